@@ -48,7 +48,7 @@ NormalResponse normal_response(float period, const LayeredSection& section) {
     const cd eta2 = reflections.ETA(2);
     const cd q2 = reflections.A(1, 2, 2);
     // 1/Y_TE at the top of layer 2, carried up through the gap DZ(1) (exact for the plane wave).
-    const cd lambda0 = (1.0 / eta2) / (1.0 - 2.0 * q2) + section.dz[0];
+    const cd lambda0 = (1.0 / eta2) / (1.0 - 2.0 * q2) + effective_gap(section.dz[0]);
     const cd z = p * lambda0;
     return finish(wm, lambda0, z, std::complex<float>(lambda0), static_cast<float>(z.real()),
                   static_cast<float>(z.imag()));

@@ -10,6 +10,11 @@
 
 namespace sheet::hankel {
 
+// A gap of at most 1e-6 m counts as none: the sheet lies directly on layer 2 (the kernel step
+// treats the same gaps as the thin sheet, so both see one earth).
+inline constexpr double kThinSheetGap = 1e-6;
+inline double effective_gap(double dz0) { return dz0 > kThinSheetGap ? dz0 : 0.0; }
+
 // The layered section after model input: dz[i−1] = DZ(i), sigma[i−1] = SIGMA(i), i = 1 … NLAYER+1,
 // with DZ(1) = DZ0 (the gap) and SIGMA(1) = 0.
 struct LayeredSection {

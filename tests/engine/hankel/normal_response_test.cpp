@@ -80,6 +80,14 @@ TEST(NormalResponse, ImpedanceMatchesTransferMatrices) {
     }
 }
 
+TEST(NormalResponse, GapsUpToAMicrometreCountAsNone) {
+    const NormalResponse bare = normal_response(1e-3f, Earth{{0.0, 100.0}, {0.0, 0.0}}.section());
+    const NormalResponse thin = normal_response(1e-3f, Earth{{0.0, 100.0}, {1e-6, 0.0}}.section());
+    const NormalResponse gap = normal_response(1e-3f, Earth{{0.0, 100.0}, {2e-6, 0.0}}.section());
+    EXPECT_EQ(thin.z, bare.z);
+    EXPECT_NEAR(std::abs(gap.z - bare.z), 2e-6 * gap.omega_mu0, 1e-6 * 2e-6 * gap.omega_mu0);
+}
+
 TEST(NormalResponse, UniformHalfSpaceGivesItsAnalyticImpedance) {
     for (double sigma : {1e-4, 0.01, 3.3, 1000.0}) {
         for (double period : kPeriods) {
