@@ -1,0 +1,167 @@
+// The filter tables and the two transforms against closed-form Hankel pairs, the radial tables
+// and the two fatal checks.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <iostream>
+#include <numbers>
+#include <vector>
+
+#include "common/errors.hpp"
+#include "engine/hankel/hankel_transform.hpp"
+
+namespace sheet::hankel {
+namespace {
+
+using cd = std::complex<double>;
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
+
+const HankelFilters& filters() {
+    static const HankelFilters built;
+    return built;
+}
+
+// Closed forms for F(λ) = e^(−λc), written without cancellation; s = √(r² + c²).
+struct ExponentialPair {
+    double c;
+    double s(double r) const { return std::hypot(r, c); }
+    // (1/2π)·∫ e^(−λc)·J1(λr) dλ = (1 − c/s)/(2πr)
+    double g(double r) const { return r / (kTwoPi * s(r) * (s(r) + c)); }
+    // dG/dr = c/(2πs³) − G/r = (c·s − r²)/(2π·s³·(s + c)); `dg_scale` is the size of its two terms.
+    double dg(double r) const { return (c * s(r) - r * r) / (kTwoPi * std::pow(s(r), 3) * (s(r) + c)); }
+    double dg_scale(double r) const { return c / (kTwoPi * std::pow(s(r), 3)) + g(r) / r; }
+    // G − 1/(2πr) = −c/(2π·r·s) and its r-derivative c·(s² + r²)/(2π·r²·s³).
+    double g_minus_pole(double r) const { return -c / (kTwoPi * r * s(r)); }
+    double dg_minus_pole(double r) const { return c * (s(r) * s(r) + r * r) / (kTwoPi * r * r * std::pow(s(r), 3)); }
+};
+
+struct Errors {
+    double g = 0, dg = 0, derivative_g = 0, derivative_dg = 0;
+    int radii = 0;
+};
+
+// Largest relative errors over every radius with 1e-2 ≤ r/c ≤ 1e2 of tables whose base radii
+// put the radii at different offsets from c.
+Errors exponential_pair_errors() {
+    Errors e;
+    for (double c : {1.0, 37.5}) {
+        const ExponentialPair pair{c};
+        for (double r0_over_c : {1e-2, 0.013, 0.37, 1.0, 2.2}) {
+            const RadialTable table = radial_table(r0_over_c * c);
+            std::vector<cd> f(kWavenumbers), f_prime(kWavenumbers);
+            for (int k = 0; k < kWavenumbers; ++k) {
+                f[k] = std::exp(-table.lambda[k] * c);
+                f_prime[k] = -c * f[k];
+            }
+            const RadialFunction direct = direct_transform(filters(), table, f);
+            const RadialFunction derivative = derivative_transform(filters(), table, f_prime);
+            for (int j = 0; j < kRadii; ++j) {
+                const double r = table.r[j];
+                if (r < 1e-2 * c * (1 - 1e-12) || r > 1e2 * c * (1 + 1e-12)) continue;
+                ++e.radii;
+                e.g = std::max(e.g, std::abs(direct.G[j] - pair.g(r)) / pair.g(r));
+                e.dg = std::max(e.dg, std::abs(direct.DG[j] - pair.dg(r)) / pair.dg_scale(r));
+                e.derivative_g =
+                    std::max(e.derivative_g, std::abs(derivative.G[j] - pair.g_minus_pole(r)) / std::abs(pair.g_minus_pole(r)));
+                e.derivative_dg = std::max(e.derivative_dg,
+                                           std::abs(derivative.DG[j] - pair.dg_minus_pole(r)) / pair.dg_minus_pole(r));
+            }
+        }
+    }
+    return e;
+}
+
+TEST(HankelTransform, ExponentialPairOverFourDecades) {
+    const Errors e = exponential_pair_errors();
+    std::cout << "largest relative errors over " << e.radii << " radii: direct G " << e.g << ", direct DG " << e.dg
+              << ", derivative G " << e.derivative_g << ", derivative DG " << e.derivative_dg << "\n";
+    EXPECT_GT(e.radii, 300);
+    EXPECT_LT(e.g, 1e-12);
+    EXPECT_LT(e.dg, 1e-12);
+    EXPECT_LT(e.derivative_g, 1e-9);
+    EXPECT_LT(e.derivative_dg, 1e-9);
+}
+
+// A complex spectrum transforms linearly: real and imaginary parts separately.
+TEST(HankelTransform, ComplexSpectrumTransformsPartByPart) {
+    const RadialTable table = radial_table(0.5);
+    std::vector<cd> f(kWavenumbers), re(kWavenumbers), im(kWavenumbers);
+    for (int k = 0; k < kWavenumbers; ++k) {
+        re[k] = std::exp(-table.lambda[k] * 2.0);
+        im[k] = std::exp(-table.lambda[k] * 7.0);
+        f[k] = cd(re[k].real(), im[k].real());
+    }
+    const RadialFunction both = direct_transform(filters(), table, f);
+    const RadialFunction a = direct_transform(filters(), table, re);
+    const RadialFunction b = direct_transform(filters(), table, im);
+    for (int j = 0; j < kRadii; j += 13) {
+        EXPECT_DOUBLE_EQ(both.G[j].real(), a.G[j].real());
+        EXPECT_DOUBLE_EQ(both.DG[j].imag(), b.DG[j].real());
+    }
+}
+
+TEST(HankelTransform, RadiiAbscissaeAndWavenumbersShareOneGrid) {
+    const double h = std::log(10.0) / 40.0;
+    EXPECT_DOUBLE_EQ(filters().step(), h);
+    ASSERT_EQ(filters().H0().size(), 801u);
+    ASSERT_EQ(filters().H1().size(), 801u);
+    EXPECT_DOUBLE_EQ(filters().abscissae()[0], -500 * h);
+    EXPECT_DOUBLE_EQ(filters().abscissae()[800], 300 * h);
+
+    const RadialTable table = radial_table(3.0);
+    EXPECT_DOUBLE_EQ(table.r[0], 3.0);
+    EXPECT_NEAR(table.r[130] / 3.0, std::pow(10.0, 3.25), 1e-9);
+    for (int j : {0, 64, 130}) {
+        for (int i : {0, 400, 800}) {
+            const double product = table.lambda[800 + j - i] * table.r[j];
+            EXPECT_NEAR(product / std::exp(filters().abscissae()[i]), 1.0, 1e-12) << "j=" << j << " i=" << i;
+        }
+    }
+
+    const RadialTable near = near_radial_table(3.0, 4.0);
+    EXPECT_NEAR(near.r[129], 10.0, 1e-12);  // twice the cell diagonal
+}
+
+TEST(HankelTransform, FilterParameterCheck) {
+    EXPECT_NO_THROW(check_filter_parameters(filter_step(40)));
+    // 41 per decade reach only 300h = 16.85 < 17; 45 per decade neither −27 nor 17.
+    for (int ndec : {41, 45}) {
+        try {
+            check_filter_parameters(filter_step(ndec));
+            ADD_FAILURE() << "Ndec=" << ndec << " passed";
+        } catch (const FatalError& e) {
+            EXPECT_EQ(e.message(), "<<<   Wrong  hank  filter  parameters   >>>");
+        }
+    }
+}
+
+TEST(HankelTransform, FarTableCheckAdmitsRatiosBelowTenToThe3_275) {
+    // Square grid of square cells: Rmax/R0 = √2·NX.
+    const double limit_nx = std::pow(10.0, 3.275) / std::sqrt(2.0);  // ≈ 1334.5
+    EXPECT_NO_THROW(far_radial_table(static_cast<int>(limit_nx), static_cast<int>(limit_nx), 10.0, 10.0));
+    // Rmax/R0 = 10^3.275·(1 − 1e-9) passes, 10^3.275·(1 + 1e-9) stops.
+    const double dy = 1.0;
+    const double nx_dx = std::pow(10.0, 3.275);
+    const auto far_for_ratio = [&](double factor) { return far_radial_table(1, 0, nx_dx * factor, dy); };
+    EXPECT_NO_THROW(far_for_ratio(1 - 1e-9));
+    try {
+        far_for_ratio(1 + 1e-9);
+        ADD_FAILURE() << "ratio above 10^3.275 passed";
+    } catch (const FatalError& e) {
+        EXPECT_EQ(e.message(), "<<<   Too large   Rmax/R0   >>>");
+    }
+    const RadialTable far = far_radial_table(64, 32, 250.0, 100.0);
+    EXPECT_DOUBLE_EQ(far.R0, 100.0);
+}
+
+TEST(HankelTransform, RejectsASpectrumOfTheWrongLength) {
+    const RadialTable table = radial_table(1.0);
+    std::vector<cd> f(kWavenumbers - 1);
+    EXPECT_THROW(direct_transform(filters(), table, f), std::invalid_argument);
+    EXPECT_THROW(derivative_transform(filters(), table, f), std::invalid_argument);
+}
+
+}  // namespace
+}  // namespace sheet::hankel
