@@ -69,11 +69,15 @@ private:
                 needSeparator = false;
                 continue;
             }
+            std::size_t start = pos_;
             Node item = parseItem();
             // Commas may be left out around / : $ and after kP (1PE13.6).
             bool selfSeparating = item.kind == Kind::Slash || item.kind == Kind::Colon ||
                                   item.kind == Kind::Dollar;
-            if (needSeparator && !selfSeparating) fail("',' expected");
+            if (needSeparator && !selfSeparating) {
+                pos_ = start;
+                fail("',' expected");
+            }
             needSeparator = !(selfSeparating || item.kind == Kind::Scale);
             group.hasData = group.hasData || isData(item.kind) || item.hasData;
             group.items.push_back(std::move(item));

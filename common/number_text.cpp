@@ -57,7 +57,10 @@ std::optional<RealText> parseReal(std::string_view text, int decimals, int scale
             break;
         }
     }
-    if (digits.empty() && (point || i < s.size())) return std::nullopt;
+    if (digits.empty()) {
+        if (!s.empty()) return std::nullopt;  // a sign, a point or an exponent alone
+        return RealText{};
+    }
     bool hasExponent = false;
     if (i < s.size()) {
         char c = static_cast<char>(std::toupper(static_cast<unsigned char>(s[i])));
@@ -74,7 +77,6 @@ std::optional<RealText> parseReal(std::string_view text, int decimals, int scale
         exponent = expNegative ? -e : e;
         hasExponent = true;
     }
-    if (digits.empty()) digits.push_back('0');
     exponent -= point ? fractionDigits : decimals;
     if (!hasExponent) exponent -= scale;
     std::string decimal = digits + "e" + std::to_string(exponent);
