@@ -1,0 +1,18 @@
+// The set-up phase of a new run (NBSTEP <= 0) and the restart of a run from its work file
+// (NBSTEP >= 1).
+#pragma once
+#include "engine/run_state.hpp"
+
+namespace sheet::engine {
+
+// Status "  -1"; model input; the title echo; contrast and S0 (kernel unit 1); the normal
+// section; the FFT scratch check; the period block, layer table and file sizes on the screen;
+// the S0(x,y) map; the header record; the points and dipole tables; the kernel step when
+// NBSTEP = 0; status "   0".
+void run_setup_phase(SheetRun& run);
+
+// Reads the header record back into the run variables and writes the period block and the file
+// sizes to the screen. SBL and SYB become the stored ones.
+void restart_run(SheetRun& run);
+
+}  // namespace sheet::engine
