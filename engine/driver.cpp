@@ -5,6 +5,7 @@
 #include "common/console.hpp"
 #include "common/errors.hpp"
 #include "engine/dialogue.hpp"
+#include "engine/run_header.hpp"
 #include "engine/run_state.hpp"
 #include "engine/run_steps.hpp"
 #include "engine/setup_phase.hpp"
@@ -51,6 +52,22 @@ MapWindow print_window(const SheetRun& run) {
     return w;
 }
 
+// The set-up phase of a new run, or the restart from the header record. False sends the dialogue
+// back to the mode question: a step-1 run on a work file whose set-up did not finish (it may
+// not have reached the header record yet; step 1 itself would go back for any such file).
+bool set_up_or_restart(SheetRun& run) {
+    if (run.params.NBSTEP <= 0) {
+        run_setup_phase(run);
+        return true;
+    }
+    if (const std::optional<WorkHeader> header = read_header(run)) {
+        restart_run(run, *header);
+        return true;
+    }
+    if (run.params.NBSTEP == 1 && !set_up_finished(run)) return false;
+    no_header_error(run);
+}
+
 void run_modelling(Console& console) {
     write_banner(console);
     const Mesh mesh = ask_mesh(console);
@@ -62,8 +79,7 @@ void run_modelling(Console& console) {
         open_run_files(run);
         ask_iteration_limits(run);
         run.screenWindow = MAP_WINDOW(kScreenMapWidth, mesh.NX, mesh.NY);
-        if (run.params.NBSTEP <= 0) run_setup_phase(run);
-        else restart_run(run);
+        if (!set_up_or_restart(run)) continue;
         run.printWindow = print_window(run);
         // A work file whose set-up did not finish sends the dialogue back to the mode question.
         if (run.params.NBSTEP <= 1 && !run_step1(run)) continue;

@@ -22,7 +22,6 @@ void copy_converted(const std::array<From, N>& from, std::array<To, M>& to) {
 }
 
 void check_header(const SheetRun& run, const WorkHeader& h) {
-    if (trimmedTag(h.creatorTag) != "QX-PROG") bad_header(run, "no header record of a modelling run");
     if (h.NX != run.model.NX || h.NY != run.model.NY)
         bad_header(run, "the work file holds a " + std::to_string(h.NX) + " x " + std::to_string(h.NY) +
                             " grid, not " + std::to_string(run.model.NX) + " x " + std::to_string(run.model.NY));
@@ -118,14 +117,18 @@ void write_header(SheetRun& run) {
         throw FatalError("<<<  Cannot write the header record of " + run.workFileName + "  >>>");
 }
 
-WorkHeader read_header(SheetRun& run) {
+std::optional<WorkHeader> read_header(SheetRun& run) {
     std::string text;
-    if (readHeaderText(run.work(), text) != RecordStore::kOk) bad_header(run, "no header record");
+    if (readHeaderText(run.work(), text) != RecordStore::kOk) return std::nullopt;
     try {
-        return parseHeader(text);
+        WorkHeader header = parseHeader(text);
+        if (trimmedTag(header.creatorTag) != "QX-PROG") return std::nullopt;
+        return header;
     } catch (const fmt::FormatReadError&) {
-        bad_header(run, "no header record of a modelling run");
+        return std::nullopt;
     }
 }
+
+void no_header_error(const SheetRun& run) { bad_header(run, "no header record of a modelling run to restart from"); }
 
 }  // namespace sheet::engine

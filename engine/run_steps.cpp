@@ -71,9 +71,13 @@ void clear_iterate_slots(SheetRun& run) {
     }
 }
 
-bool run_step1(SheetRun& run) {
+bool set_up_finished(SheetRun& run) {
     const std::optional<int> status = readStatusText(run.work());
-    if (!status || *status != 0) return false;
+    return status && *status == 0;
+}
+
+bool run_step1(SheetRun& run) {
+    if (!set_up_finished(run)) return false;
     prepare_sources(run);
     if (run.params.SBL == "INTL") clear_iterate_slots(run);
     run_qx_itr0(run);

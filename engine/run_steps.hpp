@@ -4,6 +4,9 @@
 
 namespace sheet::engine {
 
+// True when the status word reads as the text of 0: the set-up phase finished.
+bool set_up_finished(SheetRun& run);
+
 // Step 1: when the status word reads as the text of 0, prepares the sources by SYB, clears the
 // iterate slots for SBL = "INTL", runs QX_ITR0 and writes the status 1. Returns false, having
 // done nothing, when the status word is anything else (the driver then returns to the mode

@@ -90,8 +90,8 @@ void run_setup_phase(SheetRun& run) {
     write_status_text(run, 0);
 }
 
-void restart_run(SheetRun& run) {
-    restore_from_header(run, read_header(run));
+void restart_run(SheetRun& run, const WorkHeader& header) {
+    restore_from_header(run, header);
     show(run, period_block_letter(run.model, run.normal));
     show_file_sizes(run);
 }

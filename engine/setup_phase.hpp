@@ -1,6 +1,7 @@
 // The set-up phase of a new run (NBSTEP <= 0) and the restart of a run from its work file
 // (NBSTEP >= 1).
 #pragma once
+#include "common/work_header.hpp"
 #include "engine/run_state.hpp"
 
 namespace sheet::engine {
@@ -11,8 +12,8 @@ namespace sheet::engine {
 // NBSTEP = 0; status "   0".
 void run_setup_phase(SheetRun& run);
 
-// Reads the header record back into the run variables and writes the period block and the file
+// Takes the run variables from the header record and writes the period block and the file
 // sizes to the screen. SBL and SYB become the stored ones.
-void restart_run(SheetRun& run);
+void restart_run(SheetRun& run, const WorkHeader& header);
 
 }  // namespace sheet::engine
