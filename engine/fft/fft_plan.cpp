@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <stdexcept>
-#include <utility>
 
 #include <fftw3.h>
 
@@ -12,61 +11,87 @@ namespace sheet::fft {
 
 namespace {
 
-fftwf_plan as_plan(void* p) { return static_cast<fftwf_plan>(p); }
+struct DestroyPlan {
+    void operator()(fftwf_plan p) const { fftwf_destroy_plan(p); }
+};
+using OwnedPlan = std::unique_ptr<std::remove_pointer_t<fftwf_plan>, DestroyPlan>;
 
 unsigned planner_flags(PlanRigour rigour) {
     return rigour == PlanRigour::Measure ? FFTW_MEASURE : FFTW_ESTIMATE;
 }
 
-// An in-place split-array plan of the doubled grid, x fastest: the y dimension is the outer one
-// (stride 2NX), the x dimension the inner one (stride 1). Planned on a scratch DoubledGrid: FFTW
-// may run a split-array plan on other arrays only when they have the alignment and the distance
-// between real and imaginary parts of the arrays it was planned on, which every DoubledGrid of
-// the same shape has.
-fftwf_plan make_plan(GridShape shape, PlanRigour rigour) {
+// An in-place split-array plan over the dimensions `dims`, repeated over `loops`. Planned on a
+// scratch DoubledGrid: FFTW may run a split-array plan on other arrays only when they have the
+// alignment and the distance between real and imaginary parts of the arrays it was planned on,
+// which every DoubledGrid of the same shape has.
+OwnedPlan make_plan(GridShape shape, PlanRigour rigour, std::span<const fftwf_iodim> dims,
+                    std::span<const fftwf_iodim> loops) {
     DoubledGrid scratch(shape);
-    const fftwf_iodim dims[2] = {
-        {shape.doubled_ny(), shape.doubled_nx(), shape.doubled_nx()},
-        {shape.doubled_nx(), 1, 1},
-    };
     float* re = scratch.re().data();
     float* im = scratch.im().data();
-    fftwf_plan plan = fftwf_plan_guru_split_dft(2, dims, 0, nullptr, re, im, re, im,
-                                                planner_flags(rigour));
-    if (plan == nullptr) throw std::runtime_error("FFTW could not plan the doubled-grid transform");
-    return plan;
+    fftwf_plan plan = fftwf_plan_guru_split_dft(
+        static_cast<int>(dims.size()), dims.data(), static_cast<int>(loops.size()),
+        loops.empty() ? nullptr : loops.data(), re, im, re, im, planner_flags(rigour));
+    if (plan == nullptr) throw std::runtime_error("FFTW could not plan a doubled-grid transform");
+    return OwnedPlan(plan);
+}
+
+void run(const OwnedPlan& plan, DoubledGrid& a) {
+    float* re = a.re().data();
+    float* im = a.im().data();
+    fftwf_execute_split_dft(plan.get(), re, im, re, im);
 }
 
 }  // namespace
 
+// The doubled grid is x fastest: a row (fixed j) is 2NX consecutive values, a column (fixed i)
+// 2NY values 2NX apart.
+struct FftPlan::Passes {
+    OwnedPlan whole;    // y pass and x pass of the whole array
+    OwnedPlan x_lower;  // x pass over the rows j < NY
+    OwnedPlan y;        // y pass over every column
+
+    Passes(GridShape s, PlanRigour rigour) {
+        const int dnx = s.doubled_nx(), dny = s.doubled_ny();
+        const fftwf_iodim row{dnx, 1, 1}, column{dny, dnx, dnx};
+        const fftwf_iodim lower_rows{s.ny, dnx, dnx}, every_column{dnx, 1, 1};
+        const fftwf_iodim grid[] = {column, row};
+        whole = make_plan(s, rigour, grid, {});
+        x_lower = make_plan(s, rigour, {&row, 1}, {&lower_rows, 1});
+        y = make_plan(s, rigour, {&column, 1}, {&every_column, 1});
+    }
+};
+
 FftPlan::FftPlan(GridShape shape, PlanRigour rigour) : shape_(shape) {
     if (shape.nx < 1 || shape.ny < 1) throw std::invalid_argument("FftPlan: the grid has no cells");
-    plan_ = make_plan(shape, rigour);
+    passes_ = std::make_unique<Passes>(shape, rigour);
 }
 
-FftPlan::~FftPlan() {
-    if (plan_ != nullptr) fftwf_destroy_plan(as_plan(plan_));
-}
+FftPlan::~FftPlan() = default;
+FftPlan::FftPlan(FftPlan&&) noexcept = default;
+FftPlan& FftPlan::operator=(FftPlan&&) noexcept = default;
 
-FftPlan::FftPlan(FftPlan&& other) noexcept
-    : shape_(other.shape_), plan_(std::exchange(other.plan_, nullptr)) {}
-
-FftPlan& FftPlan::operator=(FftPlan&& other) noexcept {
-    if (this != &other) {
-        if (plan_ != nullptr) fftwf_destroy_plan(as_plan(plan_));
-        shape_ = other.shape_;
-        plan_ = std::exchange(other.plan_, nullptr);
-    }
-    return *this;
+void FftPlan::check(const DoubledGrid& a) const {
+    if (!passes_) throw std::logic_error("FftPlan: transform with a moved-from plan");
+    if (a.shape().nx != shape_.nx || a.shape().ny != shape_.ny)
+        throw std::invalid_argument("FftPlan: the array's grid differs from the plan's");
 }
 
 void FftPlan::transform(DoubledGrid& a) const {
-    if (plan_ == nullptr) throw std::logic_error("FftPlan: transform with a moved-from plan");
-    if (a.shape().nx != shape_.nx || a.shape().ny != shape_.ny)
-        throw std::invalid_argument("FftPlan: the array's grid differs from the plan's");
-    float* re = a.re().data();
-    float* im = a.im().data();
-    fftwf_execute_split_dft(as_plan(plan_), re, im, re, im);
+    check(a);
+    run(passes_->whole, a);
+}
+
+void FftPlan::transform_source(DoubledGrid& a) const {
+    check(a);
+    run(passes_->x_lower, a);
+    run(passes_->y, a);
+}
+
+void FftPlan::transform_back_to_corner(DoubledGrid& a) const {
+    check(a);
+    run(passes_->y, a);
+    run(passes_->x_lower, a);
 }
 
 FftScratchCheck check_fft_scratch(GridShape shape, FftScratchSizes sizes) {

@@ -1,13 +1,15 @@
 // The run's 2-D Fourier transform of doubled-grid arrays, and the FFT scratch check of the
 // set-up phase.
 #pragma once
+#include <memory>
+
 #include "engine/fft/doubled_grid.hpp"
 #include "engine/fft/grid_shape.hpp"
 
 namespace sheet::fft {
 
-// How hard FFTW searches for a fast plan: Measure times candidate algorithms (a second or so
-// for a 512 × 512 grid, once per run), Estimate picks one by heuristics at once.
+// How hard FFTW searches for a fast plan: Measure times candidate algorithms (about half a
+// second for a 512 × 512 doubled grid, once per run), Estimate picks one by heuristics at once.
 enum class PlanRigour { Estimate, Measure };
 
 // The three caller-provided scratch sizes of the transform (integer scratch, first and second
@@ -19,31 +21,39 @@ struct FftScratchSizes {
 };
 
 // The unnormalised 2-D discrete Fourier transform F of a doubled-grid array, in place:
-//   F(a)(k, l) = Σ over i < 2NX, j < 2NY of a(i, j)·exp(−2πi·(i·k/(2NX) + j·l/(2NY))).
-// One sign convention for every spectrum and every application of a run. The x pass and the
-// y pass of the transform commute, so "x pass then y pass" and "y pass then x pass" are both
-// this one call. Made once per run (planning may take a while with Measure) and reused; not
-// copyable.
+//   F(a)(k, l) = Σ over i < 2NX, j < 2NY of a(i, j)·exp(−2πi·(i·k/(2NX) + j·l/(2NY))),
+// made of an x pass (length 2NX along every row) and a y pass (length 2NY along every column).
+// One sign convention for every spectrum and every application of a run. Made once per run
+// (planning may take a while with Measure) and reused; movable, not copyable.
 class FftPlan {
 public:
     explicit FftPlan(GridShape shape, PlanRigour rigour = PlanRigour::Measure);
     ~FftPlan();
-    FftPlan(const FftPlan&) = delete;
-    FftPlan& operator=(const FftPlan&) = delete;
-    FftPlan(FftPlan&& other) noexcept;
-    FftPlan& operator=(FftPlan&& other) noexcept;
+    FftPlan(FftPlan&&) noexcept;
+    FftPlan& operator=(FftPlan&&) noexcept;
 
     GridShape shape() const { return shape_; }
 
-    // Transforms `a` in place; `a` must have the plan's shape.
+    // F(a) of the whole array. `a` must have the plan's shape (also below).
     void transform(DoubledGrid& a) const;
+
+    // F(a) of an array that is 0 outside its rows j < NY (a source in its corner): x pass over
+    // those rows only (the others stay 0), then y pass. Same result as transform().
+    void transform_source(DoubledGrid& a) const;
+
+    // F(a) in the rows j < NY only (where the corner i < NX, j < NY lies): y pass, then x pass
+    // over those rows. The rows j ≥ NY are left half transformed.
+    void transform_back_to_corner(DoubledGrid& a) const;
 
     // The scratch sizes of the x pass and the y pass (the larger of the two for each size).
     FftScratchSizes scratch_sizes() const { return {}; }
 
 private:
+    void check(const DoubledGrid& a) const;
+
+    struct Passes;  // the FFTW plans, kept out of the header
     GridShape shape_;
-    void* plan_ = nullptr;  // fftwf_plan, kept opaque so that users need not include fftw3.h
+    std::unique_ptr<Passes> passes_;
 };
 
 // The scratch sizes that the header record keeps: s1 = max(c1, NX + NY), s2 = c2, s3 = c3.

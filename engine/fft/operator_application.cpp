@@ -39,7 +39,7 @@ void source_spectrum(const FftPlan& plan, ConstPlaneView g, DoubledGrid& s) {
             im[i + j * dnx] = -g.im[i + j * nx];
         }
     }
-    plan.transform(s);
+    plan.transform_source(s);
 }
 
 void store_source_spectrum(const FftPlan& plan, Source source, ConstPlaneView g, DoubledGrid& work,
@@ -60,7 +60,7 @@ void form_tensor_product(SpectrumStore& store, TensorUnits units, IdentityTerm i
 void back_transform_corner(const FftPlan& plan, DoubledGrid& p, PlaneView u) {
     const GridShape shape = p.shape();
     require_plane(u.re.size(), u.im.size(), shape);
-    plan.transform(p);
+    plan.transform_back_to_corner(p);
     const std::size_t nx = shape.nx, ny = shape.ny, dnx = 2 * nx;
     auto re = p.re(), im = p.im();
     for (std::size_t j = 0; j < ny; ++j) {

@@ -51,7 +51,8 @@ void store_source_spectrum(const FftPlan& plan, Source source, ConstPlaneView g,
 void form_tensor_product(SpectrumStore& store, TensorUnits units, IdentityTerm identity,
                          DoubledGrid& p, DoubledGrid& work);
 
-// Transforms P back (in place) and copies its NX × NY corner into `u` (x fastest).
+// Transforms P back in place, as far as its NX × NY corner needs (the rest of `p` is left half
+// transformed), and copies the corner into `u` (x fastest).
 void back_transform_corner(const FftPlan& plan, DoubledGrid& p, PlaneView u);
 
 // form_tensor_product, then back_transform_corner: the result component u.
