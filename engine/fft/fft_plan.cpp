@@ -3,43 +3,19 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include <fftw3.h>
-
 #include "common/errors.hpp"
+#include "engine/fft/line_transform.hpp"
 
 namespace sheet::fft {
 
 namespace {
 
-struct DestroyPlan {
-    void operator()(fftwf_plan p) const { fftwf_destroy_plan(p); }
-};
-using OwnedPlan = std::unique_ptr<std::remove_pointer_t<fftwf_plan>, DestroyPlan>;
+// Lines transformed per buffer load: enough for FFTW to work on several at once, few enough for
+// the buffer to stay in the cache.
+constexpr int block_of_lines = 16;
 
 unsigned planner_flags(PlanRigour rigour) {
     return rigour == PlanRigour::Measure ? FFTW_MEASURE : FFTW_ESTIMATE;
-}
-
-// An in-place split-array plan over the dimensions `dims`, repeated over `loops`. Planned on a
-// scratch DoubledGrid: FFTW may run a split-array plan on other arrays only when they have the
-// alignment and the distance between real and imaginary parts of the arrays it was planned on,
-// which every DoubledGrid of the same shape has.
-OwnedPlan make_plan(GridShape shape, PlanRigour rigour, std::span<const fftwf_iodim> dims,
-                    std::span<const fftwf_iodim> loops) {
-    DoubledGrid scratch(shape);
-    float* re = scratch.re().data();
-    float* im = scratch.im().data();
-    fftwf_plan plan = fftwf_plan_guru_split_dft(
-        static_cast<int>(dims.size()), dims.data(), static_cast<int>(loops.size()),
-        loops.empty() ? nullptr : loops.data(), re, im, re, im, planner_flags(rigour));
-    if (plan == nullptr) throw std::runtime_error("FFTW could not plan a doubled-grid transform");
-    return OwnedPlan(plan);
-}
-
-void run(const OwnedPlan& plan, DoubledGrid& a) {
-    float* re = a.re().data();
-    float* im = a.im().data();
-    fftwf_execute_split_dft(plan.get(), re, im, re, im);
 }
 
 }  // namespace
@@ -47,18 +23,18 @@ void run(const OwnedPlan& plan, DoubledGrid& a) {
 // The doubled grid is x fastest: a row (fixed j) is 2NX consecutive values, a column (fixed i)
 // 2NY values 2NX apart.
 struct FftPlan::Passes {
-    OwnedPlan whole;    // y pass and x pass of the whole array
-    OwnedPlan x_lower;  // x pass over the rows j < NY
-    OwnedPlan y;        // y pass over every column
+    detail::LineTransform x;  // along rows
+    detail::LineTransform y;  // along columns
 
-    Passes(GridShape s, PlanRigour rigour) {
-        const int dnx = s.doubled_nx(), dny = s.doubled_ny();
-        const fftwf_iodim row{dnx, 1, 1}, column{dny, dnx, dnx};
-        const fftwf_iodim lower_rows{s.ny, dnx, dnx}, every_column{dnx, 1, 1};
-        const fftwf_iodim grid[] = {column, row};
-        whole = make_plan(s, rigour, grid, {});
-        x_lower = make_plan(s, rigour, {&row, 1}, {&lower_rows, 1});
-        y = make_plan(s, rigour, {&column, 1}, {&every_column, 1});
+    Passes(GridShape s, PlanRigour rigour)
+        : x({s.doubled_nx(), 1, static_cast<std::size_t>(s.doubled_nx())},
+            std::min(block_of_lines, s.ny), planner_flags(rigour)),
+          y({s.doubled_ny(), static_cast<std::size_t>(s.doubled_nx()), 1},
+            std::min(block_of_lines, s.doubled_nx()), planner_flags(rigour)) {}
+
+    void x_pass(DoubledGrid& a, std::size_t rows) const { x.run(a.re().data(), a.im().data(), 0, rows); }
+    void y_pass(DoubledGrid& a) const {
+        y.run(a.re().data(), a.im().data(), 0, static_cast<std::size_t>(a.shape().doubled_nx()));
     }
 };
 
@@ -79,19 +55,20 @@ void FftPlan::check(const DoubledGrid& a) const {
 
 void FftPlan::transform(DoubledGrid& a) const {
     check(a);
-    run(passes_->whole, a);
+    passes_->x_pass(a, shape_.doubled_ny());
+    passes_->y_pass(a);
 }
 
 void FftPlan::transform_source(DoubledGrid& a) const {
     check(a);
-    run(passes_->x_lower, a);
-    run(passes_->y, a);
+    passes_->x_pass(a, shape_.ny);
+    passes_->y_pass(a);
 }
 
 void FftPlan::transform_back_to_corner(DoubledGrid& a) const {
     check(a);
-    run(passes_->y, a);
-    run(passes_->x_lower, a);
+    passes_->y_pass(a);
+    passes_->x_pass(a, shape_.ny);
 }
 
 FftScratchCheck check_fft_scratch(GridShape shape, FftScratchSizes sizes) {

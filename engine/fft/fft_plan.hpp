@@ -8,8 +8,9 @@
 
 namespace sheet::fft {
 
-// How hard FFTW searches for a fast plan: Measure times candidate algorithms (about half a
-// second for a 512 × 512 doubled grid, once per run), Estimate picks one by heuristics at once.
+// How FFTW chooses its algorithms: Estimate by heuristics, at once and the same in every run (so
+// a run repeated gives the same numbers to the last bit); Measure by timing candidates, which
+// takes longer, is hardly faster here and may choose differently from run to run.
 enum class PlanRigour { Estimate, Measure };
 
 // The three caller-provided scratch sizes of the transform (integer scratch, first and second
@@ -23,11 +24,11 @@ struct FftScratchSizes {
 // The unnormalised 2-D discrete Fourier transform F of a doubled-grid array, in place:
 //   F(a)(k, l) = Σ over i < 2NX, j < 2NY of a(i, j)·exp(−2πi·(i·k/(2NX) + j·l/(2NY))),
 // made of an x pass (length 2NX along every row) and a y pass (length 2NY along every column).
-// One sign convention for every spectrum and every application of a run. Made once per run
-// (planning may take a while with Measure) and reused; movable, not copyable.
+// One sign convention for every spectrum and every application of a run. Made once per run and
+// reused; movable, not copyable. Each transform borrows a small buffer (16 lines of the grid).
 class FftPlan {
 public:
-    explicit FftPlan(GridShape shape, PlanRigour rigour = PlanRigour::Measure);
+    explicit FftPlan(GridShape shape, PlanRigour rigour = PlanRigour::Estimate);
     ~FftPlan();
     FftPlan(FftPlan&&) noexcept;
     FftPlan& operator=(FftPlan&&) noexcept;

@@ -108,9 +108,10 @@ double relative_error(const Plane& u, const std::vector<cdouble>& reference) {
 const MirrorSigns kSignPairs[] = {{1, 1}, {-1, -1}, {1, -1}, {-1, 1}};
 
 TEST(OperatorApplication, EqualsTheDirectConvolutionSumForEveryPairOfMirrorSigns) {
-    // 6 × 4 and 5 × 3 are no powers of two; a grid of one row or one column has only lag 0 and
-    // a zero row or column in that direction.
-    const GridShape shapes[] = {{6, 4}, {5, 3}, {1, 5}, {4, 1}, {1, 1}};
+    // 6 × 4 and 5 × 3 are no powers of two; 9 × 20 has more rows and columns than the transform
+    // takes in one block (16); a grid of one row or one column has only lag 0 and a zero row or
+    // column in that direction.
+    const GridShape shapes[] = {{6, 4}, {5, 3}, {9, 20}, {1, 5}, {4, 1}, {1, 1}};
     std::mt19937 rng(20240611);
     for (const GridShape s : shapes) {
         Application application(s, PlanRigour::Estimate);
@@ -148,7 +149,7 @@ TEST(OperatorApplication, IdentityTermAddsTheSourceOfItsComponent) {
 TEST(OperatorApplication, ImpulseKernelAndIdentityTermReturnTheSource) {
     const GridShape s{16, 32};
     std::mt19937 rng(11);
-    Application application(s, PlanRigour::Measure);
+    Application application(s, PlanRigour::Estimate);
     const Plane gx = random_plane(s, rng), gy = random_plane(s, rng);
     const Kernel zero{Plane(s), {1, 1}};
     Kernel impulse{Plane(s), {1, 1}};
