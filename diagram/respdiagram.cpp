@@ -13,6 +13,7 @@
 #include "common/print_stream.hpp"
 #include "diagram/diagram_messages.hpp"
 #include "diagram/diagram_work_file.hpp"
+#include "diagram/line_tracking_stream.hpp"
 #include "diagram/model_report.hpp"
 #include "diagram/option_word.hpp"
 #include "diagram/point_deck.hpp"
@@ -208,9 +209,71 @@ void write_transfer_functions(std::ostream& out, const ReportForms& forms,
     }
 }
 
-}  // namespace
+// Everything the report needs once the dialogue and the checks have passed.
+struct CheckedInput {
+    std::array<DiagramWorkFile, 2> files;
+    OptionWord option;
+    std::vector<OutputPoint> points;
+    std::optional<std::size_t> base_index;  // when a switch relative to the base point is set
+    Creator creator = Creator::QX;
+    WorkHeader header;  // of the first file
+};
 
-void run_respdiagram(std::istream& keyboard, std::ostream& screen, const DiagramVariant& variant)
+// The dialogue after the print file, with every check in its order.
+CheckedInput checked_input(Dialogue& dialogue, Console& console, const DiagramVariant& variant)
+{
+    std::array<DiagramWorkFile, 2> files{open_work_file(dialogue, variant.work_file_names),
+                                         open_work_file(dialogue, variant.work_file_names)};
+    const ShortHeader& grid = files[0].short_header();
+    check_pair(grid, files[1].short_header(), console);
+
+    dialogue.option_hints();
+    const OptionWord option = read_option_word(dialogue.answer(kOptionPrompt));
+    const PointDeck deck = read_points(dialogue);
+    PointList list = checked_points(deck, grid.NX, grid.NY, console);
+    std::optional<std::size_t> base_index;
+    if (option.needs_base_point()) {
+        base_index = base_point_index(deck.NBASE, list.points.size());
+    }
+
+    const std::optional<Creator> creator = creator_of(grid.creatorTag);
+    if (!creator) {
+        fail(message::kUnknownProgram);
+    }
+    WorkHeader header = files[0].full_header();
+    check_header_lists(header, *creator);
+    return {std::move(files), option, std::move(list.points), base_index, *creator,
+            std::move(header)};
+}
+
+// The report: model, field tables, transfer functions; all blocks are read before it starts.
+void write_report(std::ostream& out, CheckedInput& in, const ReportForms& forms)
+{
+    const WorkHeader& h = in.header;
+    const DiagramRecordMap map = record_map(in.creator, h.NX * h.NY);
+    const std::array<FileData, 2> data{gather(in.files[0], map, h.NX, h.NY, in.points),
+                                       gather(in.files[1], map, h.NX, h.NY, in.points)};
+    const int sheets = sheets_of(in.creator, h.sheetCount);
+    const std::vector<LayerMap> maps = layer_maps(in.files[0], map, h, sheets);
+
+    write_model_report(out, h, sheet_depths(h, sheets), maps);
+    const std::array<PolarizationReport, 2> tables{
+        PolarizationReport{in.files[0].short_header().polarization, &data[0].samples, data[0].slot},
+        PolarizationReport{in.files[1].short_header().polarization, &data[1].samples, data[1].slot}};
+    if (in.option.I_FldN() > 0) {
+        write_normal_fields(out, forms, in.points, tables);
+    }
+    if (in.option.I_Fld() > 0) {
+        write_total_fields(out, forms, in.points, tables);
+    }
+    if (in.option.any_transfer_function()) {
+        write_transfer_functions(out, forms, in.points, data, in.base_index, in.option, h.T);
+    }
+    out.flush();
+}
+
+// The whole run; every screen line goes through `screen`.
+void run(std::istream& keyboard, std::ostream& screen, const DiagramVariant& variant)
 {
     Console console(keyboard, screen);
     Dialogue dialogue(console, variant.prompts);
@@ -220,51 +283,27 @@ void run_respdiagram(std::istream& keyboard, std::ostream& screen, const Diagram
     NameField print_name = dialogue.name(kPrintPrompt);
     OPEN_PRNT(print, print_name, PrintFileRule::MustBeNew);
 
-    std::array<DiagramWorkFile, 2> files{open_work_file(dialogue, variant.work_file_names),
-                                         open_work_file(dialogue, variant.work_file_names)};
-    const ShortHeader& grid = files[0].short_header();
-    check_pair(grid, files[1].short_header(), console);
+    CheckedInput input = checked_input(dialogue, console, variant);
+    write_start_note(console, input.header, input.option);
+    write_report(print.out(), input, *variant.forms);
+}
 
-    dialogue.option_hints();
-    const OptionWord option = read_option_word(dialogue.answer(kOptionPrompt));
-    const PointDeck deck = read_points(dialogue);
-    const PointList list = checked_points(deck, grid.NX, grid.NY, console);
-    const std::vector<OutputPoint>& points = list.points;
-    std::optional<std::size_t> base_index;
-    if (option.needs_base_point()) {
-        base_index = base_point_index(deck.NBASE, points.size());
-    }
+}  // namespace
 
-    const std::optional<Creator> creator = creator_of(grid.creatorTag);
-    if (!creator) {
-        fail(message::kUnknownProgram);
+void run_respdiagram(std::istream& keyboard, std::ostream& screen, const DiagramVariant& variant)
+{
+    detail::LineTrackingStream tracked(screen);
+    try {
+        run(keyboard, tracked, variant);
+    } catch (const FatalError& error) {
+        tracked.flush();
+        if (tracked.at_line_start()) {
+            throw;
+        }
+        // A prompt left the cursor on its line: the message starts on the next one.
+        throw FatalError("\n" + error.message(), error.status());
     }
-    const WorkHeader header = files[0].full_header();
-    check_header_lists(header, *creator);
-    write_start_note(console, header, option);
-
-    const DiagramRecordMap map = record_map(*creator, grid.NXY);
-    const std::array<FileData, 2> data{gather(files[0], map, grid.NX, grid.NY, points),
-                                       gather(files[1], map, grid.NX, grid.NY, points)};
-    const int sheets = sheets_of(*creator, header.sheetCount);
-    const std::vector<LayerMap> maps = layer_maps(files[0], map, header, sheets);
-
-    std::ostream& out = print.out();
-    write_model_report(out, header, sheet_depths(header, sheets), maps);
-    const std::array<PolarizationReport, 2> tables{
-        PolarizationReport{files[0].short_header().polarization, &data[0].samples, data[0].slot},
-        PolarizationReport{files[1].short_header().polarization, &data[1].samples, data[1].slot}};
-    if (option.I_FldN() > 0) {
-        write_normal_fields(out, *variant.forms, points, tables);
-    }
-    if (option.I_Fld() > 0) {
-        write_total_fields(out, *variant.forms, points, tables);
-    }
-    if (option.any_transfer_function()) {
-        write_transfer_functions(out, *variant.forms, points, data, base_index, option,
-                                 header.T);
-    }
-    out.flush();
+    tracked.flush();
 }
 
 }  // namespace sheet::diagram
