@@ -30,6 +30,14 @@ bool plausible(const ShortHeader& h)
            std::isfinite(h.T) && h.T > 0.0F;
 }
 
+// The counts of the header within their lists: layers 0..22 (DZ and SIGMA hold NLAYER + 1
+// entries), dipoles and points at most 64.
+bool lists_fit(const WorkHeader& h)
+{
+    return h.NLAYER >= 0 && h.NLAYER < kMaxLayers && h.NS_DPL >= 0 && h.NS_DPL <= kMaxDipoles &&
+           h.NPOINT >= 0 && h.NPOINT <= kMaxHeaderPoints;
+}
+
 }  // namespace
 
 ShortHeader parse_short_header(std::string_view header_text)
@@ -89,13 +97,18 @@ DiagramWorkFile::DiagramWorkFile(const NameField& name, StoreNameRule rule)
     }
 }
 
-WorkHeader DiagramWorkFile::full_header() const
+WorkHeader DiagramWorkFile::full_header(bool sheet_count_used) const
 {
+    WorkHeader h;
     try {
-        return parseHeader(headerText_);
+        h = parseHeader(headerText_);
     } catch (const fmt::FormatReadError&) {
         fail(message::kNotWorkFile);
     }
+    if (!lists_fit(h) || (sheet_count_used && (h.sheetCount < 1 || h.sheetCount > kMaxLayers))) {
+        fail(message::kNotWorkFile);
+    }
+    return h;
 }
 
 std::vector<float> DiagramWorkFile::real_plane(std::int32_t record, int NXY)

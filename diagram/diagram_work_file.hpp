@@ -45,9 +45,10 @@ public:
     const ShortHeader& short_header() const { return short_; }
     // The whole 8192-character header record.
     const std::string& header_text() const { return headerText_; }
-    // The header record parsed with the full layout (a header whose items do not parse ends the
-    // program: no work file).
-    WorkHeader full_header() const;
+    // The header record parsed with the full layout. A header whose items do not parse, or
+    // whose counts of layers, dipoles, points (and sheets, when `sheet_count_used`) do not fit
+    // their lists, ends the program: no work file.
+    WorkHeader full_header(bool sheet_count_used) const;
 
     // A real plane of NXY values at `record`; a complex one as its real and imaginary planes.
     std::vector<float> real_plane(std::int32_t record, int NXY);

@@ -173,18 +173,6 @@ std::vector<LayerMap> layer_maps(DiagramWorkFile& file, const DiagramRecordMap& 
     return maps;
 }
 
-// Header items the report indexes must lie in their arrays; a header that breaks them is no
-// header a modeling program writes.
-void check_header_lists(const WorkHeader& h, Creator creator)
-{
-    const bool lists_fit = h.NLAYER >= 0 && h.NLAYER < kMaxLayers && h.NS_DPL >= 0 &&
-                           h.NS_DPL <= kMaxDipoles && h.NPOINT >= 0 && h.NPOINT <= kMaxHeaderPoints;
-    const bool sheets_fit = creator != Creator::QY || (h.sheetCount >= 1 && h.sheetCount <= kMaxLayers);
-    if (!lists_fit || !sheets_fit) {
-        fail(message::kNotWorkFile);
-    }
-}
-
 void write_transfer_functions(std::ostream& out, const ReportForms& forms,
                               const std::vector<OutputPoint>& points,
                               const std::array<FileData, 2>& data,
@@ -240,8 +228,7 @@ CheckedInput checked_input(Dialogue& dialogue, Console& console, const DiagramVa
     if (!creator) {
         fail(message::kUnknownProgram);
     }
-    WorkHeader header = files[0].full_header();
-    check_header_lists(header, *creator);
+    WorkHeader header = files[0].full_header(*creator == Creator::QY);
     return {std::move(files), option, std::move(list.points), base_index, *creator,
             std::move(header)};
 }
