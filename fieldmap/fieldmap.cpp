@@ -218,6 +218,8 @@ int run_fieldmap(std::istream& keyboard, std::ostream& screen) {
         // The run's files are closed when it ends, by an error too.
         fieldmap::FieldOutputRun(console).run();
     } catch (const FatalError& e) {
+        // Messages that end the run are whole lines: the line of a prompt is ended first.
+        if (!e.message().starts_with('\n')) screen << '\n';
         screen << e.message() << '\n';
         status = e.status() != 0 ? e.status() : 1;
     } catch (const std::exception& e) {

@@ -28,7 +28,10 @@ bool dipolesInsideGrid(const WorkHeader& h) {
 }  // namespace
 
 HeaderHead parseHeaderHead(std::string_view headerText) {
-    static const fmt::EditList list("(A16,A80,E12.5,A1,2I4,I5)");
+    // NXY is taken as text first: a grid too large for the limit may not fit its I5 field, and
+    // that must end the run as a grid too large, not as a header that cannot be read.
+    static const fmt::EditList list("(A16,A80,E12.5,A1,2I4,A5)");
+    static const fmt::EditList nxyField("(I5)");
     const std::vector<fmt::ReadValue> v = list.read(headerText);
     HeaderHead head;
     head.creatorTag = v.at(0).text;
@@ -37,7 +40,11 @@ HeaderHead parseHeaderHead(std::string_view headerText) {
     head.polarization = v.at(3).text.empty() ? ' ' : v.at(3).text[0];
     head.NX = static_cast<int>(v.at(4).integer);
     head.NY = static_cast<int>(v.at(5).integer);
-    head.NXY = static_cast<int>(v.at(6).integer);
+    try {
+        head.NXY = static_cast<int>(nxyField.read(v.at(6).text).at(0).integer);
+    } catch (const fmt::FormatReadError&) {
+        head.NXY = -1;  // checked with the grid
+    }
     return head;
 }
 

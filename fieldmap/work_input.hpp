@@ -34,6 +34,7 @@ struct HeaderHead {
 };
 
 // Parses the first items of a header text; throws fmt::FormatReadError when one is no number.
+// An NXY field that holds no number gives NXY = -1.
 HeaderHead parseHeaderHead(std::string_view headerText);
 
 // Checks of the header values the run depends on. The dialogue checks the grid (too large:
