@@ -38,7 +38,7 @@ void prepare(WorkFile kind) {
         case WorkFile::BadGrid: {
             // The header alone: such a grid has no planes worth writing.
             WorkHeader h = fixtureHeader(o);
-            h.title = fmt::field("header only", 80);
+            h.title = "header only";
             h.NX = kind == WorkFile::LargeGrid ? 512 : -4;
             h.NY = 256;
             h.NXY = h.NX * h.NY;
@@ -140,6 +140,20 @@ TEST_F(RunEnds, PolarizationRSkipsTheDynamicRangeDialogue) {
     EXPECT_EQ(report.find("Dynamic Range"), std::string::npos);
     EXPECT_NE(report.find("Polarization Angle ="), std::string::npos);  // R is no X or Y
     EXPECT_NE(run.screen.find("        R - polarization       T="), std::string::npos);
+}
+
+// A report or data file that cannot be written whole (here: on a full device) is a failure,
+// not a success.
+TEST_F(RunEnds, FullDeviceIsAnError) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    prepare(WorkFile::Complete);
+    std::filesystem::create_symlink("/dev/full", "full.dat");
+    std::filesystem::create_symlink("/dev/full", "FULL.PRN");
+    for (const char* answers : {"fixture\n2\nfull.dat\n1 16\n1 32\n0 0\n", "fixture\n1\nfull\n0 0 0 0 0\n1 16\n1 32\n"}) {
+        const RunResult run = runInProcess(answers);
+        EXPECT_NE(run.status, 0);
+        EXPECT_TRUE(run.screen.ends_with(kRoutine + "Output File can not be written  \n")) << run.screen;
+    }
 }
 
 // Column index line of a map: five blanks, then the indices as I3.

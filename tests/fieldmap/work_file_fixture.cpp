@@ -5,7 +5,6 @@
 #include <span>
 #include <vector>
 
-#include "common/edit_list.hpp"
 #include "common/record_store.hpp"
 #include "common/work_file.hpp"
 
@@ -48,8 +47,7 @@ float dipoleSource(const WorkHeader& h, int i, int j, const float (&moments)[2])
 WorkHeader fixtureHeader(const FixtureOptions& o) {
     WorkHeader h;
     h.creatorTag = o.creatorTag;
-    // Texts are fixed-width fields, as a modeling run holds them (padded on the right).
-    h.title = fmt::field("Fieldmap fixture: smooth planes on a small grid", 80);
+    h.title = "Fieldmap fixture: smooth planes on a small grid";
     h.T = 100.0f;
     h.polarization = o.polarization;
     h.NX = o.NX;
@@ -76,10 +74,10 @@ WorkHeader fixtureHeader(const FixtureOptions& o) {
     }
     if (o.withPoints) {
         h.NPOINT = 2;
-        h.pointName[0] = fmt::field("Centre", 20);
+        h.pointName[0] = "Centre";
         h.pointX[0] = 8.5f;
         h.pointY[0] = 16.5f;
-        h.pointName[1] = fmt::field("Corner s", 20);
+        h.pointName[1] = "Corner s";
         h.pointX[1] = 3.0f;
         h.pointY[1] = 5.0f;
     }
