@@ -8,6 +8,7 @@ namespace sheet::kernel::detail {
 LineIntegrator::LineIntegrator(const RadialInterpolant& g, LineSubdivision subdivision)
     : g_(g), pieces_(subdivision.pieces_per_half_line) {
     cuts_.reserve(64);
+    split_.reserve(64);
 }
 
 LineValue LineIntegrator::along(double s, double c) const {
@@ -16,7 +17,7 @@ LineValue LineIntegrator::along(double s, double c) const {
     if (r == 0.0) {
         return {0.0, 0.0};
     }
-    const RadialValue g = g_.at(r);
+    const RadialValue g = g_.at(r, hint_);
     const double cs = s / r;
     const double cc = c / r;
     return {cs * g.value, cs * cs * g.slope + (cc * cc / r) * g.value};
@@ -25,7 +26,7 @@ LineValue LineIntegrator::along(double s, double c) const {
 LineValue LineIntegrator::across(double s, double c) const {
     // ∂Q/∂c = (c/r)·G and its s-derivative (c·s/r²)·(G' − G/r).
     const double r = std::sqrt(s * s + c * c);
-    const RadialValue g = g_.at(r);
+    const RadialValue g = g_.at(r, hint_);
     return {(c / r) * g.value, (c * s / (r * r)) * (g.slope - g.value / r)};
 }
 
@@ -85,18 +86,18 @@ void LineIntegrator::cut(const Line& line, int d) {
     }
     // Split every piece longer than w/N into equal parts.
     const double longest = w / pieces_;
-    const std::size_t natural = cuts_.size();
-    for (std::size_t i = 1; i < natural; ++i) {
+    split_.clear();
+    split_.push_back(cuts_.front());
+    for (std::size_t i = 1; i < cuts_.size(); ++i) {
         const double a = cuts_[i - 1];
         const double length = cuts_[i] - a;
         const int parts = static_cast<int>(std::ceil(length / longest * (1.0 - 1e-12)));
         for (int j = 1; j < parts; ++j) {
-            cuts_.push_back(a + length * j / parts);
+            split_.push_back(a + length * j / parts);
         }
+        split_.push_back(cuts_[i]);
     }
-    if (cuts_.size() > natural) {
-        std::sort(cuts_.begin(), cuts_.end());
-    }
+    cuts_.swap(split_);
 }
 
 Complex LineIntegrator::cubic(const Line& line, const OriginMoments* origin) {

@@ -66,6 +66,8 @@ private:
     const RadialInterpolant& g_;
     int pieces_;
     std::vector<double> cuts_;
+    std::vector<double> split_;  // scratch of the subdivision
+    mutable int hint_ = 0;  // interval of the last point evaluation
 };
 
 template <class F>

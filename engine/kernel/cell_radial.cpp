@@ -1,5 +1,6 @@
 #include "engine/kernel/cell_radial.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -43,9 +44,13 @@ RadialInterpolant::RadialInterpolant(const RadialTable& table, Form form)
     }
     inverse_step_ = 1.0 / std::log(table.r[1] / table.r[0]);
     coef_.resize(n - 1);
+    inverse_radius_.resize(n - 1);
+    inverse_width_.resize(n - 1);
     for (std::size_t k = 0; k + 1 < n; ++k) {
         const double rk = table.r[k];
         const double rk1 = table.r[k + 1];
+        inverse_radius_[k] = 1.0 / rk;
+        inverse_width_[k] = 1.0 / (rk1 - rk);
         coef_[k] = form == Form::logarithmic
                        ? logarithmic_coefficients(rk, rk1, table.G[k], table.G[k + 1], table.DG[k],
                                                   table.DG[k + 1])
@@ -72,22 +77,32 @@ int RadialInterpolant::interval(double r) const {
     return k;
 }
 
-RadialValue RadialInterpolant::at(double r) const {
-    const int k = interval(r);
+int RadialInterpolant::interval(double r, int& hint) const {
+    const auto& radii = table_.r;
+    const int last = size() - 2;
+    for (int k = std::max(hint - 1, 0); k <= std::min(hint + 1, last); ++k) {
+        if (radii[k] <= r && (r <= radii[k + 1] || k == last)) {
+            return hint = k;
+        }
+    }
+    return hint = interval(r);
+}
+
+RadialValue RadialInterpolant::at(double r, int& hint) const {
+    const int k = interval(r, hint);
     if (k < 0) {
         return {0.0, 0.0};
     }
     const auto& c = coef_[k];
-    const double rk = table_.r[k];
     if (form_ == Form::logarithmic) {
-        const double v = rk / r;  // 1/u
-        return {((c[0] * v + c[1]) * v + c[2]) + c[3] / v,
-                (-(2.0 * c[0] * v + c[1]) * v * v + c[3]) / rk};
+        const double u = r * inverse_radius_[k];
+        const double v = 1.0 / u;
+        return {((c[0] * v + c[1]) * v + c[2]) + c[3] * u,
+                (c[3] - (2.0 * c[0] * v + c[1]) * (v * v)) * inverse_radius_[k]};
     }
-    const double delta = table_.r[k + 1] - rk;
-    const double t = (r - rk) / delta;
+    const double t = (r - table_.r[k]) * inverse_width_[k];
     return {((c[3] * t + c[2]) * t + c[1]) * t + c[0],
-            ((3.0 * c[3] * t + 2.0 * c[2]) * t + c[1]) / delta};
+            ((3.0 * c[3] * t + 2.0 * c[2]) * t + c[1]) * inverse_width_[k]};
 }
 
 Complex RadialInterpolant::piece_integral(int k, double lo, double hi) const {

@@ -33,8 +33,15 @@ public:
     // A radius beyond the last one gets the last interval.
     int interval(double r) const;
 
+    // The same, trying the interval `hint` and its neighbours first; hint becomes the interval.
+    int interval(double r, int& hint) const;
+
     // G and dG/dr at r; both 0 inside the first radius.
-    RadialValue at(double r) const;
+    RadialValue at(double r) const {
+        int hint = -1;
+        return at(r, hint);
+    }
+    RadialValue at(double r, int& hint) const;
 
     // ∫ G dr from ra to rb (= Q(rb) − Q(ra)); G counts as 0 inside the first radius.
     Complex integral(double ra, double rb) const;
@@ -50,6 +57,8 @@ private:
     Form form_;
     double inverse_step_;                        // 1/h, h = ln(r_2/r_1)
     std::vector<std::array<Complex, 4>> coef_;   // per interval: A, B, C, D or c0 … c3
+    std::vector<double> inverse_radius_;         // 1/r_k
+    std::vector<double> inverse_width_;          // 1/(r_(k+1) − r_k)
 };
 
 }  // namespace sheet::kernel::detail
