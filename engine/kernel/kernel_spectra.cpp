@@ -187,4 +187,11 @@ void receiver_correction(hankel::RadialFunction& mag_hs, const hankel::RadialTab
     }
 }
 
+void near_magnetic_functions_at_receiver(const KernelSetup& setup, const hankel::RadialTable& near_table,
+                                         hankel::RadialFunction& near_mag_hs, SingularConstants& constants) {
+    if (!setup.receiver) return;
+    if (setup.thin_sheet) receiver_correction(near_mag_hs, near_table, setup.zr);
+    constants.CM1 = constants.CM2 = constants.CZ1 = constants.CZ2 = 0.0;
+}
+
 }  // namespace sheet::kernel

@@ -61,4 +61,12 @@ TableFunctions far_basic_functions(const hankel::HankelFilters& filters, const K
 // table: G += r/((1 + c)·4π·Rr²), DG −= (1/(1 + c) − c)/(4π·Rr²), Rr = √(r² + ζ²), c = ζ/Rr.
 void receiver_correction(hankel::RadialFunction& mag_hs, const hankel::RadialTable& near_table, double zr);
 
+// The near magnetic functions for a receiver level above the sheet (receiver flag set): the thin
+// sheet's Mag.Hs gets the receiver correction, and the constants CM1, CM2, CZ1, CZ2 are cleared,
+// because e^(λ·zr) makes both functions smooth at r = 0 (G ∝ r). The sheet above a gap is cleared
+// as well: its constants describe the functions at zr = 0 only. Nothing changes when the flag
+// is clear.
+void near_magnetic_functions_at_receiver(const KernelSetup& setup, const hankel::RadialTable& near_table,
+                                         hankel::RadialFunction& near_mag_hs, SingularConstants& constants);
+
 }  // namespace sheet::kernel
