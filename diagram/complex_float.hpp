@@ -1,0 +1,34 @@
+// Single-precision complex arithmetic of the transfer functions: the quotient, the modulus and
+// the phase in degrees, each in the one arithmetic order the reports rely on.
+#pragma once
+#include <complex>
+
+namespace sheet::diagram {
+
+static_assert(sizeof(float) == 4);
+
+// A field value or transfer function at a point: real part, then imaginary part, single precision.
+using Complex = std::complex<float>;
+
+// n / d by Smith's algorithm in single precision: the larger part of d is divided out first, so
+// neither |d|² nor the partial products leave the float range for fields far from unit size
+// (dipole runs give magnetic fields of 1e-15 A/m and less). d must not be zero.
+Complex divide(Complex n, Complex d);
+
+// √(a² + b²) of w = a + ib, in single precision.
+float modulus(Complex w);
+
+// The phase of w in degrees, in [0, 360] (360 only where a tiny negative angle rounds up):
+// a ≤ 1e-20 (every negative a included) is shifted by 1e-20 first, so a purely real negative
+// value has phase 180°, 0 + ib has phase 90° or 270°, and 0 + 0i has phase 0°.
+float phase_degrees(Complex w);
+
+namespace detail {
+
+// The constants of the phase, as single-precision values.
+inline constexpr float kPhaseShift = 9.999999682655225e-21F;  // 1e-20
+inline constexpr float kPhaseTurn = 6.2831854820251465F;  // 2π as a float, added to negative angles
+inline constexpr float kDegreesPerRadian = 57.2957763671875F;  // one float step below 180/π
+
+}  // namespace detail
+}  // namespace sheet::diagram
