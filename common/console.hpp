@@ -7,33 +7,48 @@
 #include <vector>
 
 #include "common/edit_list.hpp"
+#include "common/free_input.hpp"
+#include "common/text_input.hpp"
 
 namespace sheet {
 
 class Console {
 public:
-    Console(std::istream& keyboard, std::ostream& screen) : in_(keyboard), out_(screen) {}
+    Console(std::istream& keyboard, std::ostream& screen) : in_(keyboard), out_(screen), input_(keyboard) {}
 
     std::istream& keyboard() { return in_; }
     std::ostream& screen() { return out_; }
+    // The keyboard as a line source (for group input or free-form reads of other kinds).
+    TextInput& input() { return input_; }
 
-    // Writes one edit-list record group to the screen.
+    // Writes one edit-list record group to the screen and flushes it, so that a prompt ending
+    // in '$' shows before the answer is read.
     void write(std::string_view list, const fmt::Items& items = {});
+    void write(const fmt::EditList& list, const fmt::Items& items = {});
 
     // One whole answer line (edit list (A)), without its line end. End of input where an answer
-    // is expected throws FatalError with a clear message: a program never goes on with garbage.
+    // is expected throws FatalError "<<<  Unexpected end of input  >>>": a program never goes
+    // on with garbage.
     std::string readLine();
 
-    // A free-form (list-directed) read of `count` values from as many lines as needed; the rest
-    // of the last line read is discarded, as a Fortran READ(*,*) does. Values separated by
-    // blanks, commas or line ends; r*value repeats. A value that is not a number throws
-    // FatalError.
+    // A free-form (list-directed) read into the variables, as READ(*,*) EPS0, IT_MAX does:
+    // read(eps0, itMax) takes a real and an integer. Values separated by blanks, commas or line
+    // ends; r*value repeats; the rest of the last line read is discarded. A value left out (a
+    // slash ending the answer early, ",," or r*) keeps the variable's value. A value that is
+    // not a number of its type, or the end of input, throws FatalError.
+    template <class... T>
+    void read(T&... values) {
+        readFree(input_, values...);
+    }
+
+    // `count` values of one type; values left out are 0.
     std::vector<long long> readIntegers(int count);
     std::vector<double> readReals(int count);
 
 private:
     std::istream& in_;
     std::ostream& out_;
+    TextInput input_;
 };
 
 }  // namespace sheet

@@ -1,0 +1,193 @@
+#include "common/char_map.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <stdexcept>
+
+#include "common/edit_list.hpp"
+
+namespace sheet {
+
+namespace {
+
+constexpr std::size_t kLabelWidth = 16;
+constexpr int kMapColumns = 42;
+
+// One record written with an edit list, without its line end, blank-padded or cut to `width`.
+std::string fixedText(std::string_view list, const fmt::Items& items, std::size_t width) {
+    std::string text = fmt::write(list, items);
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    text.resize(width, ' ');
+    return text;
+}
+
+float cell(std::span<const float> A, int NY, int i, int j) {
+    return A[static_cast<std::size_t>(i - 1) * NY + (j - 1)];
+}
+
+// A window that reaches outside the grid, or a field shorter than the grid, is a caller's fault.
+void checkWindow(int NX, int NY, std::span<const float> A, const MapWindow& w) {
+    if (w.ISTEP < 1 || w.JSTEP < 1) throw std::invalid_argument("character map window step < 1");
+    const bool rowsInside = w.rows() == 0 || (w.JMIN >= 1 && w.JMIN + (w.rows() - 1) * w.JSTEP <= NY);
+    const bool columnsInside =
+        w.columns() == 0 || (w.IMIN >= 1 && w.IMIN + (w.columns() - 1) * w.ISTEP <= NX);
+    if (NX < 1 || NY < 1 || A.size() < static_cast<std::size_t>(NX) * NY || !rowsInside ||
+        !columnsInside) {
+        throw std::invalid_argument("character map window outside the grid");
+    }
+}
+
+// Calls visit(i, j) for every cell of the window, rows outer, columns inner.
+template <class Visit>
+void forEachCell(const MapWindow& w, Visit visit) {
+    for (int r = 0, j = w.JMIN; r < w.rows(); ++r, j += w.JSTEP) {
+        for (int c = 0, i = w.IMIN; c < w.columns(); ++c, i += w.ISTEP) visit(i, j);
+    }
+}
+
+void oddRoot(std::span<float> A, int n) {
+    const float p = 1.0f / static_cast<float>(2 * n + 1);
+    for (float& v : A) v = v >= 0.0f ? std::pow(v, p) : -std::pow(-v, p);
+}
+
+void logMagnitude(std::span<float> A) {
+    // A zero has no logarithm. It is given the logarithm of the smallest non-zero magnitude of
+    // the field, so it prints as the weakest value present instead of an endless negative
+    // number that would swamp the map's scale; an all-zero field stays all zero.
+    float smallest = std::numeric_limits<float>::infinity();
+    for (float v : A) {
+        if (v != 0.0f) smallest = std::min(smallest, std::fabs(v));
+    }
+    const float zeroLog = std::isinf(smallest) ? 0.0f : std::log10(smallest);
+    for (float& v : A) v = v != 0.0f ? std::log10(std::fabs(v)) : zeroLog;
+}
+
+float signedLogRatio(std::span<float> A) {
+    float amax = 0.0f;
+    for (float v : A) amax = std::max(amax, std::fabs(v));
+    // An all-zero field has no largest magnitude to refer to: it stays all zero (0/0 avoided).
+    if (amax == 0.0f) return amax;
+    for (float& v : A) {
+        const float w = v / amax;
+        if (w > 0.0f) v = -std::log10(w);
+        else if (w < 0.0f) v = std::log10(-w);
+    }
+    return amax;
+}
+
+// A(j, i) / SCALE rounded half away from zero. A quotient that is not finite or too large for
+// any integer becomes a value that no 3-column field holds, so it prints as asterisks.
+std::int64_t mapValue(float a, float scale) {
+    constexpr float kTooLarge = 1.0e9f;
+    const float q = a / scale;
+    if (!std::isfinite(q) || std::fabs(q) >= kTooLarge) {
+        return std::signbit(q) ? -static_cast<std::int64_t>(kTooLarge)
+                               : static_cast<std::int64_t>(kTooLarge);
+    }
+    return std::lround(q);
+}
+
+fmt::Items ruleItems(int columns) {
+    fmt::Items items;
+    for (int c = 0; c < kMapColumns; ++c) items.emplace_back(c < columns ? "***" : "   ");
+    return items;
+}
+
+}  // namespace
+
+MapWindow MAP_WINDOW(int W, int NX, int NY) {
+    if (NX < 1 || NY < 1) throw std::invalid_argument("MAP_WINDOW needs NX >= 1 and NY >= 1");
+    MapWindow w;
+    w.ISTEP = 2 * W <= NX ? 2 : 1;
+    const int n = std::min(W, (NX - 1) / w.ISTEP + 1);
+    w.IMIN = (NX + 1 - w.ISTEP * (n - 1)) / 2;
+    w.IMAX = w.IMIN + w.ISTEP * (n - 1);
+    w.JSTEP = w.ISTEP;
+    const int m = std::min(W * NY / NX, (NY - 1) / w.JSTEP + 1);
+    w.JMIN = (NY + 1 - w.JSTEP * (m - 1)) / 2;
+    w.JMAX = w.JMIN + w.JSTEP * (m - 1);
+    return w;
+}
+
+std::string DYN_RANGE(std::span<float> A, int n) {
+    if (n >= 1) {
+        oddRoot(A, n);
+        return fixedText("(A,I2)", {"A^1/", 2 * n + 1}, kLabelWidth);
+    }
+    if (n == -1) {
+        logMagnitude(A);
+        return fixedText("(A)", {"Lg |A|"}, kLabelWidth);
+    }
+    if (n == -2) {
+        const float amax = signedLogRatio(A);
+        return fixedText("(A,1P,E7.1,A)", {"sA*Lg", amax, "/|A|"}, kLabelWidth);
+    }
+    return std::string(kLabelWidth, ' ');
+}
+
+float mapScale(int NX, int NY, std::span<const float> A, const MapWindow& window) {
+    checkWindow(NX, NY, A, window);
+    // Both extremes start at the window's first cell; an empty window has no values and gives
+    // the scale of an all-zero field.
+    const bool empty = window.rows() == 0 || window.columns() == 0;
+    float amin = empty ? 0.0f : std::fabs(cell(A, NY, window.IMIN, window.JMIN));
+    float amax = amin;
+    bool negative = false;
+    bool positive = false;
+    forEachCell(window, [&](int i, int j) {
+        const float a = cell(A, NY, i, j);
+        amin = std::min(amin, std::fabs(a));
+        amax = std::max(amax, std::fabs(a));
+        negative = negative || a < 0.0f;
+        positive = positive || a > 0.0f;
+    });
+    amin += 1.0e-20f;
+    amax += 1.0e-20f;
+    const float limit = negative && positive ? 99.0f : 999.0f;
+    float r = std::max(std::min(amax / amin, limit), 99.0f);
+    if (negative && !positive) r = -r;
+    return amax / r;
+}
+
+std::string formatMap(std::string_view title, int NX, int NY, std::span<const float> A,
+                      float SCALE, const MapWindow& window) {
+    checkWindow(NX, NY, A, window);
+    static const fmt::EditList head("(3/,' ****',42A3,2/,' ',A20,'  SCALE=',1P,E14.6,2/)");
+    static const fmt::EditList indices("('     ',42I3)");
+    static const fmt::EditList rule("('    *',42A3)");
+    static const fmt::EditList row("(' ',I3,'*',42I3)");
+    static const fmt::EditList closing("(' ****',42A3,3/)");
+
+    const int columns = window.columns();
+    const fmt::Items rules = ruleItems(columns);
+    fmt::Items headItems = rules;
+    // The title is a 16-character text; a shorter one is padded on the right first, so that
+    // the A20 item right-justifies the whole 16 columns.
+    std::string title16(title.substr(0, std::min<std::size_t>(title.size(), kLabelWidth)));
+    title16.resize(kLabelWidth, ' ');
+    headItems.emplace_back(title16);
+    headItems.emplace_back(SCALE);
+
+    fmt::Items columnIndices;
+    for (int c = 0, i = window.IMIN; c < columns; ++c, i += window.ISTEP) columnIndices.emplace_back(i);
+
+    std::string text = head.write(headItems) + indices.write(columnIndices) + rule.write(rules);
+    for (int r = 0, j = window.JMIN; r < window.rows(); ++r, j += window.JSTEP) {
+        fmt::Items values{j};
+        for (int c = 0, i = window.IMIN; c < columns; ++c, i += window.ISTEP) {
+            values.emplace_back(static_cast<long long>(mapValue(cell(A, NY, i, j), SCALE)));
+        }
+        text += row.write(values);
+    }
+    return text + closing.write(rules);
+}
+
+void PRINT_MAP(int mode, int NX, int NY, std::string_view title, std::span<const float> A,
+               float& SCALE, const MapWindow& window, std::ostream& out) {
+    if (mode <= 0) SCALE = mapScale(NX, NY, A, window);
+    out << formatMap(title, NX, NY, A, SCALE, window);
+}
+
+}  // namespace sheet

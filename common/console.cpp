@@ -1,0 +1,26 @@
+#include "common/console.hpp"
+
+namespace sheet {
+
+void Console::write(std::string_view list, const fmt::Items& items) { write(fmt::EditList(list), items); }
+
+void Console::write(const fmt::EditList& list, const fmt::Items& items) {
+    out_ << list.write(items);
+    out_.flush();
+}
+
+std::string Console::readLine() { return input_.requireLine(); }
+
+std::vector<long long> Console::readIntegers(int count) {
+    std::vector<long long> values(static_cast<std::size_t>(count > 0 ? count : 0), 0);
+    readFree(input_, std::span<long long>(values));
+    return values;
+}
+
+std::vector<double> Console::readReals(int count) {
+    std::vector<double> values(static_cast<std::size_t>(count > 0 ? count : 0), 0.0);
+    readFree(input_, std::span<double>(values));
+    return values;
+}
+
+}  // namespace sheet

@@ -1,0 +1,111 @@
+#include "common/file_open.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "common/errors.hpp"
+
+namespace sheet {
+
+namespace {
+
+// Opens the file with the POSIX flags and closes it again: 0 when the open succeeds, otherwise the
+// system's error number. This gives the error number of a failed open, and the exclusive create
+// that a print file which must be new needs; the stream is opened afterwards.
+int probeOpen(const std::string& path, int flags) {
+    const int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+    if (fd < 0) return errno != 0 ? errno : EIO;
+    int error = 0;
+    struct stat info {};
+    if ((flags & O_ACCMODE) == O_RDONLY && ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+        error = EISDIR;  // a directory opens for reading but is no deck
+    }
+    ::close(fd);
+    return error;
+}
+
+// The errno of a stream open that failed after a successful probe.
+int streamOpenError() { return errno != 0 ? errno : EIO; }
+
+// " <<<  File= " name "  IOstat=" code " >>>", then the ending message.
+[[noreturn]] void failOneLine(const NameField& name, int code, std::string_view ending) {
+    static const fmt::EditList report("(3A,I5,A)");
+    throw FatalError(report.write({" <<<  File= ", name.field(), "  IOstat=", code, " >>>"}) +
+                     std::string(ending));
+}
+
+// " <<<  File= " name, then on a new line "      IOstat=" code, then the ending message.
+[[noreturn]] void failTwoLines(const NameField& name, int code, std::string_view ending) {
+    static const fmt::EditList report("(2A,/,A,I5)");
+    throw FatalError(report.write({" <<<  File= ", name.field(), "      IOstat=", code}) +
+                     std::string(ending));
+}
+
+// Data files have no screen rule: a blank answer names no file at all.
+void requireName(const NameField& name, std::string_view ending) {
+    if (name.isBlank()) {
+        throw FatalError(" <<<  No file name was given  >>>\n" + std::string(ending));
+    }
+}
+
+bool isDummy(const NameField& name) { return UPCASE(name.name()) == "DUMMY"; }
+
+constexpr std::string_view kPrintEndingNew = "<<<  PRNT_FILE open error     ";
+constexpr std::string_view kPrintEndingReplace = "<<<  PRNT_FILE open error  >>>";
+constexpr std::string_view kDataEnding = "<<<  DATA_FILE open error  >>>";
+constexpr std::string_view kWdataEnding = "<<<  Wdata_File open error  >>>";
+
+}  // namespace
+
+void OPEN_PRNT(PrintStream& stream, NameField& name, PrintFileRule rule) {
+    if (IS_TERMINAL(name)) {
+        stream.selectScreen();
+        return;
+    }
+    // "DUMMY" is recognised before the default extension is added: with the extension no name
+    // could ever equal "DUMMY", while 'dummy.prn' must stay an ordinary file.
+    if (isDummy(name)) {
+        UPCASE(name);
+        stream.selectDiscard();
+        return;
+    }
+    ADD_EXT(name, ".PRN");
+    UPCASE(name);
+    const std::string path = name.name();
+    const bool mustBeNew = rule == PrintFileRule::MustBeNew;
+    const int flags = O_WRONLY | O_CREAT | (mustBeNew ? O_EXCL : O_TRUNC);
+    int code = probeOpen(path, flags);
+    if (code == 0 && !stream.selectFile(path)) code = streamOpenError();
+    if (code == 0) return;
+    if (mustBeNew) failTwoLines(name, code, kPrintEndingNew);
+    failOneLine(name, code, kPrintEndingReplace);
+}
+
+void OPEN_DATA(std::ifstream& stream, NameField& name) {
+    requireName(name, kDataEnding);
+    ADD_EXT(name, ".DAT");
+    const std::string path = name.name();
+    int code = probeOpen(path, O_RDONLY);
+    if (code == 0) {
+        stream.open(path);
+        if (!stream.is_open()) code = streamOpenError();
+    }
+    if (code != 0) failOneLine(name, code, kDataEnding);
+}
+
+void OPEN_WDATA(std::ofstream& stream, NameField& name) {
+    requireName(name, kWdataEnding);
+    ADD_EXT(name, ".DAT");
+    const std::string path = name.name();
+    int code = probeOpen(path, O_WRONLY | O_CREAT | O_TRUNC);
+    if (code == 0) {
+        stream.open(path, std::ios::out | std::ios::trunc);
+        if (!stream.is_open()) code = streamOpenError();
+    }
+    if (code != 0) failOneLine(name, code, kWdataEnding);
+}
+
+}  // namespace sheet

@@ -1,0 +1,35 @@
+// Opening the text files a user names: the print file (report), an input deck and an output data
+// file. A failed open ends the program: each function throws FatalError whose message is the
+// failure report (the file name in its full field width and the system's error number, errno)
+// followed by the ending message of that kind of file.
+#pragma once
+#include <fstream>
+#include <string>
+
+#include "common/name_field.hpp"
+#include "common/print_stream.hpp"
+
+namespace sheet {
+
+// How a print file is opened, and which failure report goes with it.
+enum class PrintFileRule {
+    // Modeling program, batch driver, diagram program: the file must not exist yet.
+    // Report (2A,/,A,I5), ending "<<<  PRNT_FILE open error     ".
+    MustBeNew,
+    // Field output program: an existing file is replaced, a missing one created.
+    // Report (3A,I5,A), ending "<<<  PRNT_FILE open error  >>>".
+    Replace,
+};
+
+// Opens the report. A terminal name selects the screen; "DUMMY" in any case (without an
+// extension) selects the discarding sink; any other name gets the default extension ".PRN"
+// (ADD_EXT), is upper-cased in the field and opened by `rule`.
+void OPEN_PRNT(PrintStream& stream, NameField& name, PrintFileRule rule);
+
+// Opens an existing input deck for reading; the name gets ".DAT" when it has no extension.
+void OPEN_DATA(std::ifstream& stream, NameField& name);
+
+// Opens an output data file, creating it or replacing an existing one; default extension ".DAT".
+void OPEN_WDATA(std::ofstream& stream, NameField& name);
+
+}  // namespace sheet

@@ -1,0 +1,124 @@
+#include "common/free_input.hpp"
+
+#include <cctype>
+#include <climits>
+#include <limits>
+
+#include "common/errors.hpp"
+#include "common/number_text.hpp"
+
+namespace sheet {
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool endsValue(char c) { return isBlank(c) || c == ',' || c == '/'; }
+
+// One value of the line from `pos` on, up to a separator; a quoted text keeps its blanks.
+std::string_view valueText(std::string_view line, std::size_t& pos) {
+    std::size_t start = pos;
+    char quote = 0;
+    while (pos < line.size()) {
+        char c = line[pos];
+        if (quote != 0) {
+            if (c == quote) quote = 0;
+        } else if (c == '\'' || c == '"') {
+            quote = c;
+        } else if (endsValue(c)) {
+            break;
+        }
+        ++pos;
+    }
+    return line.substr(start, pos - start);
+}
+
+// Splits "r*value" into the repeat count and the value (an empty value is left out); a text
+// without a valid repeat count is one value.
+std::size_t repeatCount(std::string_view& text) {
+    std::size_t star = text.find('*');
+    if (star == std::string_view::npos || star == 0) return 1;
+    for (std::size_t i = 0; i < star; ++i)
+        if (!std::isdigit(static_cast<unsigned char>(text[i]))) return 1;
+    auto r = fmt::parseInteger(text.substr(0, star));
+    if (!r || *r <= 0) return 1;
+    text.remove_prefix(star + 1);
+    return static_cast<std::size_t>(std::min<std::int64_t>(*r, INT_MAX));
+}
+
+[[noreturn]] void badValue(std::string_view text, const char* what, const TextInput& in) {
+    throw FatalError("<<<  Bad input value '" + std::string(text) + "': " + what + " expected (" +
+                     in.where() + ")  >>>");
+}
+
+template <class T>
+void convertInteger(std::string_view text, T& v, const TextInput& in) {
+    bool digits = !text.empty();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (!(std::isdigit(static_cast<unsigned char>(c)) || (i == 0 && (c == '+' || c == '-') && text.size() > 1)))
+            digits = false;
+    }
+    auto value = digits ? fmt::parseInteger(text) : std::nullopt;
+    if (!value || *value < std::numeric_limits<T>::min() || *value > std::numeric_limits<T>::max())
+        badValue(text, "an integer", in);
+    v = static_cast<T>(*value);
+}
+
+std::optional<fmt::RealText> realText(std::string_view text) {
+    if (text.empty() || text.find_first_of(" \t'\"") != std::string_view::npos) return std::nullopt;
+    return fmt::parseReal(text);
+}
+
+}  // namespace
+
+std::vector<std::optional<std::string>> readFreeFields(TextInput& in, std::size_t count) {
+    std::vector<std::optional<std::string>> fields;
+    fields.reserve(count);
+    bool afterValue = false;  // a value was read and no comma has followed it yet
+    if (count == 0) in.requireLine();  // a read without values still consumes a line
+    while (fields.size() < count) {
+        std::string line = in.requireLine();
+        std::size_t pos = 0;
+        while (fields.size() < count && pos < line.size()) {
+            char c = line[pos];
+            if (isBlank(c)) {
+                ++pos;
+            } else if (c == ',') {
+                if (!afterValue) fields.emplace_back();  // two commas in a row: a value left out
+                afterValue = false;
+                ++pos;
+            } else if (c == '/') {
+                fields.resize(count);
+            } else {
+                std::string_view text = valueText(line, pos);
+                std::size_t repeat = repeatCount(text);
+                for (std::size_t r = 0; r < repeat && fields.size() < count; ++r) {
+                    if (text.empty()) fields.emplace_back();
+                    else fields.emplace_back(std::string(text));
+                }
+                afterValue = true;
+            }
+        }
+    }
+    return fields;
+}
+
+namespace detail {
+
+void convertFree(std::string_view text, int& v, const TextInput& in) { convertInteger(text, v, in); }
+void convertFree(std::string_view text, long& v, const TextInput& in) { convertInteger(text, v, in); }
+void convertFree(std::string_view text, long long& v, const TextInput& in) { convertInteger(text, v, in); }
+
+void convertFree(std::string_view text, float& v, const TextInput& in) {
+    auto value = realText(text);
+    if (!value) badValue(text, "a real number", in);
+    v = value->real4;
+}
+
+void convertFree(std::string_view text, double& v, const TextInput& in) {
+    auto value = realText(text);
+    if (!value) badValue(text, "a real number", in);
+    v = value->real;
+}
+
+}  // namespace detail
+}  // namespace sheet

@@ -1,0 +1,51 @@
+// Free-form (list-directed) reads, as a Fortran READ(*,*) does them: values separated by blanks,
+// commas or line ends over as many lines as needed; r*value repeats a value, r* and an empty
+// place between two commas leave a value out, and a slash ends the read early, leaving the
+// remaining values out. A read consumes whole lines: the rest of the last line read is
+// discarded. A value left out keeps the value its variable had before the read.
+#pragma once
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/text_input.hpp"
+
+namespace sheet {
+
+// The text of each of `count` values, or nothing for a value left out.
+std::vector<std::optional<std::string>> readFreeFields(TextInput& in, std::size_t count);
+
+namespace detail {
+// Converts one value; a text that is not a number of the type throws FatalError naming it.
+void convertFree(std::string_view text, int& v, const TextInput& in);
+void convertFree(std::string_view text, long& v, const TextInput& in);
+void convertFree(std::string_view text, long long& v, const TextInput& in);
+void convertFree(std::string_view text, float& v, const TextInput& in);
+void convertFree(std::string_view text, double& v, const TextInput& in);
+}  // namespace detail
+
+// Reads the values of one free-form read into the variables, in order: readFree(in, eps0, itMax)
+// reads a real and an integer. Integers take optional sign and digits only; reals also take
+// a decimal point and an exponent (E, D or Q), and an integer text.
+template <class... T>
+void readFree(TextInput& in, T&... values) {
+    auto fields = readFreeFields(in, sizeof...(T));
+    std::size_t i = 0;
+    auto assign = [&](auto& v) {
+        if (fields[i]) detail::convertFree(*fields[i], v, in);
+        ++i;
+    };
+    (assign(values), ...);
+}
+
+// Reads values.size() values of one type into an array.
+template <class T>
+void readFree(TextInput& in, std::span<T> values) {
+    auto fields = readFreeFields(in, values.size());
+    for (std::size_t i = 0; i < values.size(); ++i)
+        if (fields[i]) detail::convertFree(*fields[i], values[i], in);
+}
+
+}  // namespace sheet

@@ -1,0 +1,102 @@
+#include "common/name_field.hpp"
+
+#include <algorithm>
+
+namespace sheet {
+
+namespace {
+
+constexpr char kBlank = ' ';
+
+char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// True when the text holds a parent-directory group at 0-based index i.
+bool parentDirAt(std::string_view text, std::size_t i) {
+    return i + 3 <= text.size() && text[i] == '.' && text[i + 1] == '.' &&
+           (text[i + 2] == '\\' || text[i + 2] == '/');
+}
+
+}  // namespace
+
+NameField::NameField(std::size_t width, std::string_view answer) : text_(width, kBlank) {
+    assign(answer);
+}
+
+void NameField::assign(std::string_view answer) {
+    std::fill(text_.begin(), text_.end(), kBlank);
+    std::copy_n(answer.begin(), std::min(answer.size(), text_.size()), text_.begin());
+}
+
+std::string NameField::name() const {
+    const int f = IFIRST(text_);
+    if (f == 0) return {};
+    return text_.substr(f - 1, ILAST(text_) - f + 1);
+}
+
+bool NameField::isBlank() const { return IFIRST(text_) == 0; }
+
+int IFIRST(std::string_view text) {
+    const auto p = text.find_first_not_of(kBlank);
+    return p == std::string_view::npos ? 0 : static_cast<int>(p) + 1;
+}
+
+int ILAST(std::string_view text) {
+    const auto p = text.find_last_not_of(kBlank);
+    return p == std::string_view::npos ? 0 : static_cast<int>(p) + 1;
+}
+
+int SKIP_UP(std::string_view text) {
+    int p = IFIRST(text);
+    if (p == 0) return 0;
+    while (parentDirAt(text, static_cast<std::size_t>(p) - 1)) p += 3;
+    return p;
+}
+
+void ADD_EXT(NameField& field, std::string_view extension, DotSearch search) {
+    const std::string_view text = field;
+    const int f = IFIRST(text);
+    if (f == 0) return;
+    const int l = ILAST(text);
+    const int p = search == DotSearch::AfterParentDirs ? SKIP_UP(text) : f;
+    const bool hasDot = static_cast<std::size_t>(p) <= text.size() &&
+                        text.find('.', static_cast<std::size_t>(p) - 1) != std::string_view::npos;
+    // Left-justified before the extension is appended, so leading blanks never cost
+    // characters of the extension when the name is close to the field width.
+    std::string result(text.substr(f - 1, hasDot ? std::string_view::npos : l - f + 1));
+    if (!hasDot) result += extension;
+    field.assign(result);
+}
+
+void UPCASE(NameField& field) {
+    std::transform(field.data(), field.data() + field.width(), field.data(), upper);
+}
+
+void LOWCASE(NameField& field) {
+    std::transform(field.data(), field.data() + field.width(), field.data(), lower);
+}
+
+std::string UPCASE(std::string_view text) {
+    std::string s(text);
+    std::transform(s.begin(), s.end(), s.begin(), upper);
+    return s;
+}
+
+std::string LOWCASE(std::string_view text) {
+    std::string s(text);
+    std::transform(s.begin(), s.end(), s.begin(), lower);
+    return s;
+}
+
+bool IS_TERMINAL(std::string_view field) {
+    static constexpr std::string_view kUpper = "TERMINAL";
+    static constexpr std::string_view kLower = "terminal";
+    const int n = ILAST(field);
+    if (n > static_cast<int>(kUpper.size())) return false;
+    for (int i = 0; i < n; ++i) {
+        if (field[i] != kUpper[i] && field[i] != kLower[i]) return false;
+    }
+    return true;
+}
+
+}  // namespace sheet

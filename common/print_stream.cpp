@@ -1,0 +1,64 @@
+#include "common/print_stream.hpp"
+
+#include <fstream>
+#include <streambuf>
+
+namespace sheet {
+
+namespace {
+
+// A stream buffer that accepts every character and keeps none.
+class DiscardBuffer : public std::streambuf {
+protected:
+    int_type overflow(int_type c) override { return traits_type::not_eof(c); }
+    std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+};
+
+}  // namespace
+
+PrintStream::PrintStream(std::ostream& screen) : screen_(&screen), current_(&screen) {}
+
+PrintStream::~PrintStream() { close(); }
+
+PrintStream::PrintStream(PrintStream&&) noexcept = default;
+PrintStream& PrintStream::operator=(PrintStream&&) noexcept = default;
+
+void PrintStream::write(const fmt::EditList& list, const fmt::Items& items) {
+    out() << list.write(items);
+}
+
+void PrintStream::write(std::string_view list, const fmt::Items& items) {
+    out() << fmt::write(list, items);
+}
+
+void PrintStream::selectScreen() { close(); }
+
+void PrintStream::selectDiscard() {
+    close();
+    discardBuffer_ = std::make_unique<DiscardBuffer>();
+    owned_ = std::make_unique<std::ostream>(discardBuffer_.get());
+    current_ = owned_.get();
+    target_ = Target::Discard;
+}
+
+bool PrintStream::selectFile(const std::string& path) {
+    close();
+    auto file = std::make_unique<std::ofstream>(path, std::ios::out | std::ios::trunc);
+    if (!file->is_open()) return false;
+    owned_ = std::move(file);
+    current_ = owned_.get();
+    target_ = Target::File;
+    fileName_ = path;
+    return true;
+}
+
+void PrintStream::close() {
+    if (owned_) owned_->flush();
+    current_ = screen_;
+    owned_.reset();
+    discardBuffer_.reset();
+    target_ = Target::Screen;
+    fileName_.clear();
+}
+
+}  // namespace sheet

@@ -1,0 +1,54 @@
+// The print stream of a program: where its report goes. It is the screen, a print file, or a
+// discarding sink (the reserved print-file name "DUMMY": the report is written and thrown away).
+#pragma once
+#include <memory>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "common/edit_list.hpp"
+
+namespace sheet {
+
+class PrintStream {
+public:
+    enum class Target { Screen, File, Discard };
+
+    // Starts on the screen.
+    explicit PrintStream(std::ostream& screen);
+    ~PrintStream();
+    PrintStream(PrintStream&&) noexcept;
+    PrintStream& operator=(PrintStream&&) noexcept;
+    PrintStream(const PrintStream&) = delete;
+    PrintStream& operator=(const PrintStream&) = delete;
+
+    std::ostream& out() { return *current_; }
+    Target target() const { return target_; }
+    bool isScreen() const { return target_ == Target::Screen; }
+    // The file the report goes to (empty for the screen and the discarding sink).
+    const std::string& fileName() const { return fileName_; }
+
+    // Writes one edit-list record group.
+    void write(const fmt::EditList& list, const fmt::Items& items = {});
+    void write(std::string_view list, const fmt::Items& items = {});
+
+    // Switch the target; a file in use is closed first.
+    void selectScreen();
+    void selectDiscard();
+    // Opens `path` for writing (an existing file is truncated). Returns false when the file
+    // cannot be opened; the stream is then on the screen.
+    bool selectFile(const std::string& path);
+
+    // Closes a print file (or the discarding sink) and returns to the screen.
+    void close();
+
+private:
+    std::ostream* screen_;
+    std::ostream* current_;
+    std::unique_ptr<std::ostream> owned_;
+    std::unique_ptr<std::streambuf> discardBuffer_;
+    Target target_ = Target::Screen;
+    std::string fileName_;
+};
+
+}  // namespace sheet

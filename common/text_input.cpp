@@ -1,0 +1,29 @@
+#include "common/text_input.hpp"
+
+#include "common/errors.hpp"
+
+namespace sheet {
+
+std::optional<std::string> TextInput::nextLine() {
+    std::string line;
+    if (!std::getline(in_, line)) return std::nullopt;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    ++line_;
+    return line;
+}
+
+std::string TextInput::requireLine() {
+    auto line = nextLine();
+    if (!line) {
+        if (name_.empty()) throw FatalError("<<<  Unexpected end of input  >>>");
+        throw FatalError("<<<  Unexpected end of the " + name_ + " after line " + std::to_string(line_) + "  >>>");
+    }
+    return *line;
+}
+
+std::string TextInput::where() const {
+    std::string at = "line " + std::to_string(line_);
+    return name_.empty() ? at : name_ + ", " + at;
+}
+
+}  // namespace sheet

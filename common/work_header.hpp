@@ -1,0 +1,101 @@
+// The text records of the work file: the header record (records 2-3, 8192 characters written and
+// parsed with one edit list) and the iteration state record (records 4-5).
+//
+// A header written and parsed back gives every real rounded to the digits of its edit item: five
+// significant digits, three for DX, DY and DX*DY, one decimal of the polarization angle.
+#pragma once
+#include <array>
+#include <complex>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "common/record_store.hpp"
+
+namespace sheet {
+
+inline constexpr std::size_t kHeaderLength = 8192;
+inline constexpr int kMaxLayers = 23;       // DZ(1..23), SIGMA(1..23); DZ(1) = DZ0, SIGMA(1) = 0
+inline constexpr int kMaxDipoles = 64;
+inline constexpr int kMaxHeaderPoints = 64;
+
+// Items 1 to 31 of the header record, in order. Texts are written left-justified in their
+// fields (cut or padded with blanks on the right); parsed texts have their full field width.
+struct WorkHeader {
+    std::string creatorTag = " QX-PROG        ";          //  1 A16
+    std::string title;                                    //  2 A80
+    float T = 0.0f;                                       //  3 E12.5 period
+    char polarization = ' ';                              //  4 A1 'X','Y','A','R','E','M','T'
+    std::int32_t NX = 0, NY = 0;                          //  5 2I4
+    std::int32_t NXY = 0;                                 //  6 I5
+    float DX = 0.0f, DY = 0.0f, DXDY = 0.0f;              //  7 3E10.3
+    std::int32_t NLAYER = 0;                              //  8 I4
+    std::array<float, kMaxLayers> DZ{};                   //  9 23E12.5
+    std::array<float, kMaxLayers> SIGMA{};                // 10 23E12.5
+    std::int32_t sheetCount = 1, sheetIndex = 0;          // 11 2I4
+    float ZRECV = 0.0f;                                   // 12 E12.5
+    std::int32_t NS_DPL = 0;                              // 13 I4
+    std::array<std::int32_t, kMaxDipoles> IS_DPL{};       // 14 64I4 grid x index
+    std::array<std::int32_t, kMaxDipoles> JS_DPL{};       // 15 64I4 grid y index
+    std::array<float, kMaxDipoles> ZS_DPL{};              // 16 64E12.5 dipole levels
+    std::int32_t NPOINT = 0;                              // 17 I4
+    std::array<std::string, kMaxHeaderPoints> pointName;  // 18 64A20
+    std::array<float, kMaxHeaderPoints> pointX{};         // 19 64E12.5 in grid cells
+    std::array<float, kMaxHeaderPoints> pointY{};         // 20 64E12.5 in grid cells
+    std::complex<float> Z;                                // 21 2E12.5
+    std::string SYB = "    ";                             // 22 A4
+    std::string SBL = "    ";                             // 23 A4
+    std::array<std::int32_t, 3> fftScratch{};             // 24 2I4 and the first of 25 (I5)
+    std::int32_t IND_IN = 0;                              // 25 I5
+    std::int32_t optionWord = 0;                          // 25 I5, always 0
+    float Snorm = 0.0f;                                   // 26 E12.5 SMLT*SNRM
+    float S0 = 0.0f;                                      // 26 E12.5 reference conductance
+    float SMLT = 0.0f;                                    // 26 E12.5
+    std::complex<double> Lambda0;                         // 27 2D12.5
+    std::complex<double> Zd;                              // 28 2D12.5 Z in double precision
+    std::complex<float> Lambda0Single;                    // 29 2E12.5
+    std::array<float, 2> testValues{};                    // 30 2E12.5 (0 outside test mode)
+    float polarizationAngle = 0.0f;                       // 31 F6.1 degrees
+};
+
+// The creator tag without leading and trailing blanks ("QX-PROG").
+std::string trimmedTag(std::string_view creatorTag);
+
+// The 8192-character header text: items 1-31 through one edit list, padded with blanks.
+std::string formatHeader(const WorkHeader& header);
+// Parses a header text (a shorter text reads as if padded with blanks). Throws
+// fmt::FormatReadError when a numeric item does not hold a number.
+WorkHeader parseHeader(std::string_view text);
+
+// Transfers the header text as 2048 words at record 2. The read leaves blanks where the file
+// holds nothing; both return the store status.
+int writeHeaderRecord(RecordStore& store, const WorkHeader& header);
+int readHeaderText(RecordStore& store, std::string& text);
+
+// One iterate slot of the iteration state record.
+struct IterateSlot {
+    std::int32_t planeX = 0;     // kernel-file unit of the slot's x component
+    std::int32_t planeY = 0;     // kernel-file unit of the slot's y component
+    std::int32_t iteration = 0;  // -1, -2, -3 for the slots of the initial approximation
+    float ANORM = 0.0f;
+    float SNORM = 0.0f;
+    float EPS = 0.0f;
+    float R = 0.0f;
+};
+using IterateSlots = std::array<IterateSlot, 3>;  // newest first
+
+inline constexpr std::size_t kIterationStateLong = 8192;   // written by QX_ITR0
+inline constexpr std::size_t kIterationStateShort = 4096;  // written by QX_ITER
+
+// The iteration state text of `length` characters (blanks after column 198).
+std::string formatIterationState(const IterateSlots& slots, std::size_t length);
+// The newest slot (the first) of an iteration state text.
+IterateSlot parseNewestSlot(std::string_view text);
+
+// Writes the iteration state text of `length` characters (8192 or 4096) at record 4.
+int writeIterationState(RecordStore& store, const IterateSlots& slots, std::size_t length);
+// Reads record 4 and parses the newest slot; empty when the record cannot be read.
+std::optional<IterateSlot> readNewestSlot(RecordStore& store);
+
+}  // namespace sheet

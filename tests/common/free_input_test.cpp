@@ -1,0 +1,124 @@
+// Free-form reads and the console. The expected values follow gfortran's list-directed READ
+// for the same lines (checked with gfortran when these cases were written).
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "common/console.hpp"
+#include "common/errors.hpp"
+
+namespace {
+
+using sheet::Console;
+using sheet::FatalError;
+using sheet::TextInput;
+
+TEST(FreeInput, ReadsIntegersAsGfortranDoes) {
+    struct Case {
+        const char* text;
+        int a, b, c;       // expected; -7 is the value before the read
+        const char* next;  // the line the following read starts on
+    } cases[] = {
+        {"1 2 3 4\nnext", 1, 2, 3, "next"},       // the rest of the line is discarded
+        {"1,,3\nnext", 1, -7, 3, "next"},         // an empty place between commas
+        {"2*5\n\n3\nnext", 5, 5, 3, "next"},      // repeat, an empty line, the next line
+        {"1 /\nnext", 1, -7, -7, "next"},         // a slash ends the read
+        {"2*\n9\nnext", -7, -7, 9, "next"},       // r* leaves r values out
+        {"4*1 rest\nnext", 1, 1, 1, "next"},      // a repeat beyond the read
+        {"1\t2\t3\nnext", 1, 2, 3, "next"},       // tabs separate
+        {",5,6\nnext", -7, 5, 6, "next"},         // a leading comma leaves the first out
+        {"1,\n2,3\nnext", 1, 2, 3, "next"},       // a comma before a line end adds nothing
+        {"  -4 +5, 0006\nnext", -4, 5, 6, "next"},
+    };
+    for (const auto& c : cases) {
+        std::istringstream text(c.text);
+        TextInput in(text);
+        int a = -7, b = -7, cc = -7;
+        sheet::readFree(in, a, b, cc);
+        EXPECT_EQ(a, c.a) << c.text;
+        EXPECT_EQ(b, c.b) << c.text;
+        EXPECT_EQ(cc, c.c) << c.text;
+        EXPECT_EQ(in.nextLine().value_or("<end>"), c.next) << c.text;
+    }
+}
+
+TEST(FreeInput, ReadsMixedRealsAndIntegers) {
+    struct Case {
+        const char* text;
+        float x;
+        int n;
+    } cases[] = {
+        {"1e-3,1000 extra", 1e-3f, 1000}, {".5 7", 0.5f, 7}, {"3 4", 3.0f, 4},
+        {"1.5d0\n3", 1.5f, 3}, {" 1.5+2, 3", 150.0f, 3}, {"-2.5E-1 -1", -0.25f, -1},
+    };
+    for (const auto& c : cases) {
+        std::istringstream text(c.text);
+        TextInput in(text);
+        float x = 0;
+        int n = 0;
+        sheet::readFree(in, x, n);
+        EXPECT_EQ(x, c.x) << c.text;
+        EXPECT_EQ(n, c.n) << c.text;
+    }
+}
+
+TEST(FreeInput, ReadsAnArrayOverSeveralLines) {
+    std::istringstream text("1. 2.\n3*0.5\n\n 6 7\nlast");
+    TextInput in(text, "model deck");
+    std::vector<float> v(6);
+    sheet::readFree(in, std::span<float>(v));
+    EXPECT_EQ(v, (std::vector<float>{1, 2, 0.5f, 0.5f, 0.5f, 6}));
+    EXPECT_EQ(in.nextLine(), "last");
+}
+
+TEST(FreeInput, StopsWithAClearMessageOnBadValuesAndTheEndOfInput) {
+    struct Case {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"1.5 2 3", "<<<  Bad input value '1.5': an integer expected (model deck, line 1)  >>>"},
+        {"1 2\nx", "<<<  Bad input value 'x': an integer expected (model deck, line 2)  >>>"},
+        {"1e3 2 3", "<<<  Bad input value '1e3': an integer expected (model deck, line 1)  >>>"},
+        {"1 99999999999 3", "<<<  Bad input value '99999999999': an integer expected (model deck, line 1)  >>>"},
+        {"1 2", "<<<  Unexpected end of the model deck after line 1  >>>"},
+    };
+    for (const auto& c : cases) {
+        std::istringstream text(c.text);
+        TextInput in(text, "model deck");
+        int a = 0, b = 0, d = 0;
+        try {
+            sheet::readFree(in, a, b, d);
+            ADD_FAILURE() << c.text << " was read";
+        } catch (const FatalError& e) {
+            EXPECT_EQ(e.message(), c.message);
+        }
+    }
+    std::istringstream text("'x' 3");
+    TextInput in(text);
+    double x = 0;
+    EXPECT_THROW(sheet::readFree(in, x), FatalError);
+}
+
+TEST(Console, WritesPromptsAndReadsAnswers) {
+    std::istringstream keyboard("model.dat  \r\n 16, 32\n0.001 1000\n 5 /\n");
+    std::ostringstream screen;
+    Console console(keyboard, screen);
+    console.write("(/,A,$)", {" <<  Enter   DATAFN    [.dat] : "});
+    EXPECT_EQ(console.readLine(), "model.dat  ");
+    EXPECT_EQ(console.readIntegers(2), (std::vector<long long>{16, 32}));
+    float eps0 = 0;
+    int itMax = 0;
+    console.read(eps0, itMax);
+    EXPECT_EQ(eps0, 0.001f);
+    EXPECT_EQ(itMax, 1000);
+    EXPECT_EQ(console.readReals(2), (std::vector<double>{5, 0}));
+    EXPECT_EQ(screen.str(), "\n <<  Enter   DATAFN    [.dat] : ");
+    try {
+        console.readLine();
+        ADD_FAILURE() << "read past the end";
+    } catch (const FatalError& e) {
+        EXPECT_EQ(e.message(), "<<<  Unexpected end of input  >>>");
+    }
+}
+
+}  // namespace
