@@ -3,9 +3,40 @@
 #include <array>
 #include <cmath>
 #include <complex>
-#include <functional>
+#include <algorithm>
+#include <cstddef>
 
 namespace sheet::kernel::testing {
+
+// Vectors of values integrated together (one set of nodes for several integrands).
+template <class T, std::size_t N>
+std::array<T, N> operator+(std::array<T, N> a, const std::array<T, N>& b) {
+    for (std::size_t i = 0; i < N; ++i) a[i] += b[i];
+    return a;
+}
+template <class T, std::size_t N>
+std::array<T, N> operator-(std::array<T, N> a, const std::array<T, N>& b) {
+    for (std::size_t i = 0; i < N; ++i) a[i] -= b[i];
+    return a;
+}
+template <class T, std::size_t N>
+std::array<T, N> operator*(std::array<T, N> a, double w) {
+    for (T& v : a) v *= w;
+    return a;
+}
+template <class T, std::size_t N>
+std::array<T, N>& operator+=(std::array<T, N>& a, const std::array<T, N>& b) {
+    return a = a + b;
+}
+
+inline double magnitude(double v) { return std::abs(v); }
+inline double magnitude(std::complex<double> v) { return std::abs(v); }
+template <class T, std::size_t N>
+double magnitude(const std::array<T, N>& a) {
+    double m = 0.0;
+    for (const T& v : a) m = std::max(m, magnitude(v));
+    return m;
+}
 
 template <class T>
 struct QuadratureResult {
@@ -38,7 +69,7 @@ QuadratureResult<T> gauss_kronrod_panel(const F& f, double a, double b) {
         kronrod += sum * wk[i];
         if (i % 2 == 1) gauss += sum * wg[i / 2];
     }
-    return {kronrod * h, std::abs(kronrod - gauss) * h};
+    return {kronrod * h, magnitude(kronrod - gauss) * h};
 }
 
 // ∫ f over [a, b] by recursive bisection until each panel's error estimate is below
@@ -46,7 +77,7 @@ QuadratureResult<T> gauss_kronrod_panel(const F& f, double a, double b) {
 template <class T, class F>
 T adaptive_integral(const F& f, double a, double b, double rel_tol, double abs_tol, int depth = 0) {
     const QuadratureResult<T> whole = gauss_kronrod_panel<T>(f, a, b);
-    if (depth >= 40 || whole.error <= std::max(abs_tol, rel_tol * std::abs(whole.value))) return whole.value;
+    if (depth >= 40 || whole.error <= std::max(abs_tol, rel_tol * magnitude(whole.value))) return whole.value;
     const double m = 0.5 * (a + b);
     return adaptive_integral<T>(f, a, m, rel_tol, 0.5 * abs_tol, depth + 1) +
            adaptive_integral<T>(f, m, b, rel_tol, 0.5 * abs_tol, depth + 1);
