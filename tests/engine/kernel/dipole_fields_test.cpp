@@ -27,6 +27,7 @@
 #include "engine/fft/fft_plan.hpp"
 #include "engine/fft/operator_application.hpp"
 #include "engine/fft/spectrum_store.hpp"
+#include "engine/kernel/kernel_grid.hpp"
 #include "engine/kernel/qx_kern.hpp"
 
 namespace {
@@ -186,5 +187,57 @@ TEST_P(ElectricDipoleInUniformSheet, MatchTheHankelIntegralReferenceThreeCellsAw
 INSTANTIATE_TEST_SUITE_P(Kernels, ElectricDipoleInUniformSheet,
                          ::testing::Values(Case{"thin sheet", 0.0}, Case{"5 m gap", 5.0}),
                          [](const auto& info) { return info.param.dz0 == 0.0 ? "ThinSheet" : "FiveMetreGap"; });
+
+// Near the dipole, at a receiver level above the sheet, the point field is smooth (its scale is
+// |zr|), so the near block of the magnetic kernels (lags 0 and 1) can be checked against the
+// reference directly: a kernel element is (DX·DY)² times the cell average of the point field of
+// a unit moment. The gap is small against |zr|, where the first-order gap terms are exact; its
+// singular constants must not be those of the sheet level (they would put errors of order
+// 1/DZ0 into the near block).
+TEST(MagneticKernelsAtAReceiverLevel, NearBlockMatchesTheReference) {
+    static const hankel::HankelFilters filters;
+    for (const double dz0 : {0.0, 0.05}) {
+        KernelModel m = model(dz0);
+        m.nx = 4;
+        m.ny = 4;
+        const KernelBasis basis = kernel_basis(filters, m);
+        const GridGeometry g{m.nx, m.ny, m.dx, m.dy};
+        const HsKernels hs = hs_kernels(g, basis, static_tables(m.dx, m.dy));
+        const HzKernels hz = hz_kernels(g, basis);
+        const SheetOverEarth earth{kSection, basis.setup.omega_mu0, kS0, dz0, kZrecv};
+        const NearRadialReference reference(earth, 1.01 * std::hypot(2 * kDx, 2 * kDy));
+        struct Element {
+            const KernelGrid& kernel;
+            const char* name;
+            cd (*pick)(const DipoleFields&);  // the point field that the kernel integrates
+        };
+        const Element elements[] = {
+            {hs.xx, "HSxx", [](const DipoleFields& f) { return f.x.hy; }},
+            {hs.xy, "HSxy", [](const DipoleFields& f) { return f.y.hy; }},
+            {hs.yy, "HSyy", [](const DipoleFields& f) { return -f.y.hx; }},
+            {hz.zx, "H_zx", [](const DipoleFields& f) { return f.x.hz; }},
+            {hz.zy, "H_zy", [](const DipoleFields& f) { return f.y.hz; }},
+        };
+        const double area2 = static_cast<double>(kDx) * kDy * kDx * kDy;
+        DipoleFields averages[2][2];
+        for (int a = 1; a <= 2; ++a)
+            for (int b = 1; b <= 2; ++b)
+                averages[a - 1][b - 1] = cell_average(reference, kS0, (b - 1) * kDx, (a - 1) * kDy, kDx, kDy, 8);
+        for (const Element& e : elements) {
+            double largest = 0.0;
+            for (int a = 1; a <= 2; ++a)
+                for (int b = 1; b <= 2; ++b) largest = std::max(largest, std::abs(e.pick(averages[a - 1][b - 1])) * area2);
+            for (int a = 1; a <= 2; ++a) {
+                for (int b = 1; b <= 2; ++b) {
+                    const std::size_t k = e.kernel.index(a, b);
+                    const cd engine(e.kernel.re[k], e.kernel.im[k]);
+                    const cd expected = e.pick(averages[a - 1][b - 1]) * area2;
+                    EXPECT_LT(std::abs(engine - expected), 1e-4 * largest)
+                        << "DZ0 " << dz0 << ", " << e.name << "(" << a << ", " << b << "): " << engine << " vs " << expected;
+                }
+            }
+        }
+    }
+}
 
 }  // namespace

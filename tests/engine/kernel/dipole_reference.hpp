@@ -138,6 +138,49 @@ private:
     std::vector<RadialIntegrals> coefficients_;
 };
 
+// The seven integrals on [0, r_max] by Chebyshev interpolation in r, for a receiver level above
+// the sheet (zr < 0), where e^(λ·zr) makes every integrand decay and every field smooth down to
+// r = 0: the integrals run over λ ≤ 60/|zr| in panels no wider than a half-period.
+class NearRadialReference {
+public:
+    NearRadialReference(const SheetOverEarth& m, double r_max, int nodes = 48) : r_max_(r_max), coefficients_(nodes) {
+        const double lambda_max = 60.0 / std::abs(m.zr);
+        std::vector<RadialIntegrals> values(nodes);
+        for (int k = 0; k < nodes; ++k) {
+            const double r = 0.5 * r_max * (1.0 + std::cos(std::numbers::pi * (k + 0.5) / nodes));
+            const int panels = std::max(8, static_cast<int>(lambda_max * r / std::numbers::pi) + 1);
+            const auto f = [&](double lambda) { return integrand(m, r, lambda); };
+            RadialIntegrals sum{};
+            for (int p = 0; p < panels; ++p)
+                sum += adaptive_integral<RadialIntegrals>(f, p * lambda_max / panels, (p + 1) * lambda_max / panels,
+                                                          1e-11, 0.0);
+            values[k] = sum;
+        }
+        for (int j = 0; j < nodes; ++j) {
+            RadialIntegrals c{};
+            for (int k = 0; k < nodes; ++k)
+                c = c + values[k] * (2.0 / nodes * std::cos(std::numbers::pi * j * (k + 0.5) / nodes));
+            coefficients_[j] = c;
+        }
+        coefficients_[0] = coefficients_[0] * 0.5;
+    }
+
+    RadialIntegrals operator()(double r) const {
+        const double x = 2.0 * r / r_max_ - 1.0;
+        RadialIntegrals b1{}, b2{};
+        for (int j = static_cast<int>(coefficients_.size()) - 1; j >= 1; --j) {
+            const RadialIntegrals b = coefficients_[j] + b1 * (2.0 * x) + b2 * -1.0;
+            b2 = b1;
+            b1 = b;
+        }
+        return coefficients_[0] + b1 * x + b2 * -1.0;
+    }
+
+private:
+    double r_max_;
+    std::vector<RadialIntegrals> coefficients_;
+};
+
 // Point fields per unit moment.
 struct Fields {
     cd ex, ey, hx, hy, hz;
@@ -148,7 +191,8 @@ struct DipoleFields {
     Fields x, y;
 };
 
-inline DipoleFields point_fields(const RadialReference& ref, double s0, double x, double y) {
+template <class Reference>
+DipoleFields point_fields(const Reference& ref, double s0, double x, double y) {
     const double r = std::hypot(x, y);
     const RadialIntegrals v = ref(r);
     constexpr double kTwoPi = 2.0 * std::numbers::pi;
@@ -175,23 +219,31 @@ inline void accumulate(Fields& sum, const Fields& f, double w) {
 }
 
 // The tent-weighted average over a receiver cell at offset (x, y) and the source cell,
-// (1/(DX·DY)²)·∫∫ (DX − |s|)·(DY − |t|)·f(x + s, y + t) ds dt, by 6-point Gauss–Legendre on each
-// half of each tent (the point field is smooth there: the cells are at least two cells away).
-inline DipoleFields cell_average(const RadialReference& ref, double s0, double x, double y, double dx, double dy) {
+// (1/(DX·DY)²)·∫∫ (DX − |s|)·(DY − |t|)·f(x + s, y + t) ds dt, by 6-point Gauss–Legendre on each of
+// `panels` equal pieces of each half of each tent. One piece per half suffices where the point
+// field is smooth over the cells (two cells and more from the dipole); near it, at a receiver
+// level above the sheet, the field varies on the scale of |zr| and needs more.
+template <class Reference>
+DipoleFields cell_average(const Reference& ref, double s0, double x, double y, double dx, double dy, int panels = 1) {
     static constexpr std::array<double, 6> gx = {0.0337652428984240, 0.1693953067668677, 0.3806904069584015,
                                                  0.6193095930415985, 0.8306046932331323, 0.9662347571015760};
     static constexpr std::array<double, 6> gw = {0.0856622461895852, 0.1803807865240693, 0.2339569672863455,
                                                  0.2339569672863455, 0.1803807865240693, 0.0856622461895852};
+    std::vector<double> u, w;  // nodes and weights on [0, 1] for ∫ (1 − u)·f(u) du
+    for (int p = 0; p < panels; ++p) {
+        for (int i = 0; i < 6; ++i) {
+            u.push_back((p + gx[i]) / panels);
+            w.push_back(gw[i] / panels * (1.0 - u.back()));
+        }
+    }
     DipoleFields sum{};
     for (int hs : {-1, 1}) {
-        for (int i = 0; i < 6; ++i) {
-            const double s = hs * gx[i] * dx, ws = gw[i] * (1.0 - gx[i]);
+        for (std::size_t i = 0; i < u.size(); ++i) {
             for (int ht : {-1, 1}) {
-                for (int j = 0; j < 6; ++j) {
-                    const double t = ht * gx[j] * dy, w = ws * gw[j] * (1.0 - gx[j]);
-                    const DipoleFields f = point_fields(ref, s0, x + s, y + t);
-                    accumulate(sum.x, f.x, w);
-                    accumulate(sum.y, f.y, w);
+                for (std::size_t j = 0; j < u.size(); ++j) {
+                    const DipoleFields f = point_fields(ref, s0, x + hs * u[i] * dx, y + ht * u[j] * dy);
+                    accumulate(sum.x, f.x, w[i] * w[j]);
+                    accumulate(sum.y, f.y, w[i] * w[j]);
                 }
             }
         }

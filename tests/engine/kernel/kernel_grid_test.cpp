@@ -144,6 +144,34 @@ TEST(KernelGrid, MagneticKernelsStaticTermsAndSigns) {
     }
 }
 
+// On a square grid of square cells, exchanging x and y maps each kernel onto its partner:
+// JSxx ↔ JSyy, HSxx ↔ HSyy, H_zx ↔ −H_zy, while JSxy and HSxy are symmetric. This is what makes a
+// square body answer the two polarizations alike.
+TEST(KernelGrid, SquareGridKernelsAreSymmetricUnderTheExchangeOfTheAxes) {
+    KernelModel m = model(0.0f);
+    m.nx = m.ny = 7;
+    m.dx = m.dy = 1.5f;
+    const KernelBasis b = kernel_basis(filters(), m);
+    const GridGeometry g{m.nx, m.ny, m.dx, m.dy};
+    const StaticTables t = static_tables(m.dx, m.dy);
+    const JsKernels js = js_kernels(g, b, t);
+    const HsKernels hs = hs_kernels(g, b, t);
+    const HzKernels hz = hz_kernels(g, b);
+    const auto expect_pair = [&](const KernelGrid& k, const KernelGrid& partner, double sign, const char* name) {
+        double largest = 0.0;
+        for (std::size_t i = 0; i < k.re.size(); ++i) largest = std::max(largest, std::abs(cd(k.re[i], k.im[i])));
+        for (int a = 1; a <= m.ny; ++a)
+            for (int bb = 1; bb <= m.nx; ++bb)
+                EXPECT_LT(std::abs(at(k, a, bb) - sign * at(partner, bb, a)), 2e-6 * largest)
+                    << name << "(" << a << ", " << bb << ")";
+    };
+    expect_pair(js.xx, js.yy, 1.0, "JSxx");
+    expect_pair(js.xy, js.xy, 1.0, "JSxy");
+    expect_pair(hs.xx, hs.yy, 1.0, "HSxx");
+    expect_pair(hs.xy, hs.xy, 1.0, "HSxy");
+    expect_pair(hz.zx, hz.zy, -1.0, "H_zx");
+}
+
 // A store that records what is written.
 class RecordingStore final : public fft::SpectrumStore {
 public:
