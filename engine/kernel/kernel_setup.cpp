@@ -19,8 +19,8 @@ KernelSetup kernel_setup(const KernelModel& model) {
     s.s0 = model.s0;
     s.K0 = s.p * s.s0;
     s.sigma2 = model.section.sigma[1];
-    const double smaller_cell_side = std::min<double>(model.dx, model.dy);
-    s.receiver = std::abs(static_cast<double>(model.zrecv)) > 0.001 * smaller_cell_side;
+    // Single precision, as the model values are: ZRECV = −0.8 over cells of 800 m is "at the sheet".
+    s.receiver = std::abs(model.zrecv) > 0.001f * std::min(model.dx, model.dy);
     s.zr = s.receiver ? model.zrecv : 0.0;
     s.dz0 = hankel::effective_gap(model.dz0);
     s.thin_sheet = s.dz0 == 0.0;

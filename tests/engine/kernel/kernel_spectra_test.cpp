@@ -65,6 +65,12 @@ TEST(KernelSetup, ThinSheetAndReceiverFlags) {
         EXPECT_EQ(s.receiver, c.receiver) << c.zrecv;
         EXPECT_EQ(s.zr, c.receiver ? static_cast<double>(c.zrecv) : 0.0) << c.zrecv;
     }
+    // The limit in the single precision of the model values: −0.8 m over 800 m cells is at the sheet.
+    KernelModel narrow = model(0.0, -0.8f);
+    narrow.dy = 800.0f;
+    EXPECT_FALSE(kernel_setup(narrow).receiver);
+    narrow.zrecv = std::nextafter(-0.8f, -1.0f);
+    EXPECT_TRUE(kernel_setup(narrow).receiver);
     const KernelSetup s = kernel_setup(model(0.0, 0.0f));
     EXPECT_DOUBLE_EQ(s.omega_mu0, 2 * kPi / 20.0 * 4e-7 * kPi);
     EXPECT_DOUBLE_EQ(s.K0.imag(), -s.omega_mu0 * 200.0);
