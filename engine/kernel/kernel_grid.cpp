@@ -122,6 +122,13 @@ KernelBasis kernel_basis(const hankel::HankelFilters& filters, const KernelModel
     return b;
 }
 
+// S0·𝒢 is F_T on the toroidal and F_P − 1 on the poloidal part of the current. The far table
+// lacks the static terms F(0)/(2πr) of both; they cancel, since F_T(0) = F_P(0) − 1 for every
+// section (TE and TM see the same plane-wave impedance at λ = 0), leaving a δ that only the self
+// element feels. The near table lacks the −1: it is the static term −∂i∂j(ln r)/(2π), whose
+// cell integrals are −TA, −TB, −TC over 2π; the near block adds TB = 2π·DX·DY·δ − TA (and
+// likewise for JSyy and JSxy), which gives S0·𝒢 + DX·DY at the self element, and the doubling
+// with −DX·DY there leaves 2·S0·𝒢 + 1.
 JsKernels js_kernels(const GridGeometry& g, const KernelBasis& basis, const StaticTables& tables) {
     const BasicFunctions& n = basis.near.functions;
     const BasicFunctions& f = basis.far.functions;
@@ -145,6 +152,9 @@ JsKernels js_kernels(const GridGeometry& g, const KernelBasis& basis, const Stat
     return js;
 }
 
+// The thin sheet's near Mag.Hs at the sheet level is E·(λ/D − ½): the −½ is the static term
+// −∂i∂j(ln r)/(4π), which the near block adds back over 4π. At a receiver level the receiver
+// correction has restored it in the table already.
 HsKernels hs_kernels(const GridGeometry& g, const KernelBasis& basis, const StaticTables& tables) {
     const SingularConstants& c = basis.constants;
     const hankel::RadialTable& nt = basis.near.table;

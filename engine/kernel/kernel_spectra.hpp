@@ -3,8 +3,8 @@
 //
 // A sheet current J (A/m) at z = 0 over the layered section, with the background sheet S0 in
 // place, gives in the wavenumber domain (λ = |k|, D = λ + Y_TE + K0):
-//   Tor.Js  F_T = −K0/D                S0·E of the toroidal (divergence-free) current part;
-//   Pol.Js  F_P = Z1/(1 + Z1)          S0·E of the poloidal part is (F_P − 1)·J;
+//   Tor.Js  F_T = −K0/D                S0·E = F_T·J for the toroidal (divergence-free) part of J;
+//   Pol.Js  F_P = Z1/(1 + Z1)          S0·E = (F_P − 1)·J for the poloidal (curl-free) part;
 //   Mag.Hs  F_H = E·λ/D                horizontal H at the receiver level (E = e^(λ·zr));
 //   Mag.Hz  F_Z = E/D                  vertical H at the receiver level,
 // with Z1 = Y_TM/S0. Above a gap of thickness DZ0 the TE admittance is carried up through the
