@@ -163,7 +163,11 @@ std::string formatMap(std::string_view title, int NX, int NY, std::span<const fl
     const int columns = window.columns();
     const fmt::Items rules = ruleItems(columns);
     fmt::Items headItems = rules;
-    headItems.emplace_back(title);
+    // The title is a 16-character text; a shorter one is padded on the right first, so that
+    // the A20 item right-justifies the whole 16 columns.
+    std::string title16(title.substr(0, std::min<std::size_t>(title.size(), kLabelWidth)));
+    title16.resize(kLabelWidth, ' ');
+    headItems.emplace_back(title16);
     headItems.emplace_back(SCALE);
 
     fmt::Items columnIndices;

@@ -13,7 +13,8 @@
 // text follows on the record).
 //
 // Reading takes one record (several lines separated by '\n' when the list holds '/') and returns
-// the values in the order of the data descriptors of one pass through the list.
+// the values in the order of the data descriptors of one pass through the list. nX and 'text'
+// skip their columns (gfortran refuses 'text' in a read; skipping it is the useful reading).
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -61,11 +62,11 @@ Items& append(Items& items, const std::vector<T>& values) {
 // on the right (what a Fortran CHARACTER*width variable holds after an assignment).
 std::string field(std::string_view text, std::size_t width);
 
-// A value read from a record. Integers (I, Z) as int64 (Z of up to 8 digits as the 4-byte
-// two's complement integer they spell, so FFFFFFFF is -1);
-// reals (F, E, D, G) keep both the double value and the single-precision value rounded directly
-// from the decimal text, as a Fortran READ into a REAL does; texts (A) as they stand in their
-// columns (A without a width takes the rest of the line).
+// A value read from a record. Integers (I, Z) as int64, Z of up to 8 digits as the 4-byte two's
+// complement integer they spell (FFFFFFFF is -1). Reals (F, E, D, G) keep both the double value
+// and the single-precision value rounded directly from the decimal text, as a Fortran READ into
+// a REAL does. Texts (A) as they stand in their columns; A without a width takes the rest of
+// the line.
 struct ReadValue {
     enum class Kind { Integer, Real, Text } kind = Kind::Integer;
     std::int64_t integer = 0;

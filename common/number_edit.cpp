@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 
 namespace sheet::fmt::detail {
 namespace {
@@ -19,16 +20,40 @@ void putRightJustified(std::string& out, std::string_view text, int w) {
     out.append(text);
 }
 
-// printf into a std::string of the right size.
-template <class... Args>
-std::string print(const char* format, Args... args) {
-    char small[64];
-    int n = std::snprintf(small, sizeof small, format, args...);
-    if (n < static_cast<int>(sizeof small)) return std::string(small, static_cast<std::size_t>(n));
-    std::string big(static_cast<std::size_t>(n) + 1, '\0');
-    std::snprintf(big.data(), big.size(), format, args...);
-    big.resize(static_cast<std::size_t>(n));
-    return big;
+// printf into a small buffer, or into `spill` when the text is longer (huge F fields).
+class Printed {
+public:
+    template <class... Args>
+    Printed(const char* format, Args... args) {
+        int n = std::snprintf(small_, sizeof small_, format, args...);
+        if (n < static_cast<int>(sizeof small_)) {
+            text_ = std::string_view(small_, static_cast<std::size_t>(n));
+            return;
+        }
+        spill_.resize(static_cast<std::size_t>(n) + 1);
+        std::snprintf(spill_.data(), spill_.size(), format, args...);
+        text_ = std::string_view(spill_.data(), static_cast<std::size_t>(n));
+    }
+    Printed(const Printed&) = delete;
+    Printed& operator=(const Printed&) = delete;
+    std::string_view text() const { return text_; }
+
+private:
+    char small_[96];
+    std::string spill_;
+    std::string_view text_;
+};
+
+// Unsigned decimal digits, at least `minDigits` of them.
+std::string_view decimalDigits(char (&buf)[24], std::uint64_t v, int minDigits) {
+    char* end = buf + sizeof buf;
+    char* p = end;
+    do {
+        *--p = static_cast<char>('0' + v % 10);
+        v /= 10;
+    } while (v != 0 && p > buf);
+    while (end - p < minDigits && p > buf) *--p = '0';
+    return std::string_view(p, static_cast<std::size_t>(end - p));
 }
 
 // Infinity and NaN as gfortran writes them.
@@ -57,19 +82,25 @@ void putNumber(std::string& out, bool negative, std::string_view integer, std::s
     out.append(exponent);
 }
 
-// The exponent part of an E or D field; empty when the exponent does not fit.
-std::string exponentText(int exponent, int e, char letter) {
+// The exponent part of an E or D field into `buf`; empty when the exponent does not fit.
+std::string_view exponentText(char (&buf)[32], int exponent, int e, char letter) {
     int magnitude = std::abs(exponent);
-    char sign = exponent < 0 ? '-' : '+';
+    int digits = e > 0 ? e : (magnitude <= 99 ? 2 : 3);
     if (e > 0) {
-        int limit = 1;
+        long limit = 1;
         for (int i = 0; i < e && limit <= 1'000'000; ++i) limit *= 10;
         if (magnitude >= limit) return {};
-        return std::string(1, letter) + sign + print("%0*d", e, magnitude);
+    } else if (magnitude > 999) {
+        return {};
     }
-    if (magnitude <= 99) return std::string(1, letter) + sign + print("%02d", magnitude);
-    if (magnitude <= 999) return sign + print("%03d", magnitude);
-    return {};
+    std::size_t n = 0;
+    if (e > 0 || magnitude <= 99) buf[n++] = letter;  // three digits leave no room for the letter
+    buf[n++] = exponent < 0 ? '-' : '+';
+    char number[24];
+    std::string_view text = decimalDigits(number, static_cast<std::uint64_t>(magnitude), digits);
+    if (n + text.size() > sizeof buf) return {};
+    text.copy(buf + n, text.size());
+    return std::string_view(buf, n + text.size());
 }
 
 // 10^d in T, computed as gfortran computes it for its G range test.
@@ -139,33 +170,40 @@ void putText(std::string& out, std::string_view text, int w) {
 }
 
 void putInteger(std::string& out, std::int64_t v, int w, int m) {
-    std::string digits = v == 0 && m == 0 ? std::string() : print("%llu", static_cast<unsigned long long>(
-                                                                              v < 0 ? 0 - static_cast<std::uint64_t>(v)
-                                                                                    : static_cast<std::uint64_t>(v)));
-    if (m > static_cast<int>(digits.size())) digits.insert(0, static_cast<std::size_t>(m) - digits.size(), '0');
-    if (v < 0) digits.insert(0, 1, '-');
-    putRightJustified(out, digits, w);
+    std::uint64_t magnitude = v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+    char buf[24];
+    std::string_view digits = v == 0 && m == 0 ? std::string_view() : decimalDigits(buf, magnitude, m);
+    int length = static_cast<int>(digits.size()) + (v < 0 ? 1 : 0);
+    if (length > w) return putStars(out, w);
+    out.append(static_cast<std::size_t>(w - length), ' ');
+    if (v < 0) out += '-';
+    out.append(digits);
 }
 
 void putHex(std::string& out, std::int64_t v, int w, int m) {
     bool fits4 = v >= INT32_MIN && v <= INT32_MAX;
     std::uint64_t bits = fits4 ? static_cast<std::uint32_t>(static_cast<std::int32_t>(v))
                                : static_cast<std::uint64_t>(v);
-    std::string digits = bits == 0 && m == 0 ? std::string()
-                                             : print("%llX", static_cast<unsigned long long>(bits));
-    if (m > static_cast<int>(digits.size())) digits.insert(0, static_cast<std::size_t>(m) - digits.size(), '0');
-    putRightJustified(out, digits, w);
+    Printed digits("%0*llX", m < 0 ? 1 : m, static_cast<unsigned long long>(bits));
+    putRightJustified(out, bits == 0 && m == 0 ? std::string_view() : digits.text(), w);
 }
 
 void putFixed(std::string& out, double v, int w, int d, int k) {
     if (!std::isfinite(v)) return putNonFinite(out, v, w);
     bool negative = std::signbit(v);
     int precision = d + k < 0 ? 0 : d + k;
-    std::string text = print("%.*f", precision, std::fabs(v));
-    // All digits and the place of the point, moved by the scale factor.
+    Printed printed("%.*f", precision, std::fabs(v));
+    std::string_view text = printed.text();
     std::size_t dot = text.find('.');
-    std::string digits = dot == std::string::npos ? text : text.substr(0, dot) + text.substr(dot + 1);
-    long point = static_cast<long>(dot == std::string::npos ? text.size() : dot) + k;
+    if (k == 0 && dot != std::string_view::npos) {  // the common case: the digits as printed
+        std::string_view integer = text.substr(0, dot);
+        while (!integer.empty() && integer.front() == '0') integer.remove_prefix(1);
+        return putNumber(out, negative, integer, text.substr(dot + 1), {}, w);
+    }
+    // A scale factor moves the point: all digits, and the place of the point moved by k.
+    std::string digits(text.substr(0, dot));
+    if (dot != std::string_view::npos) digits.append(text.substr(dot + 1));
+    long point = static_cast<long>(dot == std::string_view::npos ? text.size() : dot) + k;
     if (point < 0) {
         digits.insert(0, static_cast<std::size_t>(-point), '0');
         point = 0;
@@ -181,27 +219,33 @@ void putFixed(std::string& out, double v, int w, int d, int k) {
 void putExponent(std::string& out, double v, int w, int d, int e, int k, char letter) {
     if (!std::isfinite(v)) return putNonFinite(out, v, w);
     int significant = k > 0 ? d + 1 : d + k;
-    if (k > d + 1 || significant <= 0) return putStars(out, w);
+    if (k > d + 1 || significant <= 0 || significant > 60) return putStars(out, w);
     bool negative = std::signbit(v);
     double m = std::fabs(v);
-    std::string digits;
+    // The significant digits (the point taken out) and the exponent of the field.
+    char digits[64];
     int exponent = 0;
     if (m == 0) {
-        digits.assign(static_cast<std::size_t>(significant), '0');
+        std::fill_n(digits, significant, '0');
     } else {
-        std::string text = print("%.*e", significant - 1, m);  // d.ddde+xx
+        Printed printed("%.*e", significant - 1, m);  // d.ddde+xx
+        std::string_view text = printed.text();
         std::size_t ePos = text.find('e');
-        digits = text.substr(0, 1) + (significant > 1 ? text.substr(2, ePos - 2) : std::string());
-        exponent = std::atoi(text.c_str() + ePos + 1) + 1 - k;
+        digits[0] = text[0];
+        if (significant > 1) text.substr(2, ePos - 2).copy(digits + 1, static_cast<std::size_t>(significant - 1));
+        exponent = std::atoi(text.data() + ePos + 1) + 1 - k;
     }
-    std::string expText = exponentText(exponent, e, letter);
+    char expBuf[32];
+    std::string_view expText = exponentText(expBuf, exponent, e, letter);
     if (expText.empty()) return putStars(out, w);
-    if (k > 0) {
-        std::size_t split = static_cast<std::size_t>(k);
-        putNumber(out, negative, std::string_view(digits).substr(0, split), digits.substr(split), expText, w);
-    } else {
-        putNumber(out, negative, {}, std::string(static_cast<std::size_t>(-k), '0') + digits, expText, w);
-    }
+    std::string_view all(digits, static_cast<std::size_t>(significant));
+    if (k > 0) return putNumber(out, negative, all.substr(0, static_cast<std::size_t>(k)), all.substr(static_cast<std::size_t>(k)), expText, w);
+    if (k == 0) return putNumber(out, negative, {}, all, expText, w);
+    char fraction[128];
+    std::size_t zeros = static_cast<std::size_t>(-k);
+    std::fill_n(fraction, zeros, '0');
+    all.copy(fraction + zeros, all.size());
+    putNumber(out, negative, {}, std::string_view(fraction, zeros + all.size()), expText, w);
 }
 
 void putGeneral(std::string& out, float v, int w, int d, int e, int k, int compD) {

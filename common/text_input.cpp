@@ -15,8 +15,8 @@ std::optional<std::string> TextInput::nextLine() {
 std::string TextInput::requireLine() {
     auto line = nextLine();
     if (!line) {
-        std::string what = name_.empty() ? std::string() : " of the " + name_;
-        throw FatalError("<<<  Unexpected end of input" + what + "  >>>");
+        if (name_.empty()) throw FatalError("<<<  Unexpected end of input  >>>");
+        throw FatalError("<<<  Unexpected end of the " + name_ + " after line " + std::to_string(line_) + "  >>>");
     }
     return *line;
 }

@@ -15,7 +15,8 @@ public:
     // The next line without its line end (a '\r' before it is dropped too); nothing at the end
     // of the text.
     std::optional<std::string> nextLine();
-    // The next line; the end of the text throws FatalError "<<<  Unexpected end of input ...  >>>".
+    // The next line; the end of the text throws FatalError "<<<  Unexpected end of input  >>>"
+    // (for a named text: "<<<  Unexpected end of the model deck after line 12  >>>").
     std::string requireLine();
 
     // Number of the last line handed out (0 before the first).

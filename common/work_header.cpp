@@ -35,6 +35,14 @@ std::string paddedRecord(const fmt::EditList& list, const fmt::Items& items, std
     return text;
 }
 
+// A text item at the width of its field, cut or padded with blanks on the right, as the
+// fixed-length texts of the record hold it (an A item wider than its text would pad on the left).
+std::string fixedWidth(std::string_view text, std::size_t width) {
+    std::string s(text.substr(0, width));
+    s.resize(width, ' ');
+    return s;
+}
+
 template <class T, std::size_t N>
 void appendAll(fmt::Items& items, const std::array<T, N>& values) {
     fmt::append(items, std::span<const T>(values));
@@ -93,8 +101,9 @@ std::string trimmedTag(std::string_view creatorTag) {
 }
 
 std::string formatHeader(const WorkHeader& h) {
-    fmt::Items items{h.creatorTag, h.title, h.T, std::string(1, h.polarization), h.NX, h.NY,
-                     h.NXY, h.DX, h.DY, h.DXDY, h.NLAYER};
+    fmt::Items items{fixedWidth(h.creatorTag, 16), fixedWidth(h.title, 80), h.T,
+                     std::string(1, h.polarization), h.NX, h.NY, h.NXY, h.DX, h.DY, h.DXDY,
+                     h.NLAYER};
     appendAll(items, h.DZ);
     appendAll(items, h.SIGMA);
     items.insert(items.end(), {h.sheetCount, h.sheetIndex, h.ZRECV, h.NS_DPL});
@@ -102,11 +111,11 @@ std::string formatHeader(const WorkHeader& h) {
     appendAll(items, h.JS_DPL);
     appendAll(items, h.ZS_DPL);
     items.emplace_back(h.NPOINT);
-    appendAll(items, h.pointName);
+    for (const std::string& name : h.pointName) items.emplace_back(fixedWidth(name, 20));
     appendAll(items, h.pointX);
     appendAll(items, h.pointY);
     appendComplex(items, h.Z);
-    items.insert(items.end(), {h.SYB, h.SBL});
+    items.insert(items.end(), {fixedWidth(h.SYB, 4), fixedWidth(h.SBL, 4)});
     appendAll(items, h.fftScratch);
     items.insert(items.end(), {h.IND_IN, h.optionWord, h.Snorm, h.S0, h.SMLT});
     appendComplex(items, h.Lambda0);

@@ -20,8 +20,8 @@ inline constexpr int kMaxLayers = 23;       // DZ(1..23), SIGMA(1..23); DZ(1) = 
 inline constexpr int kMaxDipoles = 64;
 inline constexpr int kMaxHeaderPoints = 64;
 
-// Items 1 to 31 of the header record, in order. Texts hold their columns as written (the
-// parser returns them at full width, blanks included).
+// Items 1 to 31 of the header record, in order. Texts are written left-justified in their
+// fields (cut or padded with blanks on the right); parsed texts have their full field width.
 struct WorkHeader {
     std::string creatorTag = " QX-PROG        ";          //  1 A16
     std::string title;                                    //  2 A80

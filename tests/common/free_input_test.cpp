@@ -80,7 +80,7 @@ TEST(FreeInput, StopsWithAClearMessageOnBadValuesAndTheEndOfInput) {
         {"1 2\nx", "<<<  Bad input value 'x': an integer expected (model deck, line 2)  >>>"},
         {"1e3 2 3", "<<<  Bad input value '1e3': an integer expected (model deck, line 1)  >>>"},
         {"1 99999999999 3", "<<<  Bad input value '99999999999': an integer expected (model deck, line 1)  >>>"},
-        {"1 2", "<<<  Unexpected end of input of the model deck  >>>"},
+        {"1 2", "<<<  Unexpected end of the model deck after line 1  >>>"},
     };
     for (const auto& c : cases) {
         std::istringstream text(c.text);

@@ -1,0 +1,81 @@
+#include "engine/fft/fft_plan.hpp"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "common/errors.hpp"
+#include "engine/fft/line_transform.hpp"
+
+namespace sheet::fft {
+
+namespace {
+
+// Lines transformed per buffer load: enough for FFTW to work on several at once, few enough for
+// the buffer to stay in the cache.
+constexpr int block_of_lines = 16;
+
+unsigned planner_flags(PlanRigour rigour) {
+    return rigour == PlanRigour::Measure ? FFTW_MEASURE : FFTW_ESTIMATE;
+}
+
+}  // namespace
+
+// The doubled grid is x fastest: a row (fixed j) is 2NX consecutive values, a column (fixed i)
+// 2NY values 2NX apart.
+struct FftPlan::Passes {
+    detail::LineTransform x;  // along rows
+    detail::LineTransform y;  // along columns
+
+    Passes(GridShape s, PlanRigour rigour)
+        : x({s.doubled_nx(), 1, static_cast<std::size_t>(s.doubled_nx())},
+            std::min(block_of_lines, s.ny), planner_flags(rigour)),
+          y({s.doubled_ny(), static_cast<std::size_t>(s.doubled_nx()), 1},
+            std::min(block_of_lines, s.doubled_nx()), planner_flags(rigour)) {}
+
+    void x_pass(DoubledGrid& a, std::size_t rows) const { x.run(a.re().data(), a.im().data(), 0, rows); }
+    void y_pass(DoubledGrid& a) const {
+        y.run(a.re().data(), a.im().data(), 0, static_cast<std::size_t>(a.shape().doubled_nx()));
+    }
+};
+
+FftPlan::FftPlan(GridShape shape, PlanRigour rigour) : shape_(shape) {
+    if (shape.nx < 1 || shape.ny < 1) throw std::invalid_argument("FftPlan: the grid has no cells");
+    passes_ = std::make_unique<Passes>(shape, rigour);
+}
+
+FftPlan::~FftPlan() = default;
+FftPlan::FftPlan(FftPlan&&) noexcept = default;
+FftPlan& FftPlan::operator=(FftPlan&&) noexcept = default;
+
+void FftPlan::check(const DoubledGrid& a) const {
+    if (!passes_) throw std::logic_error("FftPlan: transform with a moved-from plan");
+    if (a.shape().nx != shape_.nx || a.shape().ny != shape_.ny)
+        throw std::invalid_argument("FftPlan: the array's grid differs from the plan's");
+}
+
+void FftPlan::transform(DoubledGrid& a) const {
+    check(a);
+    passes_->x_pass(a, shape_.doubled_ny());
+    passes_->y_pass(a);
+}
+
+void FftPlan::transform_source(DoubledGrid& a) const {
+    check(a);
+    passes_->x_pass(a, shape_.ny);
+    passes_->y_pass(a);
+}
+
+void FftPlan::transform_back_to_corner(DoubledGrid& a) const {
+    check(a);
+    passes_->y_pass(a);
+    passes_->x_pass(a, shape_.ny);
+}
+
+FftScratchCheck check_fft_scratch(GridShape shape, FftScratchSizes sizes) {
+    const FftScratchCheck s{std::max(sizes.c1, shape.nx + shape.ny), sizes.c2, sizes.c3};
+    const auto needed = static_cast<std::size_t>(std::max(s.s1 + s.s2, s.s3));
+    if (needed > shape.nxy()) throw FatalError("<<<  The  FFT  work arrays cannot be allocated  >>>");
+    return s;
+}
+
+}  // namespace sheet::fft

@@ -1,0 +1,73 @@
+// The run's 2-D Fourier transform of doubled-grid arrays, and the FFT scratch check of the
+// set-up phase.
+#pragma once
+#include <memory>
+
+#include "engine/fft/doubled_grid.hpp"
+#include "engine/fft/grid_shape.hpp"
+
+namespace sheet::fft {
+
+// How FFTW chooses its algorithms: Estimate by heuristics, at once and the same in every run (so
+// a run repeated gives the same numbers to the last bit); Measure by timing candidates, which
+// takes longer, is hardly faster here and may choose differently from run to run.
+enum class PlanRigour { Estimate, Measure };
+
+// The three caller-provided scratch sizes of the transform (integer scratch, first and second
+// real scratch), in 4-byte words. FFTW keeps its own work space, so all three are 0.
+struct FftScratchSizes {
+    int c1 = 0;
+    int c2 = 0;
+    int c3 = 0;
+};
+
+// The unnormalised 2-D discrete Fourier transform F of a doubled-grid array, in place:
+//   F(a)(k, l) = Σ over i < 2NX, j < 2NY of a(i, j)·exp(−2πi·(i·k/(2NX) + j·l/(2NY))),
+// made of an x pass (length 2NX along every row) and a y pass (length 2NY along every column).
+// One sign convention for every spectrum and every application of a run. Made once per run and
+// reused; movable, not copyable. Each transform borrows a small buffer (16 lines of the grid).
+class FftPlan {
+public:
+    explicit FftPlan(GridShape shape, PlanRigour rigour = PlanRigour::Estimate);
+    ~FftPlan();
+    FftPlan(FftPlan&&) noexcept;
+    FftPlan& operator=(FftPlan&&) noexcept;
+
+    GridShape shape() const { return shape_; }
+
+    // F(a) of the whole array. `a` must have the plan's shape (also below).
+    void transform(DoubledGrid& a) const;
+
+    // F(a) of an array that is 0 outside its rows j < NY (a source in its corner): x pass over
+    // those rows only (the others stay 0), then y pass. Same result as transform().
+    void transform_source(DoubledGrid& a) const;
+
+    // F(a) in the rows j < NY only (where the corner i < NX, j < NY lies): y pass, then x pass
+    // over those rows. The rows j ≥ NY are left half transformed.
+    void transform_back_to_corner(DoubledGrid& a) const;
+
+    // The scratch sizes of the x pass and the y pass (the larger of the two for each size).
+    FftScratchSizes scratch_sizes() const { return {}; }
+
+private:
+    void check(const DoubledGrid& a) const;
+
+    struct Passes;  // the FFTW plans, kept out of the header
+    GridShape shape_;
+    std::unique_ptr<Passes> passes_;
+};
+
+// The scratch sizes that the header record keeps: s1 = max(c1, NX + NY), s2 = c2, s3 = c3.
+struct FftScratchCheck {
+    int s1 = 0;
+    int s2 = 0;
+    int s3 = 0;
+};
+
+// The set-up phase's check that the integer scratch followed by the first real scratch fits
+// one grid plane and the second real scratch another: throws FatalError
+// "<<<  The  FFT  work arrays cannot be allocated  >>>" when max(s1 + s2, s3) > NXY.
+// With this transform's zero sizes it fails only when NX + NY > NX·NY (NX or NY equal to 1).
+FftScratchCheck check_fft_scratch(GridShape shape, FftScratchSizes sizes);
+
+}  // namespace sheet::fft

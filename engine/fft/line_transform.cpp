@@ -1,0 +1,76 @@
+#include "engine/fft/line_transform.hpp"
+
+#include <new>
+#include <stdexcept>
+
+namespace sheet::fft::detail {
+
+namespace {
+
+// Buffer lines are padded so that lines of a power-of-two length do not all fall on the same
+// cache sets.
+constexpr std::size_t buffer_padding = 8;
+
+// Calls move(grid index, buffer index) for every element of `count` lines from `first` on,
+// running along the grid's consecutive values in the inner loop.
+template <class Move>
+void for_each_element(const Lines& lines, std::size_t buffer_step, std::size_t first,
+                      std::size_t count, Move move) {
+    const std::size_t length = static_cast<std::size_t>(lines.length);
+    auto grid_index = [&](std::size_t t, std::size_t e) {
+        return (first + t) * lines.line_step + e * lines.element_step;
+    };
+    if (lines.element_step == 1) {
+        for (std::size_t t = 0; t < count; ++t)
+            for (std::size_t e = 0; e < length; ++e) move(grid_index(t, e), t * buffer_step + e);
+    } else {
+        for (std::size_t e = 0; e < length; ++e)
+            for (std::size_t t = 0; t < count; ++t) move(grid_index(t, e), t * buffer_step + e);
+    }
+}
+
+}  // namespace
+
+LineTransform::LineTransform(Lines lines, int block, unsigned flags)
+    : lines_(lines),
+      block_(block),
+      buffer_step_(static_cast<std::size_t>(lines.length) + buffer_padding),
+      block_plan_(make_plan(block, flags)),
+      single_plan_(make_plan(1, flags)) {}
+
+LineTransform::Buffer LineTransform::make_buffer() const {
+    auto* p = fftwf_alloc_complex(static_cast<std::size_t>(block_) * buffer_step_);
+    if (p == nullptr) throw std::bad_alloc();
+    return Buffer(p);
+}
+
+// Planned on a buffer like the ones `run` allocates, so that the plan may run on them.
+OwnedPlan LineTransform::make_plan(int howmany, unsigned flags) const {
+    const Buffer buffer = make_buffer();
+    const int n = lines_.length, step = static_cast<int>(buffer_step_);
+    fftwf_plan plan = fftwf_plan_many_dft(1, &n, howmany, buffer.get(), nullptr, 1, step,
+                                          buffer.get(), nullptr, 1, step, FFTW_FORWARD, flags);
+    if (plan == nullptr) throw std::runtime_error("FFTW could not plan a doubled-grid transform");
+    return OwnedPlan(plan);
+}
+
+void LineTransform::run(float* re, float* im, std::size_t first, std::size_t count) const {
+    const Buffer buffer = make_buffer();
+    fftwf_complex* b = buffer.get();
+    const auto block = static_cast<std::size_t>(block_);
+    for (std::size_t done = 0; done < count;) {
+        const std::size_t n = count - done >= block ? block : 1;
+        for_each_element(lines_, buffer_step_, first + done, n, [&](std::size_t g, std::size_t k) {
+            b[k][0] = re[g];
+            b[k][1] = im[g];
+        });
+        fftwf_execute_dft(n == block ? block_plan_.get() : single_plan_.get(), b, b);
+        for_each_element(lines_, buffer_step_, first + done, n, [&](std::size_t g, std::size_t k) {
+            re[g] = b[k][0];
+            im[g] = b[k][1];
+        });
+        done += n;
+    }
+}
+
+}  // namespace sheet::fft::detail

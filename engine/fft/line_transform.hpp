@@ -1,0 +1,53 @@
+// 1-D Fourier transforms along the lines (rows or columns) of a split-array doubled grid: the
+// building block of FftPlan's x pass and y pass.
+//
+// FFTW transforms interleaved complex data fastest, and its fast plans are found only by timing
+// (FFTW_MEASURE), which may pick a different algorithm in every run and so change the last bits
+// of the results. Copying a block of lines into a small interleaved buffer, transforming it there
+// and copying it back is as fast with the heuristic plans of FFTW_ESTIMATE, which give the same
+// result in every run.
+#pragma once
+#include <cstddef>
+#include <memory>
+#include <type_traits>
+
+#include <fftw3.h>
+
+namespace sheet::fft::detail {
+
+struct DestroyPlan {
+    void operator()(fftwf_plan p) const { fftwf_destroy_plan(p); }
+};
+using OwnedPlan = std::unique_ptr<std::remove_pointer_t<fftwf_plan>, DestroyPlan>;
+
+// Where the lines of one pass lie: element e of line l is value l·line_step + e·element_step.
+struct Lines {
+    int length;
+    std::size_t element_step;
+    std::size_t line_step;
+};
+
+class LineTransform {
+public:
+    // Plans transforms of `lines`, at most `block` of them per buffer load, with FFTW `flags`.
+    LineTransform(Lines lines, int block, unsigned flags);
+
+    // Transforms the lines first, first + 1, ..., first + count − 1 of (re, im) in place.
+    void run(float* re, float* im, std::size_t first, std::size_t count) const;
+
+private:
+    struct FreeBuffer {
+        void operator()(fftwf_complex* p) const { fftwf_free(p); }
+    };
+    using Buffer = std::unique_ptr<fftwf_complex[], FreeBuffer>;
+    Buffer make_buffer() const;
+    OwnedPlan make_plan(int howmany, unsigned flags) const;
+
+    Lines lines_;
+    int block_;
+    std::size_t buffer_step_;  // distance of two lines in the buffer
+    OwnedPlan block_plan_;     // `block` lines
+    OwnedPlan single_plan_;    // one line, for the lines left over after the last full block
+};
+
+}  // namespace sheet::fft::detail

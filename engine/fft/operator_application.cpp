@@ -1,0 +1,78 @@
+#include "engine/fft/operator_application.hpp"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "engine/fft/spectral_ops.hpp"
+
+namespace sheet::fft {
+
+namespace {
+
+void require_plane(std::size_t re_size, std::size_t im_size, GridShape shape) {
+    if (re_size != shape.nxy() || im_size != shape.nxy())
+        throw std::invalid_argument("operator application: a plane does not hold NX·NY values");
+}
+
+// p := K·conj(S) (+ conj(S)/NTOT), K read from `kernel_unit`, S from the source's unit.
+void form_term(SpectrumStore& store, int kernel_unit, Source source, bool with_identity,
+               DoubledGrid& p, DoubledGrid& work) {
+    store.read(kernel_unit, p.re(), p.im());
+    store.read(source_unit(source), work.re(), work.im());
+    detail::multiply_by_conjugate(p, work);
+    if (with_identity) detail::add_scaled_conjugate(p, work, 0.25f / static_cast<float>(p.shape().nxy()));
+}
+
+}  // namespace
+
+int source_unit(Source source) { return source == Source::x ? unit::source_x : unit::source_y; }
+
+void source_spectrum(const FftPlan& plan, ConstPlaneView g, DoubledGrid& s) {
+    const GridShape shape = s.shape();
+    require_plane(g.re.size(), g.im.size(), shape);
+    s.fill_zero();
+    const std::size_t nx = shape.nx, ny = shape.ny, dnx = 2 * nx;
+    auto re = s.re(), im = s.im();
+    for (std::size_t j = 0; j < ny; ++j) {
+        for (std::size_t i = 0; i < nx; ++i) {
+            re[i + j * dnx] = g.re[i + j * nx];
+            im[i + j * dnx] = -g.im[i + j * nx];
+        }
+    }
+    plan.transform_source(s);
+}
+
+void store_source_spectrum(const FftPlan& plan, Source source, ConstPlaneView g, DoubledGrid& work,
+                           SpectrumStore& store) {
+    source_spectrum(plan, g, work);
+    store.write(source_unit(source), work.re(), work.im());
+}
+
+void form_tensor_product(SpectrumStore& store, TensorUnits units, IdentityTerm identity,
+                         DoubledGrid& p, DoubledGrid& work) {
+    form_term(store, units.a, Source::x, identity == IdentityTerm::x_source, p, work);
+    store.write(unit::scratch, p.re(), p.im());
+    form_term(store, units.b, Source::y, identity == IdentityTerm::y_source, p, work);
+    store.read(unit::scratch, work.re(), work.im());
+    detail::add(p, work);
+}
+
+void back_transform_corner(const FftPlan& plan, DoubledGrid& p, PlaneView u) {
+    const GridShape shape = p.shape();
+    require_plane(u.re.size(), u.im.size(), shape);
+    plan.transform_back_to_corner(p);
+    const std::size_t nx = shape.nx, ny = shape.ny, dnx = 2 * nx;
+    auto re = p.re(), im = p.im();
+    for (std::size_t j = 0; j < ny; ++j) {
+        std::copy_n(re.begin() + j * dnx, nx, u.re.begin() + j * nx);
+        std::copy_n(im.begin() + j * dnx, nx, u.im.begin() + j * nx);
+    }
+}
+
+void apply_tensor(const FftPlan& plan, SpectrumStore& store, TensorUnits units,
+                  IdentityTerm identity, DoubledGrid& p, DoubledGrid& work, PlaneView u) {
+    form_tensor_product(store, units, identity, p, work);
+    back_transform_corner(plan, p, u);
+}
+
+}  // namespace sheet::fft

@@ -1,0 +1,56 @@
+// Where the operator application finds its spectra: the kernel file in a run, memory in tests.
+#pragma once
+#include <map>
+#include <span>
+#include <vector>
+
+#include "engine/fft/grid_shape.hpp"
+
+namespace sheet::fft {
+
+// Kernel-file units (records of 4·NXY bytes, one grid plane each) used by the operator
+// application. A doubled-grid array takes 8 units: 4 of real parts, then 4 of imaginary parts.
+namespace unit {
+inline constexpr int per_doubled_array = 8;
+
+inline constexpr int source_x = 18;  // spectrum of the x source of the current application
+inline constexpr int source_y = 26;  // spectrum of the y source
+inline constexpr int scratch = 58;   // partial sum of a tensor application
+
+inline constexpr int JSxx = 34;  // electric operator
+inline constexpr int JSxy = 42;  // (used for both xy and yx)
+inline constexpr int JSyy = 50;
+inline constexpr int HSxx = 66;  // horizontal magnetic field at the receiver level
+inline constexpr int HSxy = 74;
+inline constexpr int HSyy = 82;
+inline constexpr int H_zx = 90;  // vertical magnetic field
+inline constexpr int H_zy = 98;
+}  // namespace unit
+
+// Reads and writes whole doubled-grid arrays at a first unit: `re` and `im` hold NTOT values
+// each and go to the 8 units from `first_unit` on (real block, then imaginary block).
+class SpectrumStore {
+public:
+    virtual ~SpectrumStore() = default;
+    virtual void read(int first_unit, std::span<float> re, std::span<float> im) = 0;
+    virtual void write(int first_unit, std::span<const float> re, std::span<const float> im) = 0;
+};
+
+// A SpectrumStore in memory, unit by unit like the kernel file, so that arrays written at
+// overlapping units overwrite each other as they would on disk. Reading a unit never written
+// throws std::out_of_range.
+class MemorySpectrumStore final : public SpectrumStore {
+public:
+    explicit MemorySpectrumStore(GridShape shape) : shape_(shape) {}
+
+    void read(int first_unit, std::span<float> re, std::span<float> im) override;
+    void write(int first_unit, std::span<const float> re, std::span<const float> im) override;
+
+private:
+    void check_sizes(std::size_t re_size, std::size_t im_size) const;
+
+    GridShape shape_;
+    std::map<int, std::vector<float>> units_;
+};
+
+}  // namespace sheet::fft

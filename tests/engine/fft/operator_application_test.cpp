@@ -1,0 +1,180 @@
+// The FFT operator application against the convolution sum written out directly.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <random>
+#include <vector>
+
+#include "engine/fft/kernel_spectrum.hpp"
+#include "engine/fft/operator_application.hpp"
+#include "engine/fft/spectrum_store.hpp"
+
+namespace sheet::fft {
+namespace {
+
+using cdouble = std::complex<double>;
+
+// A complex NX × NY plane as two float arrays.
+struct Plane {
+    std::vector<float> re, im;
+    explicit Plane(GridShape s) : re(s.nxy(), 0.0f), im(s.nxy(), 0.0f) {}
+    ConstPlaneView view() const { return {re, im}; }
+    PlaneView view() { return {re, im}; }
+    cdouble at(std::size_t k) const { return {re[k], im[k]}; }
+};
+
+Plane random_plane(GridShape s, std::mt19937& rng) {
+    std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+    Plane p(s);
+    for (std::size_t k = 0; k < s.nxy(); ++k) {
+        p.re[k] = u(rng);
+        p.im[k] = u(rng);
+    }
+    return p;
+}
+
+// A kernel component: its NX × NY lags (y fastest, as the kernel step holds them) and signs.
+struct Kernel {
+    Plane lags;
+    MirrorSigns signs;
+
+    // The kernel at the lag (p, q), |p| < NX, |q| < NY, divided by the cell area.
+    cdouble at(GridShape s, long p, long q, double cell_area) const {
+        double sign = 1.0;
+        if (p < 0) sign *= signs.sx;
+        if (q < 0) sign *= signs.sy;
+        return sign * lags.at(static_cast<std::size_t>(std::labs(q) + std::labs(p) * s.ny)) / cell_area;
+    }
+};
+
+constexpr float kDx = 2.0f, kDy = 3.0f, kCellArea = kDx * kDy;
+
+// u(i, j) = Σ D_a(i − i', j − j')·g_x(i', j') + D_b(i − i', j − j')·g_y(i', j'), x fastest.
+std::vector<cdouble> convolution_sum(GridShape s, const Kernel& a, const Kernel& b, const Plane& gx,
+                                     const Plane& gy) {
+    std::vector<cdouble> u(s.nxy());
+    for (long j = 0; j < s.ny; ++j)
+        for (long i = 0; i < s.nx; ++i)
+            for (long jj = 0; jj < s.ny; ++jj)
+                for (long ii = 0; ii < s.nx; ++ii) {
+                    const std::size_t source = ii + jj * s.nx;
+                    u[i + j * s.nx] += a.at(s, i - ii, j - jj, kCellArea) * gx.at(source) +
+                                       b.at(s, i - ii, j - jj, kCellArea) * gy.at(source);
+                }
+    return u;
+}
+
+// One application through the memory store, as the solver runs it.
+class Application {
+public:
+    Application(GridShape s, PlanRigour rigour)
+        : shape_(s), plan_(s, rigour), store_(s), p_(s), work_(s) {}
+
+    Plane apply(const Kernel& a, const Kernel& b, TensorUnits units, IdentityTerm identity,
+                const Plane& gx, const Plane& gy) {
+        write_kernel(a, units.a);
+        write_kernel(b, units.b);
+        store_source_spectrum(plan_, Source::x, gx.view(), work_, store_);
+        store_source_spectrum(plan_, Source::y, gy.view(), work_, store_);
+        Plane u(shape_);
+        apply_tensor(plan_, store_, units, identity, p_, work_, u.view());
+        return u;
+    }
+
+private:
+    void write_kernel(const Kernel& k, int unit) {
+        kernel_spectrum(plan_, k.lags.view(), k.signs, kCellArea, p_);
+        store_.write(unit, p_.re(), p_.im());
+    }
+
+    GridShape shape_;
+    FftPlan plan_;
+    MemorySpectrumStore store_;
+    DoubledGrid p_, work_;
+};
+
+// Largest deviation relative to the largest value of the reference.
+double relative_error(const Plane& u, const std::vector<cdouble>& reference) {
+    double error = 0.0, scale = 0.0;
+    for (std::size_t k = 0; k < reference.size(); ++k) {
+        error = std::max(error, std::abs(u.at(k) - reference[k]));
+        scale = std::max(scale, std::abs(reference[k]));
+    }
+    return error / scale;
+}
+
+const MirrorSigns kSignPairs[] = {{1, 1}, {-1, -1}, {1, -1}, {-1, 1}};
+
+TEST(OperatorApplication, EqualsTheDirectConvolutionSumForEveryPairOfMirrorSigns) {
+    // 6 × 4 and 5 × 3 are no powers of two; 9 × 20 has more rows and columns than the transform
+    // takes in one block (16); a grid of one row or one column has only lag 0 and a zero row or
+    // column in that direction.
+    const GridShape shapes[] = {{6, 4}, {5, 3}, {9, 20}, {1, 5}, {4, 1}, {1, 1}};
+    std::mt19937 rng(20240611);
+    for (const GridShape s : shapes) {
+        Application application(s, PlanRigour::Estimate);
+        for (std::size_t n = 0; n < std::size(kSignPairs); ++n) {
+            const Kernel a{random_plane(s, rng), kSignPairs[n]};
+            const Kernel b{random_plane(s, rng), kSignPairs[(n + 1) % std::size(kSignPairs)]};
+            const Plane gx = random_plane(s, rng), gy = random_plane(s, rng);
+            SCOPED_TRACE(testing::Message() << s.nx << " x " << s.ny << ", signs of D_a ("
+                                            << a.signs.sx << ", " << a.signs.sy << ")");
+            const Plane u = application.apply(a, b, tensor::electric_x, IdentityTerm::none, gx, gy);
+            EXPECT_LT(relative_error(u, convolution_sum(s, a, b, gx, gy)), 1e-5);
+        }
+    }
+}
+
+TEST(OperatorApplication, IdentityTermAddsTheSourceOfItsComponent) {
+    const GridShape s{6, 4};
+    std::mt19937 rng(7);
+    Application application(s, PlanRigour::Measure);
+    const Kernel a{random_plane(s, rng), {-1, 1}};
+    const Kernel b{random_plane(s, rng), {1, -1}};
+    const Plane gx = random_plane(s, rng), gy = random_plane(s, rng);
+    const auto sum = convolution_sum(s, a, b, gx, gy);
+    for (const IdentityTerm identity : {IdentityTerm::x_source, IdentityTerm::y_source}) {
+        const Plane& g = identity == IdentityTerm::x_source ? gx : gy;
+        std::vector<cdouble> expected(sum);
+        for (std::size_t k = 0; k < expected.size(); ++k) expected[k] += g.at(k);
+        const Plane u = application.apply(a, b, tensor::vertical, identity, gx, gy);
+        EXPECT_LT(relative_error(u, expected), 1e-5);
+    }
+}
+
+// On a grid of the real size (NXY = 512): zero kernels with the identity term give the source
+// back, and a unit impulse at lag 0 (DX·DY before the division) gives the x source unchanged.
+TEST(OperatorApplication, ImpulseKernelAndIdentityTermReturnTheSource) {
+    const GridShape s{16, 32};
+    std::mt19937 rng(11);
+    Application application(s, PlanRigour::Estimate);
+    const Plane gx = random_plane(s, rng), gy = random_plane(s, rng);
+    const Kernel zero{Plane(s), {1, 1}};
+    Kernel impulse{Plane(s), {1, 1}};
+    impulse.lags.re[0] = kCellArea;
+
+    struct Case {
+        const char* name;
+        const Kernel& a;
+        IdentityTerm identity;
+        const Plane& expected;
+    };
+    const Case cases[] = {
+        {"impulse kernel", impulse, IdentityTerm::none, gx},
+        {"identity term of the x source", zero, IdentityTerm::x_source, gx},
+        {"identity term of the y source", zero, IdentityTerm::y_source, gy},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Plane u = application.apply(c.a, zero, tensor::magnetic_y, c.identity, gx, gy);
+        for (std::size_t k = 0; k < s.nxy(); ++k) {
+            ASSERT_NEAR(u.re[k], c.expected.re[k], 2e-6) << "cell " << k;
+            ASSERT_NEAR(u.im[k], c.expected.im[k], 2e-6) << "cell " << k;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace sheet::fft
