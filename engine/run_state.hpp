@@ -15,6 +15,7 @@
 #include "common/print_stream.hpp"
 #include "common/record_store.hpp"
 #include "common/work_file.hpp"
+#include "engine/fft/fft_plan.hpp"
 #include "engine/hankel/hankel_transform.hpp"
 #include "engine/hankel/normal_response.hpp"
 #include "engine/plane_file.hpp"
@@ -83,6 +84,7 @@ struct SheetRun {
     RunParameters params;
     RecordPlan plan;
     WorkPools pools;
+    fft::FftPlan fftPlan;  // the 2-D transform of the doubled grid, made once for the whole run
     ModelValues model;
 
     float S0 = 0.0f;     // reference conductance
