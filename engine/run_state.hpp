@@ -99,13 +99,17 @@ struct SheetRun {
     // The Hankel filter tables, built by the first step that needs them.
     std::optional<hankel::HankelFilters> filters;
 
+    // The run's 2-D transform of doubled-grid arrays, made on first use and reused by every step.
+    const fft::FftPlan& fftPlan();
+
     RecordStore& work() { return store.WORK_IO1; }
     RecordStore& kernel() { return store.WORK_IO2; }
     // Plane transfers: the work file in 4096-byte records, the kernel file in units of a plane.
     PlaneFile workPlanes() { return PlaneFile(work(), workFileName, kWorkRecordLength); }
     PlaneFile kernelUnits() { return PlaneFile(kernel(), kernelFileName, plan.kernel.recordLength); }
 
-    bool isDipoleMode() const;  // characters 2-4 of SYB are "DIP"
+private:
+    std::optional<fft::FftPlan> fftPlan_;
 };
 
 }  // namespace sheet::engine
