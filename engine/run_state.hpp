@@ -84,7 +84,6 @@ struct SheetRun {
     RunParameters params;
     RecordPlan plan;
     WorkPools pools;
-    fft::FftPlan fftPlan;  // the 2-D transform of the doubled grid, made once for the whole run
     ModelValues model;
 
     float S0 = 0.0f;     // reference conductance

@@ -12,14 +12,14 @@ RunOperator::RunOperator(SheetRun& run)
 fft::PlaneView RunOperator::source_buffer() { return {run_.pools.A(1), run_.pools.A(2)}; }
 
 void RunOperator::store_source(fft::Source source) {
-    fft::store_source_spectrum(run_.fftPlan, source, source_buffer(), run_.pools.C_grid(), spectra_);
+    fft::store_source_spectrum(run_.fftPlan(), source, source_buffer(), run_.pools.C_grid(), spectra_);
 }
 
 fft::PlaneView RunOperator::apply(fft::TensorUnits units, fft::IdentityTerm identity) {
     // The result is copied out of pool A into pool C, whose array only served as the second
     // array of the product.
     const fft::PlaneView u{run_.pools.C(1), run_.pools.C(2)};
-    fft::apply_tensor(run_.fftPlan, spectra_, units, identity, run_.pools.A_grid(), run_.pools.C_grid(), u);
+    fft::apply_tensor(run_.fftPlan(), spectra_, units, identity, run_.pools.A_grid(), run_.pools.C_grid(), u);
     return u;
 }
 
