@@ -27,14 +27,15 @@ void KernelFileSpectra::fail(const char* what, int unit) const {
 }
 
 // The store reports the end of the file as a failed read with the bytes before it moved, and
-// (having no error number of the system for it) EIO; the zeros put in first stand for the rest.
+// (having no error number of the system for it) EIO. Such a block is read again into zeros, so
+// that the zeros stand for the rest; a block the file holds whole is read once.
 void KernelFileSpectra::readBlock(int unit, std::span<float> block) {
-    std::ranges::fill(block, 0.0f);
     if (!store_->isOpen()) fail("read", unit);
     const auto words = static_cast<std::int32_t>(block.size());
-    if (store_->read(unit, 1, words, unitLength(), storeBytes(block)) != RecordStore::kOk &&
-        store_->lastError() != EIO)
-        fail("read", unit);
+    if (store_->read(unit, 1, words, unitLength(), storeBytes(block)) == RecordStore::kOk) return;
+    if (store_->lastError() != EIO) fail("read", unit);
+    std::ranges::fill(block, 0.0f);
+    store_->read(unit, 1, words, unitLength(), storeBytes(block));
 }
 
 void KernelFileSpectra::read(int first_unit, std::span<float> re, std::span<float> im) {
