@@ -2,7 +2,7 @@
 // the line integrals; with --accuracy also their largest errors against brute-force quadrature
 // on an 8 × 8 grid.
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -14,59 +14,15 @@
 namespace {
 
 using namespace sheet::kernel;
-using namespace sheet::kernel::testing;
+using namespace sheet::kernel::cell_test;
 
-struct Planes {
-    std::vector<float> re, im;
-    Planes(int NX, int NY) : re(static_cast<std::size_t>(NX) * NY), im(re.size()) {}
-};
-
-// One operator, both zones, on the planes.
-using Fill = std::function<void(int, int, double, double, Planes&, const RadialTable&, const RadialTable&,
-                                Complex, Complex, LineSubdivision)>;
-
-struct Entry {
-    const char* name;
-    Operator op;
-    Fill far, near;
-};
-
-std::vector<Entry> entries() {
-    return {
-        {"XX", Operator::xx,
-         [](int nx, int ny, double dx, double dy, Planes& p, const RadialTable& f, const RadialTable&, Complex,
-            Complex, LineSubdivision l) { far_xx(nx, ny, dx, dy, p.re, p.im, f, l); },
-         [](int nx, int ny, double dx, double dy, Planes& p, const RadialTable&, const RadialTable& n, Complex c1,
-            Complex c2, LineSubdivision l) { near_xx(nx, ny, dx, dy, p.re, p.im, n, c1, c2, l); }},
-        {"YY", Operator::yy,
-         [](int nx, int ny, double dx, double dy, Planes& p, const RadialTable& f, const RadialTable&, Complex,
-            Complex, LineSubdivision l) { far_yy(nx, ny, dx, dy, p.re, p.im, f, l); },
-         [](int nx, int ny, double dx, double dy, Planes& p, const RadialTable&, const RadialTable& n, Complex c1,
-            Complex c2, LineSubdivision l) { near_yy(nx, ny, dx, dy, p.re, p.im, n, c1, c2, l); }},
-        {"XY", Operator::xy,
-         [](int nx, int ny, double dx, double dy, Planes& p, const RadialTable& f, const RadialTable&, Complex c1,
-            Complex c2, LineSubdivision) { far_xy(nx, ny, dx, dy, p.re, p.im, f, c1, c2); },
-         [](int nx, int ny, double dx, double dy, Planes& p, const RadialTable&, const RadialTable& n, Complex c1,
-            Complex c2, LineSubdivision l) { near_xy(nx, ny, dx, dy, p.re, p.im, n, c1, c2, l); }},
-        {"X", Operator::x,
-         [](int nx, int ny, double dx, double dy, Planes& p, const RadialTable& f, const RadialTable&, Complex,
-            Complex, LineSubdivision l) { far_x(nx, ny, dx, dy, p.re, p.im, f, l); },
-         [](int nx, int ny, double dx, double dy, Planes& p, const RadialTable&, const RadialTable& n, Complex c1,
-            Complex c2, LineSubdivision l) { near_x(nx, ny, dx, dy, p.re, p.im, n, c1, c2, l); }},
-        {"Y", Operator::y,
-         [](int nx, int ny, double dx, double dy, Planes& p, const RadialTable& f, const RadialTable&, Complex,
-            Complex, LineSubdivision l) { far_y(nx, ny, dx, dy, p.re, p.im, f, l); },
-         [](int nx, int ny, double dx, double dy, Planes& p, const RadialTable&, const RadialTable& n, Complex c1,
-            Complex c2, LineSubdivision l) { near_y(nx, ny, dx, dy, p.re, p.im, n, c1, c2, l); }},
-    };
-}
-
+// Processor time of the best of `repeats` runs (less disturbed by other load than wall time).
 double seconds_of(const std::function<void()>& run, int repeats) {
     double best = 1e300;
     for (int i = 0; i < repeats; ++i) {
-        const auto t0 = std::chrono::steady_clock::now();
+        const std::clock_t t0 = std::clock();
         run();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        best = std::min(best, static_cast<double>(std::clock() - t0) / CLOCKS_PER_SEC);
     }
     return best;
 }
@@ -79,16 +35,15 @@ void timing() {
     const OwnedTable far_table = make_table(q, far_R0(DX, DY), phase);
     const OwnedTable near_table = make_table(q, near_R0(DX, DY), phase);
     Planes planes(N, N);
-    std::printf("Far-zone fill of a %d x %d grid (best of 3), seconds:\n", N, N);
+    std::printf("Far-zone fill of a %d x %d grid (processor time, best of 5), seconds:\n", N, N);
     std::printf("%-4s %14s %14s %12s\n", "op", "subdivided", "not subdivided", "near block");
-    for (const Entry& e : entries()) {
-        auto far = [&](int pieces) {
-            return seconds_of([&] { e.far(N, N, DX, DY, planes, far_table.view(), near_table.view(), 0.0, 0.0,
-                                          LineSubdivision{pieces}); }, 3);
+    for (Operator op : all_operators) {
+        auto run = [&](Variant variant, const OwnedTable& table, int pieces) {
+            return seconds_of([&] { apply_operator(op, variant, N, N, DX, DY, planes.re, planes.im, table.view(),
+                                                   0.0, 0.0, LineSubdivision{pieces}); }, 5);
         };
-        const double near = seconds_of([&] { e.near(N, N, DX, DY, planes, far_table.view(), near_table.view(),
-                                                     0.0, 0.0, LineSubdivision{}); }, 3);
-        std::printf("%-4s %14.4f %14.4f %12.6f\n", e.name, far(8), far(0), near);
+        std::printf("%-4s %14.4f %14.4f %12.6f\n", name_of(op), run(Variant::far, far_table, 8),
+                    run(Variant::far, far_table, 0), run(Variant::near, near_table, 8));
     }
 }
 
@@ -99,25 +54,25 @@ void accuracy(const char* label, const Potential& q, Complex C1, Complex C2, int
     const double DX = 1.0, DY = 0.8;
     const OwnedTable far_table = make_table(q, far_R0(DX, DY));
     const OwnedTable near_table = make_table(q, near_R0(DX, DY));
-    for (const Entry& e : entries()) {
+    for (Operator op : all_operators) {
         Planes planes(N, N);
-        e.far(N, N, DX, DY, planes, far_table.view(), near_table.view(), C1, C2, LineSubdivision{pieces});
-        e.near(N, N, DX, DY, planes, far_table.view(), near_table.view(), C1, C2, LineSubdivision{pieces});
+        apply_operator(op, Variant::far, N, N, DX, DY, planes.re, planes.im, far_table.view(), C1, C2,
+                       LineSubdivision{pieces});
+        apply_operator(op, Variant::near, N, N, DX, DY, planes.re, planes.im, near_table.view(), C1, C2,
+                       LineSubdivision{pieces});
         std::vector<double> ref(planes.re.size(), 0.0);
         double largest = 0.0;
         for (int a = 1; a <= N; ++a) {
             for (int b = 1; b <= N; ++b) {
-                const bool odd_axis = (e.op == Operator::xy && (a == 1 || b == 1)) ||
-                                      (e.op == Operator::x && b == 1) || (e.op == Operator::y && a == 1);
-                const std::size_t k = static_cast<std::size_t>(b - 1) * N + (a - 1);
-                ref[k] = odd_axis ? 0.0 : reference_cell_integral(e.op, q, (b - 1) * DX, (a - 1) * DY, DX, DY, 1e-13);
+                const std::size_t k = planes.index(a, b);
+                ref[k] = on_odd_axis(op, a, b) ? 0.0 : reference_cell_integral(op, q, (b - 1) * DX, (a - 1) * DY, DX, DY);
                 largest = std::max(largest, std::abs(ref[k]));
             }
         }
         double off = 0.0, axis = 0.0, near = 0.0, normwise = 0.0;
         for (int a = 1; a <= N; ++a) {
             for (int b = 1; b <= N; ++b) {
-                const std::size_t k = static_cast<std::size_t>(b - 1) * N + (a - 1);
+                const std::size_t k = planes.index(a, b);
                 if (ref[k] == 0.0) {
                     continue;
                 }
@@ -128,7 +83,7 @@ void accuracy(const char* label, const Potential& q, Complex C1, Complex C2, int
             }
         }
         std::printf("%-34s pieces %d %-3s off-axis %.1e  axes %.1e  near %.1e  normwise %.1e\n", label, pieces,
-                    e.name, off, axis, near, normwise);
+                    name_of(op), off, axis, near, normwise);
     }
 }
 
