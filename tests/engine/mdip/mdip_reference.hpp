@@ -53,38 +53,45 @@ struct DipoleOverEarth {
 enum Integral { E1, E2, E3, R2, R3, R4 };
 using RadialIntegrals = std::array<cd, 6>;
 
-inline RadialIntegrals integrand(const DipoleOverEarth& m, double r, double lambda) {
+// The integrands at λ = u/h, each times the power of h that makes its integral over u
+// dimensionless (of order 1 near the dipole), so that one absolute tolerance serves all six.
+inline RadialIntegrals scaled_integrand(const DipoleOverEarth& m, double r, double u) {
+    const double h = m.height, lambda = u / h;
     const cd y = kernel::testing::section_admittances(m.section, lambda, m.omega_mu0).te;
     const double t = std::tanh(lambda * m.gap);
     const cd y_s = m.gap == 0.0 ? y : lambda * (y + lambda * t) / (lambda + y * t);
     const cd k0(0.0, -m.omega_mu0 * m.sheet);
-    const cd D = lambda + y_s + k0;
-    const cd rf = (y_s + k0 - lambda) / D;
-    const double e_h = std::exp(-lambda * m.height), e_i = std::exp(-lambda * (m.height - m.zr));
+    const cd hD = h * (lambda + y_s + k0);
+    const cd rf = (y_s + k0 - lambda) / (lambda + y_s + k0);
+    const double e_h = std::exp(-u), e_i = std::exp(-u * (h - m.zr) / h);
     const double j0 = std::cyl_bessel_j(0.0, lambda * r), j1 = std::cyl_bessel_j(1.0, lambda * r);
-    const double l2 = lambda * lambda;
-    return {l2 * e_h / D * j1, lambda * e_h / D * j1, l2 * e_h / D * j0,
-            l2 * rf * e_i * j0, l2 * rf * e_i * j1, lambda * rf * e_i * j1};
+    return {u * u * e_h / hD * j1, u * e_h / hD * j1, u * u * e_h / hD * j0,
+            u * u * rf * e_i * j0, u * u * rf * e_i * j1, u * rf * e_i * j1};
 }
 
-// The six integrals at radius r: the integrands fall like e^(−λh), so λ ≤ 45/h suffices; panels
-// no wider than a half-period π/r.
+// The six integrals at radius r: the integrands fall like e^(−λh), so λ ≤ 40/h suffices; panels
+// no wider than a half-period π/r, to an absolute accuracy of about 1e-13 of the integrals'
+// size at the dipole.
 inline RadialIntegrals radial_integrals(const DipoleOverEarth& m, double r) {
-    const double lambda_max = 45.0 / m.height;
-    const int panels = std::max(8, static_cast<int>(lambda_max * r / std::numbers::pi) + 1);
-    const auto f = [&](double lambda) { return integrand(m, r, lambda); };
+    constexpr double u_max = 40.0;
+    const double h = m.height;
+    const int panels = std::max(8, static_cast<int>(u_max / h * r / std::numbers::pi) + 1);
+    const auto f = [&](double u) { return scaled_integrand(m, r, u); };
     using kernel::testing::operator+;
     RadialIntegrals sum{};
     for (int p = 0; p < panels; ++p)
-        sum = sum + kernel::testing::adaptive_integral<RadialIntegrals>(f, p * lambda_max / panels,
-                                                                         (p + 1) * lambda_max / panels, 1e-11, 0.0);
+        sum = sum + kernel::testing::adaptive_integral<RadialIntegrals>(f, p * u_max / panels,
+                                                                         (p + 1) * u_max / panels, 1e-10,
+                                                                         1e-13 / panels);
+    const std::array<double, 6> h_power{2, 1, 2, 3, 3, 2};  // ∫ λ^k/D dλ ∝ h^−k, ∫ λ^k dλ ∝ h^−(k+1)
+    for (int k = 0; k < 6; ++k) sum[k] /= std::pow(h, h_power[k]);
     return sum;
 }
 
 // Chebyshev interpolation of the six integrals in ln r over [r_min, r_max].
 class RadialReference {
 public:
-    RadialReference(const DipoleOverEarth& m, double r_min, double r_max, int nodes = 40)
+    RadialReference(const DipoleOverEarth& m, double r_min, double r_max, int nodes = 32)
         : u0_(std::log(r_min)), u1_(std::log(r_max)), coefficients_(nodes) {
         using kernel::testing::operator*;
         using kernel::testing::operator+;
@@ -158,7 +165,7 @@ inline Fields point_fields(const RadialReference& ref, const DipoleOverEarth& m,
 // (1/(DX·DY)²)·∫∫ (DX − |s|)·(DY − |t|)·f(x + s, y + t) ds dt: the field averaged over all pairs of
 // points of the two cells. 6-point Gauss–Legendre on `panels` pieces of each half of each tent.
 template <class PointField>
-Fields tent_average(const PointField& f, double x, double y, double dx, double dy, int panels = 2) {
+Fields tent_average(const PointField& f, double x, double y, double dx, double dy, int panels = 1) {
     static constexpr std::array<double, 6> gx = {0.0337652428984240, 0.1693953067668677, 0.3806904069584015,
                                                  0.6193095930415985, 0.8306046932331323, 0.9662347571015760};
     static constexpr std::array<double, 6> gw = {0.0856622461895852, 0.1803807865240693, 0.2339569672863455,
