@@ -1,0 +1,139 @@
+// A whole magnetic-dipole run with a conductive body: set-up, kernel step, step 1 with the
+// dipole's normal fields, the iterations and the output step. The run completes, and the total
+// magnetic field at the receiver level differs from the normal one only near the body.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+
+#include "engine/dialogue.hpp"
+#include "engine/kernel/qx_kern.hpp"
+#include "engine/kernel_file.hpp"
+#include "engine/run_steps.hpp"
+#include "engine/setup_phase.hpp"
+#include "mdip_step_fixture.hpp"
+
+namespace sheet::engine::testing {
+namespace {
+
+constexpr int NX = 32, NY = 16;
+
+// A 4 × 4 block of 500 S in a 10 S sheet on 0.01 S/m (2 km) over 0.1 S/m, cells of 500 m; the
+// block covers columns 15-18 and rows 7-10. One vertical dipole 300 m up over cell (8, 8), seven
+// cells from the block; the receivers 50 m above the sheet.
+const char* const kDeck =
+    "Magnetic dipole beside a conductive block\n"
+    "&GEN_DESCRIPTION ILN=4, JLN=4, DX=500., DY=500. &END\n"
+    "&EMBED_STRUCTURE NLAYER=2, DZ=0., 2000., SIGMA=0., 0.01, 0.1 &END\n"
+    "&INHOM_COND_LAYER IND_IN=1, DZ0=0., SMLT=1., SNRM=10., SMIN=1., SMAX=1000.,\n"
+    " NS_DPL=1, AMDMLT=1.e6, ZRECV=-50., IS_DPL=-6, JS_DPL=2, ZS_DPL=-300., RE_MZ=1. &END\n"
+    "500. 500. 500. 500. 500. 500. 500. 500. 500. 500. 500. 500. 500. 500. 500. 500.\n";
+
+// The distance in cells from cell (i, j) to the block.
+int cells_from_block(int i, int j) {
+    const int di = i < 15 ? 15 - i : std::max(0, i - 18);
+    const int dj = j < 7 ? 7 - j : std::max(0, j - 10);
+    return std::max(di, dj);
+}
+
+class MdipRunTest : public MdipStepTest {
+protected:
+    // The model run of the modelling program's steps on the deck, in this process.
+    std::string runModel() {
+        std::ofstream("mdip.dat") << kDeck;
+        std::istringstream keyboard("1.\n");  // the period
+        std::ostringstream screen;
+        Console console(keyboard, screen);
+        SheetRun run(console, NX, NY);
+        run.params.DATAFN.assign("mdip.dat");
+        run.params.WORKFN.assign("mdip.wkf");
+        run.params.GKRNFN.assign("mdip.wkg");
+        run.params.SBL = "INTL";
+        run.params.SYB = "MDIP";
+        run.params.NBSTEP = 0;
+        run.params.EPS0 = 1e-4f;
+        run.params.IT_MAX = 40;
+        open_run_files(run);
+        run.screenWindow = run.printWindow = MAP_WINDOW(25, NX, NY);
+        run_setup_phase(run);
+        if (!run.filters) {  // the kernel step's seam of this branch writes its banner only
+            const ModelValues& m = run.model;
+            kernel::KernelModel km;
+            km.period = m.T;
+            km.nx = NX;
+            km.ny = NY;
+            km.dx = m.DX;
+            km.dy = m.DY;
+            km.section = {m.NLAYER, m.DZ, m.SIGMA};
+            km.dz0 = m.DZ0;
+            km.zrecv = m.ZRECV;
+            km.s0 = run.S0;
+            run.filters.emplace();
+            KernelFileSpectra spectra(run.kernel(), run.kernelFileName, {NX, NY});
+            kernel::qx_kern(screen, km, *run.filters, run.fftPlan(), spectra);
+        }
+        EXPECT_TRUE(run_step1(run));
+        run_step2(run);
+        run_step3(run);
+        return screen.str();
+    }
+
+    Plane readRecord(std::int32_t record) const {
+        RecordStore store;
+        EXPECT_EQ(store.open('t', "mdip.wkf"), RecordStore::kOk);
+        Plane p{std::vector<float>(NX * NY), std::vector<float>(NX * NY)};
+        EXPECT_EQ(store.read(record, 2, NX * NY, kWorkRecordLength, storeBytes(std::span<float>(p.re)),
+                             storeBytes(std::span<float>(p.im))),
+                  RecordStore::kOk);
+        return p;
+    }
+};
+
+TEST_F(MdipRunTest, AnomalousMagneticFieldLiesNearTheBody) {
+    const std::string screen = runModel();
+    std::ifstream work("mdip.wkf", std::ios::binary);
+    std::string status(4, ' ');
+    work.read(status.data(), 4);
+    EXPECT_EQ(status, "   3");
+    EXPECT_NE(screen.find("<<<   QX_OUPT   >>>"), std::string::npos);
+
+    const WorkFilePlan w = recordPlan(NX * NY).work;
+    const std::array<Plane, 3> normal{readRecord(w.normalHx), readRecord(w.normalHy), readRecord(w.normalHz)};
+    const std::array<Plane, 3> total{readRecord(w.totalHx), readRecord(w.totalHy), readRecord(w.totalHz)};
+    const auto size = [](const std::array<std::complex<float>, 3>& v) {
+        return std::sqrt(std::norm(v[0]) + std::norm(v[1]) + std::norm(v[2]));
+    };
+    // The anomaly ΔH = H − H0: its largest value, how far from the block that lies, its largest
+    // value five cells and more from the block, and its largest share of H0 about the dipole.
+    double largest = 0, far_anomaly = 0, near_dipole_share = 0, block_share = 0;
+    int largest_at = -1;
+    for (int i = 1; i <= NX; ++i)
+        for (int j = 1; j <= NY; ++j) {
+            std::array<std::complex<float>, 3> h0, dh;
+            for (int c = 0; c < 3; ++c) {
+                h0[c] = normal[c].at(i, j, NY);
+                dh[c] = total[c].at(i, j, NY) - h0[c];
+            }
+            const double anomaly = size(dh), share = anomaly / size(h0);
+            ASSERT_TRUE(std::isfinite(anomaly)) << i << "," << j;
+            const int d = cells_from_block(i, j);
+            if (anomaly > largest) {
+                largest = anomaly;
+                largest_at = d;
+            }
+            if (d >= 5) far_anomaly = std::max(far_anomaly, anomaly);
+            if (d == 0) block_share = std::max(block_share, share);
+            if (std::max(std::abs(i - 8), std::abs(j - 8)) <= 2) near_dipole_share = std::max(near_dipole_share, share);
+        }
+    std::printf("largest anomaly %.3e, %d cells from the block (%.2f of H0 over the block); five cells and more "
+                "away %.3e; about the dipole %.1e of H0\n",
+                largest, largest_at, block_share, far_anomaly, near_dipole_share);
+    EXPECT_LE(largest_at, 1);
+    EXPECT_GT(block_share, 0.1);
+    EXPECT_LT(far_anomaly, 0.1 * largest);
+    EXPECT_LT(near_dipole_share, 0.01);
+}
+
+}  // namespace
+}  // namespace sheet::engine::testing
