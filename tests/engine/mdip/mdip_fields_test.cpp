@@ -47,7 +47,9 @@ TEST_P(DipoleAboveUniformSheet, StoredFieldsMatchTheReferenceThreeCellsAway) {
     const mdip::testing::Section section{s.dz, s.sigma};
     const DipoleOverEarth earth{section, 2 * std::numbers::pi / s.T * 1.2566370614359173e-06, s.Snorm, c.gap,
                                 -double{kZs}, s.ZRECV};
-    const double r_max = std::hypot(s.NX * s.DX, s.NY * s.DY);
+    // Offsets from 2 cells (the nearest point of a cell three cells away) to the farthest cell's corner.
+    const double r_max = std::hypot(std::max(kI - 1, s.NX - kI) + 1.0, std::max(kJ - 1, s.NY - kJ) + 1.0) *
+                         std::max(s.DX, s.DY);
     const mdip::testing::RadialReference reference(earth, 1.9 * std::min(s.DX, s.DY), r_max);
     const std::array<cd, 3> moment{c.m[0], c.m[1], c.m[2]};
     const auto point = [&](double x, double y) { return point_fields(reference, earth, moment, x, y); };

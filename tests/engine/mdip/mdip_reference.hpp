@@ -1,7 +1,7 @@
 // Independent reference for the normal fields of a magnetic dipole above a uniform sheet on a
-// layered earth, by direct numerical Hankel integration (adaptive Gauss–Kronrod panels no wider
-// than a half-period of the Bessel functions, std::cyl_bessel_j), and the cell averages that the
-// engine's grid values stand for.
+// layered earth, by direct numerical Hankel integration (adaptive Gauss–Kronrod panels over the
+// periods of the Bessel functions, std::cyl_bessel_j), and the cell averages that the engine's
+// grid values stand for.
 //
 // Physics (the suite's frame: z down, e^(−iωt), the sheet of conductance S at z = 0, the dipole
 // of moment m at height h, z = −h; fields written as ∫ f(k)·e^(ik·x) dk, λ = |k|). In the air
@@ -69,20 +69,20 @@ inline RadialIntegrals scaled_integrand(const DipoleOverEarth& m, double r, doub
             u * u * rf * e_i * j0, u * u * rf * e_i * j1, u * rf * e_i * j1};
 }
 
-// The six integrals at radius r: the integrands fall like e^(−λh), so λ ≤ 40/h suffices; panels
-// no wider than a half-period π/r, to an absolute accuracy of about 1e-13 of the integrals'
-// size at the dipole.
+// The six integrals at radius r: the integrands fall like e^(−λh), so λ ≤ 32/h suffices; panels
+// of two periods 2π/r of the Bessel functions, bisected until they are accurate to 1e-8 of
+// themselves or about 1e-12 of the integrals' size at the dipole.
 inline RadialIntegrals radial_integrals(const DipoleOverEarth& m, double r) {
-    constexpr double u_max = 40.0;
+    constexpr double u_max = 32.0;
     const double h = m.height;
-    const int panels = std::max(8, static_cast<int>(u_max / h * r / std::numbers::pi) + 1);
+    const int panels = std::max(8, static_cast<int>(u_max / h * r / (4 * std::numbers::pi)) + 1);
     const auto f = [&](double u) { return scaled_integrand(m, r, u); };
     using kernel::testing::operator+;
     RadialIntegrals sum{};
     for (int p = 0; p < panels; ++p)
         sum = sum + kernel::testing::adaptive_integral<RadialIntegrals>(f, p * u_max / panels,
-                                                                         (p + 1) * u_max / panels, 1e-10,
-                                                                         1e-13 / panels);
+                                                                         (p + 1) * u_max / panels, 1e-8,
+                                                                         1e-12 / panels);
     const std::array<double, 6> h_power{2, 1, 2, 3, 3, 2};  // ∫ λ^k/D dλ ∝ h^−k, ∫ λ^k dλ ∝ h^−(k+1)
     for (int k = 0; k < 6; ++k) sum[k] /= std::pow(h, h_power[k]);
     return sum;
@@ -91,7 +91,7 @@ inline RadialIntegrals radial_integrals(const DipoleOverEarth& m, double r) {
 // Chebyshev interpolation of the six integrals in ln r over [r_min, r_max].
 class RadialReference {
 public:
-    RadialReference(const DipoleOverEarth& m, double r_min, double r_max, int nodes = 32)
+    RadialReference(const DipoleOverEarth& m, double r_min, double r_max, int nodes = 24)
         : u0_(std::log(r_min)), u1_(std::log(r_max)), coefficients_(nodes) {
         using kernel::testing::operator*;
         using kernel::testing::operator+;
