@@ -57,7 +57,9 @@ protected:
         open_run_files(run);
         run.screenWindow = run.printWindow = MAP_WINDOW(25, NX, NY);
         run_setup_phase(run);
-        if (!run.filters) {  // the kernel step's seam of this branch writes its banner only
+        // Until the kernel step's seam runs QX_KERN (and so leaves the filter tables in the run),
+        // the test runs it here, as the seam will.
+        if (!run.filters) {
             const ModelValues& m = run.model;
             kernel::KernelModel km;
             km.period = m.T;
