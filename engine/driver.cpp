@@ -1,0 +1,108 @@
+// The driver of the modelling program: the entry, the dialogue and the steps in their order.
+#include <streambuf>
+
+#include "common/char_map.hpp"
+#include "common/console.hpp"
+#include "common/errors.hpp"
+#include "engine/dialogue.hpp"
+#include "engine/run_header.hpp"
+#include "engine/run_state.hpp"
+#include "engine/run_steps.hpp"
+#include "engine/setup_phase.hpp"
+#include "engine/sheetmodel.hpp"
+
+namespace sheet::engine {
+
+namespace {
+
+// Passes everything on to the screen and remembers whether the last character ended a line, so
+// that a fatal message can start on a line of its own after a prompt.
+class LineTrackingBuffer : public std::streambuf {
+public:
+    explicit LineTrackingBuffer(std::streambuf* target) : target_(target) {}
+    bool atLineStart() const { return atLineStart_; }
+
+protected:
+    int_type overflow(int_type c) override {
+        if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+        atLineStart_ = traits_type::to_char_type(c) == '\n';
+        return target_->sputc(traits_type::to_char_type(c));
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        if (n > 0) atLineStart_ = s[n - 1] == '\n';
+        return target_->sputn(s, n);
+    }
+    int sync() override { return target_->pubsync(); }
+
+private:
+    std::streambuf* target_;
+    bool atLineStart_ = true;
+};
+
+constexpr int kScreenMapWidth = 25;
+constexpr int kPrintMapWidth = 40;
+
+// The print file's maps show every row; a report on the screen uses the screen window.
+MapWindow print_window(const SheetRun& run) {
+    if (run.print.isScreen()) return run.screenWindow;
+    MapWindow w = MAP_WINDOW(kPrintMapWidth, run.model.NX, run.model.NY);
+    w.JMIN = 1;
+    w.JMAX = run.model.NY;
+    w.JSTEP = 1;
+    return w;
+}
+
+// The set-up phase of a new run, or the restart from the header record. False sends the dialogue
+// back to the mode question: a step-1 run on a work file whose set-up did not finish (it may
+// not have reached the header record yet; step 1 itself would go back for any such file).
+bool set_up_or_restart(SheetRun& run) {
+    if (run.params.NBSTEP <= 0) {
+        run_setup_phase(run);
+        return true;
+    }
+    if (const std::optional<WorkHeader> header = read_header(run)) {
+        restart_run(run, *header);
+        return true;
+    }
+    if (run.params.NBSTEP == 1 && !set_up_finished(run)) return false;
+    no_header_error(run);
+}
+
+void run_modelling(Console& console) {
+    write_banner(console);
+    const Mesh mesh = ask_mesh(console);
+    SheetRun run(console, mesh.NX, mesh.NY);
+    ask_file_names(run);
+    for (;;) {
+        ask_mode(run);
+        ask_first_step(run);
+        open_run_files(run);
+        ask_iteration_limits(run);
+        run.screenWindow = MAP_WINDOW(kScreenMapWidth, mesh.NX, mesh.NY);
+        if (!set_up_or_restart(run)) continue;
+        run.printWindow = print_window(run);
+        // A work file whose set-up did not finish sends the dialogue back to the mode question.
+        if (run.params.NBSTEP <= 1 && !run_step1(run)) continue;
+        if (run.params.NBSTEP <= 2) run_step2(run);
+        run_step3(run);
+        return;
+    }
+}
+
+}  // namespace
+
+void run_sheetmodel(std::istream& keyboard, std::ostream& screen) {
+    LineTrackingBuffer tracking(screen.rdbuf());
+    std::ostream trackedScreen(&tracking);
+    Console console(keyboard, trackedScreen);
+    try {
+        run_modelling(console);
+    } catch (const FatalError&) {
+        if (!tracking.atLineStart()) trackedScreen << '\n';
+        trackedScreen.flush();
+        throw;
+    }
+    trackedScreen.flush();
+}
+
+}  // namespace sheet::engine

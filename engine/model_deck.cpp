@@ -1,0 +1,153 @@
+#include "engine/model_deck.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <span>
+
+#include "common/errors.hpp"
+#include "common/group_input.hpp"
+
+namespace sheet::engine {
+
+namespace {
+
+template <class T, std::size_t N>
+std::span<T> all(std::array<T, N>& a) {
+    return std::span<T>(a);
+}
+
+[[noreturn]] void stop(const std::string& message) { throw FatalError(message); }
+
+// The checks are written so that a NaN (a required value not given) fails them.
+bool positive(float v) { return v > 0.0f; }
+bool non_zero(float v) { return v < 0.0f || v > 0.0f; }
+
+float squares(std::initializer_list<float> parts) {
+    float sum = 0.0f;
+    for (float p : parts) sum += p * p;
+    return sum;
+}
+
+void check_dipole_cells(ModelDeck& d, RegionPlacement at, int NX, int NY) {
+    for (int k = 0; k < d.NS_DPL; ++k) {
+        d.IS_DPL[k] = at.I0 + d.IS_DPL[k] - 1;
+        d.JS_DPL[k] = at.J0 + d.JS_DPL[k] - 1;
+        if (d.IS_DPL[k] < 1 || d.IS_DPL[k] > NX) stop("<<<  Wrong  IS_Dpl  value  >>>");
+        if (d.JS_DPL[k] < 1 || d.JS_DPL[k] > NY) stop("<<<  Wrong  JS_Dpl  value  >>>");
+    }
+}
+
+void check_electric_dipoles(const ModelDeck& d) {
+    if (!non_zero(d.AJSMLT)) stop("<<<  Wrong  aJsMlt  value  >>>");
+    for (int k = 0; k < d.NS_DPL; ++k)
+        if (!non_zero(squares({d.RE_PX[k], d.AI_PX[k], d.RE_PY[k], d.AI_PY[k]})))
+            stop("<<<  Wrong  Px,Py   value  >>>");
+}
+
+void check_magnetic_dipoles(const ModelDeck& d) {
+    if (!non_zero(d.AMDMLT)) stop("<<<  Wrong  aMdMlt  value  >>>");
+    if (!(d.ZRECV <= 0.0f)) stop("<<<  Wrong  ZRecv   value  >>>");
+    for (int k = 0; k < d.NS_DPL; ++k) {
+        if (!(d.ZS_DPL[k] < 0.0f)) stop("<<<  Wrong  ZS_Dpl  value  >>>");
+        if (d.ZS_DPL[k] == d.ZRECV) stop("<<<  Wrong  ZS_Dpl=ZRecv  value  >>>");
+        if (!non_zero(squares({d.RE_MX[k], d.AI_MX[k], d.RE_MY[k], d.AI_MY[k], d.RE_MZ[k], d.AI_MZ[k]})))
+            stop("<<<  Wrong  Mx,My,Mz value >>>");
+    }
+}
+
+}  // namespace
+
+void read_title(TextInput& deck, ModelDeck& d) {
+    std::string line = deck.requireLine();
+    line.resize(kTitleWidth, ' ');
+    d.title = line;
+}
+
+void read_gen_description(TextInput& deck, ModelDeck& d) {
+    GroupInput("GEN_DESCRIPTION")
+        .member("ILN", d.ILN)
+        .member("JLN", d.JLN)
+        .member("DX", d.DX)
+        .member("DY", d.DY)
+        .member("NPOINT", d.NPOINT)
+        .member("POINT", all(d.POINT), kPointNameWidth)
+        .member("XPNT", all(d.XPNT))
+        .member("YPNT", all(d.YPNT))
+        .read(deck);
+}
+
+void read_embed_structure(TextInput& deck, ModelDeck& d) {
+    GroupInput("EMBED_STRUCTURE").member("NLAYER", d.NLAYER).member("DZ", all(d.DZ)).member("SIGMA", all(d.SIGMA)).read(deck);
+}
+
+void read_inhom_cond_layer(TextInput& deck, ModelDeck& d) {
+    GroupInput("INHOM_COND_LAYER")
+        .member("IND_IN", d.IND_IN)
+        .member("DZ0", d.DZ0)
+        .member("SMLT", d.SMLT)
+        .member("SNRM", d.SNRM)
+        .member("SMIN", d.SMIN)
+        .member("SMAX", d.SMAX)
+        .member("NS_DPL", d.NS_DPL)
+        .member("AJSMLT", d.AJSMLT)
+        .member("AMDMLT", d.AMDMLT)
+        .member("ZRECV", d.ZRECV)
+        .member("IS_DPL", all(d.IS_DPL))
+        .member("JS_DPL", all(d.JS_DPL))
+        .member("ZS_DPL", all(d.ZS_DPL))
+        .member("RE_PX", all(d.RE_PX))
+        .member("AI_PX", all(d.AI_PX))
+        .member("RE_PY", all(d.RE_PY))
+        .member("AI_PY", all(d.AI_PY))
+        .member("RE_MX", all(d.RE_MX))
+        .member("AI_MX", all(d.AI_MX))
+        .member("RE_MY", all(d.RE_MY))
+        .member("AI_MY", all(d.AI_MY))
+        .member("RE_MZ", all(d.RE_MZ))
+        .member("AI_MZ", all(d.AI_MZ))
+        .read(deck);
+}
+
+RegionPlacement check_region(const ModelDeck& d, int NX, int NY) {
+    if (d.ILN < 1 || d.ILN > NX) stop("<<<  Error: Array S  X-size  >>>");
+    if (d.JLN < 1 || d.JLN > NY) stop("<<<  Error: Array S  Y-size  >>>");
+    // The point tables hold 64 entries.
+    if (d.NPOINT < 0 || d.NPOINT > kMaxPoints) stop("<<<  Error: NPOINT must lie in 0..64  >>>");
+    // Cells of no extent give no operator (every kernel divides by DX*DY).
+    if (!positive(d.DX) || !positive(d.DY)) stop("<<<  Error: cell sizes DX, DY must be positive  >>>");
+    return {(NX - d.ILN) / 2 + 1, (NY - d.JLN) / 2 + 1};
+}
+
+void check_layers(const ModelDeck& d) {
+    if (d.NLAYER < 1 || d.NLAYER > kMaxLayers) stop("<<<  Error Number of Embedding Structure Layers  >>>");
+}
+
+void prepare_sheet_and_sources(ModelDeck& d, const std::string& SYB, RegionPlacement at, int NX, int NY) {
+    d.DZ0 = std::max(d.DZ0, 0.0);
+    d.DZ[0] = d.DZ0;
+    d.SIGMA[0] = 0.0;
+
+    const bool dipoles = SYB.substr(1, 3) == "DIP";
+    const char kind = SYB[0];
+    if (!dipoles) {
+        d.NS_DPL = 0;
+        d.AJSMLT = 0.0f;
+        d.AMDMLT = 0.0f;
+    }
+    if (dipoles && kind == 'E') d.AMDMLT = 0.0f;
+    if (dipoles && kind == 'M') d.AJSMLT = 0.0f;
+
+    if (!positive(d.SMLT)) stop("<<<  Wrong  Smlt    value  >>>");
+    if (!positive(d.SNRM)) stop("<<<  Wrong  Snrm    value  >>>");
+    if (!(d.SMIN >= 0.0f)) stop("<<<  Wrong  Smin    value  >>>");
+    if (!(d.SMAX > d.SMIN)) stop("<<<  Wrong  Smax    value  >>>");
+
+    if (!dipoles) return;
+    if (d.NS_DPL < 1) stop("<<<  Wrong  NS_Dpl  value  >>>");
+    if (d.NS_DPL > kMaxDipoles) stop("<<<  NS_Dpl  is too large  >>>");
+    check_dipole_cells(d, at, NX, NY);
+    if (kind == 'E') check_electric_dipoles(d);
+    if (kind == 'M') check_magnetic_dipoles(d);
+}
+
+}  // namespace sheet::engine
