@@ -34,6 +34,9 @@ TensorResult impedance(const PointFields& point, const DirectionTables& dirs, bo
 {
     const Tensor2 z = tensor_of_rows(pair_on(point, &PolarizationFields::ex, point),
                                      pair_on(point, &PolarizationFields::ey, point));
+    if (z.singular) {
+        return {z, {}};
+    }
     TensorDiagram diagram = PD_TENSOR(dirs, z.xy, -z.xx, z.yy, -z.yx);
     if (as_resistivity) {
         diagram = apparent_resistivity(diagram, omega_mu0);
@@ -46,12 +49,18 @@ TensorResult base_tensor(const PointFields& point, const PointFields& base,
 {
     const Tensor2 v0 = tensor_of_rows(pair_on(point, &PolarizationFields::hx, base),
                                       pair_on(point, &PolarizationFields::hy, base));
+    if (v0.singular) {
+        return {v0, {}};
+    }
     return {v0, PD_TENSOR(dirs, v0.xx, v0.xy, v0.yx, v0.yy)};
 }
 
 VectorResult vertical(const PointFields& point, const PointFields& h, const DirectionTables& dirs)
 {
     const Vector2 v = vector_of(pair_on(point, &PolarizationFields::hz, h));
+    if (v.singular) {
+        return {v, {}};
+    }
     return {v, PD_VECTOR(dirs, v.x, v.y)};
 }
 

@@ -43,7 +43,8 @@ struct TransferSwitches {
     bool I0V3i = false;
 };
 
-// A 2×2 transfer tensor; singular: a zero denominator in its `TF_PAIR` rows (all elements 0).
+// A 2×2 transfer tensor; singular: a zero denominator in its `TF_PAIR` rows (all elements 0,
+// and the diagrams of a singular tensor or vector hold +0 moduli and phases).
 struct Tensor2 {
     Complex xx;
     Complex xy;

@@ -1,0 +1,296 @@
+#include "diagram/respdiagram.hpp"
+
+#include <array>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/console.hpp"
+#include "common/errors.hpp"
+#include "common/file_open.hpp"
+#include "common/name_field.hpp"
+#include "common/print_stream.hpp"
+#include "diagram/diagram_messages.hpp"
+#include "diagram/diagram_work_file.hpp"
+#include "diagram/line_tracking_stream.hpp"
+#include "diagram/model_report.hpp"
+#include "diagram/option_word.hpp"
+#include "diagram/point_deck.hpp"
+#include "diagram/point_samples.hpp"
+#include "diagram/record_map.hpp"
+#include "diagram/resistivity.hpp"
+#include "diagram/result_report.hpp"
+
+namespace sheet::diagram {
+
+namespace {
+
+constexpr std::string_view kBanner = "***   Q-DIAGRAM  program   ***";
+constexpr std::string_view kPrintPrompt = " <<  Enter   FnPrnt     [.prn]: ";
+constexpr std::string_view kWorkPrompt = " <<  Enter 3D WFile[.wkf] Name: ";
+constexpr std::string_view kOptionPrompt = " <<  Enter 00.Fn.F.Z.V3.V0.V3: ";
+constexpr std::string_view kPointPrompt = " <<  Enter   PointFN   [.dat] : ";
+constexpr std::array<std::string_view, 3> kOptionHints{
+    " <<  You need to enter a 8-digit integer number.             ",
+    " <<  Set a position to 1 to calculate the parameter.",
+    " <<  Set Z = 2 to calculate App.Resistivity."};
+
+[[noreturn]] void fail(std::string_view message) { throw FatalError(std::string(message)); }
+
+// The questions of the dialogue; the batch variant reads the answers without asking.
+class Dialogue {
+public:
+    Dialogue(Console& console, bool prompts) : console_(console), prompts_(prompts) {}
+
+    std::string answer(std::string_view prompt)
+    {
+        static const fmt::EditList ask("(/,A,$)");
+        if (prompts_) {
+            console_.write(ask, {std::string(prompt)});
+        }
+        return console_.readLine();
+    }
+
+    NameField name(std::string_view prompt)
+    {
+        return NameField(NameField::kShortWidth, answer(prompt));
+    }
+
+    void option_hints()
+    {
+        static const fmt::EditList hints("(3(/,A))");
+        if (prompts_) {
+            console_.write(hints, {std::string(kOptionHints[0]), std::string(kOptionHints[1]),
+                                   std::string(kOptionHints[2])});
+        }
+    }
+
+private:
+    Console& console_;
+    bool prompts_;
+};
+
+DiagramWorkFile open_work_file(Dialogue& dialogue, StoreNameRule rule)
+{
+    NameField name = dialogue.name(kWorkPrompt);
+    ADD_EXT(name, ".wkf", DotSearch::FromFirst);
+    return DiagramWorkFile(name, rule);
+}
+
+// The two files must hold one model and period, computed with different polarizations.
+void check_pair(const ShortHeader& first, const ShortHeader& second, Console& console)
+{
+    if (!same_model(first, second)) {
+        console.screen() << header_note(first) << header_note(second);
+        fail(message::kWrongFiles);
+    }
+    const bool plane_wave = first.polarization == 'X' || first.polarization == 'Y';
+    if (plane_wave && second.polarization == first.polarization) {
+        fail(message::kWrongPolarization);
+    }
+}
+
+PointDeck read_points(Dialogue& dialogue)
+{
+    NameField name = dialogue.name(kPointPrompt);
+    std::ifstream stream;
+    OPEN_DATA(stream, name);
+    TextInput deck(stream, "point file");
+    return read_point_deck(deck);
+}
+
+// The points of the deck, checked against the grid.
+PointList checked_points(const PointDeck& deck, int NX, int NY, Console& console)
+{
+    PointList list = point_list(deck);
+    if (list.cut) {
+        console.screen() << cut_note();
+    }
+    check_point_indices(list.points, NX, NY);
+    return list;
+}
+
+void write_switches(Console& console, const OptionWord& option)
+{
+    static const fmt::EditList line("(/,A,6(A,I1),2/)");
+    console.write(line, {" Task Switches :", "  I_FldN=", option.I_FldN(), "  I_Fld =",
+                         option.I_Fld(), "  I_Zij =", option.I_Zij(), "  I_V3i =", option.I_V3i(),
+                         "  I0Vij =", option.I0Vij(), "  I0V3i =", option.I0V3i()});
+}
+
+void write_start_note(Console& console, const WorkHeader& header, const OptionWord& option)
+{
+    static const fmt::EditList program("(3/,2A)");
+    console.write(program, {"    The modelling program was  :   ", trimmedTag(header.creatorTag)});
+    console.screen() << normal_summary_text(header.title, header.T, header.Z);
+    write_switches(console, option);
+}
+
+// What one work file supplies for the report.
+struct FileData {
+    std::vector<PointSample> samples;
+    IterateSlot slot;
+};
+
+FileData gather(DiagramWorkFile& file, const DiagramRecordMap& map, int NX, int NY,
+                const std::vector<OutputPoint>& points)
+{
+    FileData data;
+    data.samples = gather_samples(file, map, NX, NY, points);
+    data.slot = file.newest_slot();
+    return data;
+}
+
+// The conductance maps of the sheets and, for QW-PROG files, the T-layer map, read from the first
+// file. The header's dipole list belongs to the first sheet; the header holds none for the
+// T-layer, so it gets no dipole table.
+std::vector<LayerMap> layer_maps(DiagramWorkFile& file, const DiagramRecordMap& map,
+                                 const WorkHeader& h, int sheets)
+{
+    static const fmt::EditList sheet_heading("(A,I2)");
+    const int NXY = h.NX * h.NY;
+    std::vector<LayerMap> maps;
+    for (int L = 0; L < sheets; ++L) {
+        LayerMap layer;
+        std::string heading = sheet_heading.write({" S-Layer ", L});
+        heading.pop_back();  // the line end: the section writes its own
+        layer.heading = heading;
+        layer.dipole_label = "Sdiple-Nmb";
+        if (L == 0) {
+            const auto count = static_cast<std::size_t>(h.NS_DPL);
+            layer.IS_DPL = std::span<const std::int32_t>(h.IS_DPL).first(count);
+            layer.JS_DPL = std::span<const std::int32_t>(h.JS_DPL).first(count);
+        }
+        layer.title = sheet_map_title(L);
+        layer.plane = file.real_plane(map.sheet_conductance(L), NXY);
+        maps.push_back(std::move(layer));
+    }
+    if (map.has_t_layer()) {
+        maps.push_back({" T-Layer ", "Tdiple-Nmb", {}, {}, "Tr(x,y)         ",
+                        file.real_plane(map.tLayer, NXY)});
+    }
+    return maps;
+}
+
+void write_transfer_functions(std::ostream& out, const ReportForms& forms,
+                              const std::vector<OutputPoint>& points,
+                              const std::array<FileData, 2>& data,
+                              std::optional<std::size_t> base_index, const OptionWord& option,
+                              float period)
+{
+    auto fields_at = [&](std::size_t n) {
+        const PointFields stored{total_fields(data[0].samples[n]), total_fields(data[1].samples[n])};
+        return fields_for_transfer(stored, points[n].name);
+    };
+    PointFields base{};
+    if (base_index) {
+        base = fields_at(*base_index);
+        write_base_point(out, points[*base_index]);
+    }
+    const DirectionTables dirs = make_direction_tables();
+    const TransferSwitches switches = option.transfer_switches();
+    const float wm = omega_mu0(period);
+    for (std::size_t n = 0; n < points.size(); ++n) {
+        const PointResult result = transfer_functions(fields_at(n), base, switches, dirs, wm);
+        write_point_results(out, forms, points[n], result, switches.apparent_resistivity);
+    }
+}
+
+// Everything the report needs once the dialogue and the checks have passed.
+struct CheckedInput {
+    std::array<DiagramWorkFile, 2> files;
+    OptionWord option;
+    std::vector<OutputPoint> points;
+    std::optional<std::size_t> base_index;  // when a switch relative to the base point is set
+    Creator creator = Creator::QX;
+    WorkHeader header;  // of the first file
+};
+
+// The dialogue after the print file, with every check in its order.
+CheckedInput checked_input(Dialogue& dialogue, Console& console, const DiagramVariant& variant)
+{
+    std::array<DiagramWorkFile, 2> files{open_work_file(dialogue, variant.work_file_names),
+                                         open_work_file(dialogue, variant.work_file_names)};
+    const ShortHeader& grid = files[0].short_header();
+    check_pair(grid, files[1].short_header(), console);
+
+    dialogue.option_hints();
+    const OptionWord option = read_option_word(dialogue.answer(kOptionPrompt));
+    const PointDeck deck = read_points(dialogue);
+    PointList list = checked_points(deck, grid.NX, grid.NY, console);
+    std::optional<std::size_t> base_index;
+    if (option.needs_base_point()) {
+        base_index = base_point_index(deck.NBASE, list.points.size());
+    }
+
+    const std::optional<Creator> creator = creator_of(grid.creatorTag);
+    if (!creator) {
+        fail(message::kUnknownProgram);
+    }
+    WorkHeader header = files[0].full_header(*creator == Creator::QY);
+    return {std::move(files), option, std::move(list.points), base_index, *creator,
+            std::move(header)};
+}
+
+// The report: model, field tables, transfer functions; all blocks are read before it starts.
+void write_report(std::ostream& out, CheckedInput& in, const ReportForms& forms)
+{
+    const WorkHeader& h = in.header;
+    const DiagramRecordMap map = record_map(in.creator, h.NX * h.NY);
+    const std::array<FileData, 2> data{gather(in.files[0], map, h.NX, h.NY, in.points),
+                                       gather(in.files[1], map, h.NX, h.NY, in.points)};
+    const int sheets = sheets_of(in.creator, h.sheetCount);
+    const std::vector<LayerMap> maps = layer_maps(in.files[0], map, h, sheets);
+
+    write_model_report(out, h, sheet_depths(h, sheets), maps);
+    const std::array<PolarizationReport, 2> tables{
+        PolarizationReport{in.files[0].short_header().polarization, &data[0].samples, data[0].slot},
+        PolarizationReport{in.files[1].short_header().polarization, &data[1].samples, data[1].slot}};
+    if (in.option.I_FldN() > 0) {
+        write_normal_fields(out, forms, in.points, tables);
+    }
+    if (in.option.I_Fld() > 0) {
+        write_total_fields(out, forms, in.points, tables);
+    }
+    if (in.option.any_transfer_function()) {
+        write_transfer_functions(out, forms, in.points, data, in.base_index, in.option, h.T);
+    }
+    out.flush();
+}
+
+// The whole run; every screen line goes through `screen`.
+void run(std::istream& keyboard, std::ostream& screen, const DiagramVariant& variant)
+{
+    Console console(keyboard, screen);
+    Dialogue dialogue(console, variant.prompts);
+    console.write("(3/,10X,A,3/)", {std::string(kBanner)});
+
+    PrintStream print(screen);
+    NameField print_name = dialogue.name(kPrintPrompt);
+    OPEN_PRNT(print, print_name, PrintFileRule::MustBeNew);
+
+    CheckedInput input = checked_input(dialogue, console, variant);
+    write_start_note(console, input.header, input.option);
+    write_report(print.out(), input, *variant.forms);
+}
+
+}  // namespace
+
+void run_respdiagram(std::istream& keyboard, std::ostream& screen, const DiagramVariant& variant)
+{
+    detail::LineTrackingStream tracked(screen);
+    try {
+        run(keyboard, tracked, variant);
+    } catch (const FatalError& error) {
+        tracked.flush();
+        if (tracked.at_line_start()) {
+            throw;
+        }
+        // A prompt left the cursor on its line: the message starts on the next one.
+        throw FatalError("\n" + error.message(), error.status());
+    }
+    tracked.flush();
+}
+
+}  // namespace sheet::diagram
