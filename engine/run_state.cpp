@@ -9,6 +9,9 @@ SheetRun::SheetRun(Console& console, int NX, int NY)
     model.NXY = NX * NY;
 }
 
-bool SheetRun::isDipoleMode() const { return params.SYB.size() >= 4 && params.SYB.substr(1, 3) == "DIP"; }
+const fft::FftPlan& SheetRun::fftPlan() {
+    if (!fftPlan_) fftPlan_.emplace(fft::GridShape{model.NX, model.NY});
+    return *fftPlan_;
+}
 
 }  // namespace sheet::engine

@@ -15,6 +15,7 @@
 #include "common/print_stream.hpp"
 #include "common/record_store.hpp"
 #include "common/work_file.hpp"
+#include "engine/fft/fft_plan.hpp"
 #include "engine/hankel/hankel_transform.hpp"
 #include "engine/hankel/normal_response.hpp"
 #include "engine/plane_file.hpp"
@@ -97,13 +98,17 @@ struct SheetRun {
     // The Hankel filter tables, built by the first step that needs them.
     std::optional<hankel::HankelFilters> filters;
 
+    // The run's 2-D transform of doubled-grid arrays, made on first use and reused by every step.
+    const fft::FftPlan& fftPlan();
+
     RecordStore& work() { return store.WORK_IO1; }
     RecordStore& kernel() { return store.WORK_IO2; }
     // Plane transfers: the work file in 4096-byte records, the kernel file in units of a plane.
     PlaneFile workPlanes() { return PlaneFile(work(), workFileName, kWorkRecordLength); }
     PlaneFile kernelUnits() { return PlaneFile(kernel(), kernelFileName, plan.kernel.recordLength); }
 
-    bool isDipoleMode() const;  // characters 2-4 of SYB are "DIP"
+private:
+    std::optional<fft::FftPlan> fftPlan_;
 };
 
 }  // namespace sheet::engine

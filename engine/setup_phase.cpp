@@ -5,7 +5,6 @@
 #include "common/file_open.hpp"
 #include "common/text_input.hpp"
 #include "engine/contrast.hpp"
-#include "engine/fft_scratch.hpp"
 #include "engine/field_map.hpp"
 #include "engine/kernel_step.hpp"
 #include "engine/model_input.hpp"
@@ -49,6 +48,13 @@ void compute_normal_section(SheetRun& run) {
     run.normal = hankel::normal_response(m.T, {m.NLAYER, m.DZ, m.SIGMA});
 }
 
+// The scratch sizes of the run's transform, checked against the planes A7 and A8.
+void check_fft_scratch_sizes(SheetRun& run) {
+    const fft::FftScratchCheck s =
+        fft::check_fft_scratch({run.model.NX, run.model.NY}, run.fftPlan().scratch_sizes());
+    run.fftScratch = {s.s1, s.s2, s.s3};
+}
+
 void show_file_sizes(SheetRun& run) {
     run.console.write("(2/,' <<<  The index file size:',I5,'      The contiguous file size:',I5,'  >>>')",
                       {run.plan.work.indexFileSize, run.plan.work.contiguousFileSize});
@@ -79,8 +85,7 @@ void run_setup_phase(SheetRun& run) {
     if (run.params.SYB == "TEST") run_test_setup_hook(run);
     prepare_sheet_contrast(run);
     compute_normal_section(run);
-    run.fftScratch = fft_scratch_sizes(run.model.NX, run.model.NY);
-    check_fft_scratch(run.fftScratch, run.model.NXY);
+    check_fft_scratch_sizes(run);
     show(run, period_block_letter(run.model, run.normal) + layer_table(run.model));
     show_file_sizes(run);
     show_conductance_map(run);

@@ -1,12 +1,11 @@
 // The answers of the dialogue that are parsed rather than read free-form: the mode line and the
-// polarization; and the mesh and FFT scratch limits at their boundaries.
+// polarization; and the mesh limits at their boundaries.
 #include <gtest/gtest.h>
 
 #include <sstream>
 
 #include "common/errors.hpp"
 #include "engine/dialogue.hpp"
-#include "engine/fft_scratch.hpp"
 #include "engine/polarization.hpp"
 
 namespace sheet::engine {
@@ -72,14 +71,6 @@ TEST(MeshLimits, AcceptsTheBoundaries) {
     EXPECT_THROW(check_mesh(console, 16, 33), FatalError);
     EXPECT_THROW(check_mesh(console, 512, 256), FatalError);
     EXPECT_EQ(out.str(), " <<<  NXY_MAX=65536    NXY=*****  >>>\n");
-}
-
-TEST(FftScratch, IntegerScratchOfNXPlusNYMustFitOnePlane) {
-    EXPECT_EQ(fft_scratch_sizes(32, 16), (std::array<std::int32_t, 3>{48, 0, 0}));
-    EXPECT_NO_THROW(check_fft_scratch(fft_scratch_sizes(2, 256), 512));
-    EXPECT_NO_THROW(check_fft_scratch({512, 0, 0}, 512));
-    EXPECT_THROW(check_fft_scratch(fft_scratch_sizes(1, 512), 512), FatalError);
-    EXPECT_THROW(check_fft_scratch({0, 0, 513}, 512), FatalError);
 }
 
 }  // namespace
