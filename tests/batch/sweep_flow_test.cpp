@@ -3,13 +3,11 @@
 // and the response table against the diagram reports it is gathered from.
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "batch_fixture.hpp"
+#include "response_check.hpp"
 
 namespace sheet::batch::testing {
 namespace {
@@ -37,66 +35,6 @@ void prepare_sweep(const TempFolder& folder, const std::string& periods, int nba
     write_file(folder / "model.dat", small_model_deck());
     write_file(folder / "periods.dat", periods);
     write_file(folder / "points.dat", point_deck(nbase));
-}
-
-// The diagram lines of one point of a diagram report, found by their labels: label -> numbers.
-using PointDiagrams = std::map<std::string, std::vector<std::string>>;
-struct ReportPoints {
-    std::vector<std::string> point_lines;
-    std::vector<PointDiagrams> diagrams;
-};
-
-ReportPoints report_points(const std::string& report)
-{
-    ReportPoints r;
-    for (const std::string& line : split_lines(report)) {
-        if (line.starts_with(" <<  Point")) {
-            r.point_lines.push_back(line);
-            r.diagrams.emplace_back();
-        } else if (!r.diagrams.empty() && line.starts_with(" Pol.Diag. ") && line.size() > 24) {
-            std::istringstream numbers(line.substr(24));
-            std::vector<std::string>& values = r.diagrams.back()[line.substr(1, 23)];
-            for (std::string v; numbers >> v;) values.push_back(v);
-        }
-    }
-    return r;
-}
-
-const std::vector<std::string> kTitles{
-    "                           Mod_R_Main [Ohmm]", "                           Arg_Z_Main [degrees]",
-    "                           Mod_R_Adnl [Ohmm]", "                           Arg_Z_Adnl [degrees]",
-    "                           Mod_V   ",          "                           Arg_V   "};
-const std::vector<std::string> kLabels{"Pol.Diag. Mod_R_Main  :", "Pol.Diag. Arg_Z_Main  :",
-                                       "Pol.Diag. Mod_R_Adnl  :", "Pol.Diag. Arg_Z_Adnl  :",
-                                       "Pol.Diag. Mod_V       :", "Pol.Diag. Arg_V       :"};
-const std::string kHead =
-    "    Period        0          15          30          45          60          75          90"
-    "         105         120         135         150         165";
-
-std::string trim(const std::string& s)
-{
-    const auto first = s.find_first_not_of(' ');
-    return first == std::string::npos ? std::string() : s.substr(first, s.find_last_not_of(' ') - first + 1);
-}
-
-// One value line of the table against the report's diagram: moduli are written in the same
-// form (1P,E12.4) and must read alike; phases (F12.3 in the report) must agree to the digits
-// both forms hold.
-void expect_values(const std::string& line, const std::vector<std::string>& report, bool modulus,
-                   const std::string& where)
-{
-    ASSERT_EQ(line.size(), 12U + 12U * 12U) << where;
-    ASSERT_EQ(report.size(), 12U) << where;
-    for (std::size_t d = 0; d < 12; ++d) {
-        const std::string token = line.substr(12 + 12 * d, 12);
-        if (modulus) {
-            EXPECT_EQ(trim(token), report[d]) << where << ", direction " << d;
-        } else {
-            const double expected = std::stod(report[d]);
-            EXPECT_NEAR(std::stod(token), expected, 6e-4 + 5e-5 * std::fabs(expected)) << where;
-            EXPECT_EQ(token.substr(3, 1), ".") << where << ": 1P form d.dddd";
-        }
-    }
 }
 
 TEST(SweepFlow, ThreePeriodsTwoPointsGiveTheTableOfTheDiagramReports)
@@ -128,40 +66,12 @@ TEST(SweepFlow, ThreePeriodsTwoPointsGiveTheTableOfTheDiagramReports)
         EXPECT_FALSE(fs::exists(folder / gone)) << gone;
     }
 
-    std::vector<ReportPoints> reports;
-    for (int k = 1; k <= 3; ++k) {
-        reports.push_back(report_points(read_file(folder / ("DIAG" + std::to_string(k) + ".PRN"))));
-        ASSERT_EQ(reports.back().point_lines.size(), 2U);
-    }
     const std::vector<std::string> table = split_lines(read_file(folder / "response.dat"));
-    ASSERT_EQ(table.size(), 3U + 2U * (3U + 6U * 7U));
+    ASSERT_GE(table.size(), 3U);
     EXPECT_EQ(table[0], " Period      0.50000");
     EXPECT_EQ(table[1], " Period     10.00000");
     EXPECT_EQ(table[2], " Period   2000.00000");
-    std::size_t at = 3;
-    for (std::size_t p = 0; p < 2; ++p) {
-        EXPECT_EQ(table[at], "");
-        EXPECT_EQ(table[at + 1], "");
-        std::string point_line = reports[2].point_lines[p];
-        point_line.resize(150, ' ');
-        EXPECT_EQ(table[at + 2], point_line);
-        at += 3;
-        for (std::size_t b = 0; b < 6; ++b) {
-            EXPECT_EQ(table[at], "");
-            EXPECT_EQ(table[at + 1], kTitles[b]);
-            EXPECT_EQ(table[at + 2], "");
-            EXPECT_EQ(table[at + 3], kHead);
-            for (std::size_t i = 0; i < 3; ++i) {
-                const std::string& line = table[at + 4 + i];
-                const std::string where = "point " + std::to_string(p + 1) + ", block " +
-                                          std::to_string(b + 1) + ", period " + std::to_string(i + 1);
-                EXPECT_EQ(line.substr(0, 12), i == 0 ? " 0.50000E+00" : periods[i]) << where;
-                expect_values(line, reports[i].diagrams[p].at(kLabels[b]), b % 2 == 0,
-                              where);
-            }
-            at += 7;
-        }
-    }
+    expect_response_table(folder.path(), "response.dat", {" 0.50000E+00", periods[1], periods[2]}, 2);
 }
 
 TEST(SweepFlow, MissingBasePointEndsTheSweepInTheFirstDiagramStep)
