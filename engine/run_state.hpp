@@ -73,7 +73,8 @@ struct ModelValues {
     ModelValues() { POINT.fill(std::string(kPointNameWidth, ' ')); }
 };
 
-struct SheetRun {
+class SheetRun {
+public:
     SheetRun(Console& console, int NX, int NY);
 
     Console& console;
