@@ -55,6 +55,12 @@ SweepSetup ask_setup(Console& console)
     s.PointFn = ask_name(console, " <<  Enter  PointFn    [.dat] : ");
     ADD_EXT(s.PointFn, ".dat");
     s.MT_RESFn = ask_name(console, " <<  Enter  MT-RESFn   [.dat] : ");
+    // A blank response-file name would fail only when the table is written, after every run of
+    // the sweep: it is refused at once, with the report its opening gives (nothing is opened).
+    if (s.MT_RESFn.isBlank()) {
+        std::ofstream none;
+        OPEN_WDATA(none, s.MT_RESFn);
+    }
     return s;
 }
 

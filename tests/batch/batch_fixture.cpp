@@ -147,15 +147,27 @@ void write_work_file(const std::string& name, int NX, int NY, float T, char pola
     check(store.close(), "close");
 }
 
-void stand_in_engine(std::istream& answers, std::ostream& screen)
+// The ten answers of an engine run, logged; the print file opened as the modelling program
+// opens it, and the kernel file created (NBSTEP 0) or required (NBSTEP -1).
+struct EngineAnswers {
+    int NX = 0;
+    int NY = 0;
+    float T = 0.0F;
+    std::string work_file;
+    char polarization = ' ';
+};
+
+EngineAnswers take_engine_answers(std::istream& answers, std::ostream& screen)
 {
     const std::string text = slurp(answers);
     append_log("engine.log", text);
     const std::vector<std::string> lines = split_lines(text);
     if (lines.size() != 10) throw FatalError("stand-in engine: not ten answers");
-    int NX = 0, NY = 0;
-    std::istringstream(lines[0]) >> NX >> NY;
-    const float T = std::stof(lines[8]);
+    EngineAnswers a;
+    std::istringstream(lines[0]) >> a.NX >> a.NY;
+    a.T = std::stof(lines[8]);
+    a.work_file = lines[3];
+    a.polarization = lines[9].at(0);
 
     PrintStream print(screen);
     NameField print_name(NameField::kLongWidth, lines[1]);
@@ -168,8 +180,14 @@ void stand_in_engine(std::istream& answers, std::ostream& screen)
     } else if (!fs::exists(lines[4])) {
         throw FatalError("<<<  GKRN_FILE open error  >>>");
     }
-    write_work_file(lines[3], NX, NY, T, lines[9].at(0));
     screen << "   <<<   QX_OUPT   >>>\n";
+    return a;
+}
+
+void stand_in_engine(std::istream& answers, std::ostream& screen)
+{
+    const EngineAnswers a = take_engine_answers(answers, screen);
+    write_work_file(a.work_file, a.NX, a.NY, a.T, a.polarization);
 }
 
 void logged_diagram(std::istream& answers, std::ostream& screen)
@@ -178,6 +196,34 @@ void logged_diagram(std::istream& answers, std::ostream& screen)
     append_log("diagram.log", text);
     std::istringstream keyboard(text);
     diagram::run_respdiagram(keyboard, screen, diagram::DiagramVariant::batch());
+}
+
+// The light steps: the engine's "work file" holds only its period, the diagram report only the
+// period and one point whose diagrams are all 1.
+void light_engine(std::istream& answers, std::ostream& screen)
+{
+    const EngineAnswers a = take_engine_answers(answers, screen);
+    std::ofstream(a.work_file) << a.T << '\n';
+}
+
+void light_diagram(std::istream& answers, std::ostream& screen)
+{
+    const std::string text = slurp(answers);
+    append_log("diagram.log", text);
+    const std::vector<std::string> lines = split_lines(text);
+    float T = 0.0F;
+    std::ifstream(lines.at(1)) >> T;
+    PrintStream print(screen);
+    NameField print_name(NameField::kShortWidth, lines.at(0));
+    OPEN_PRNT(print, print_name, PrintFileRule::MustBeNew);
+    std::string values;
+    for (int d = 0; d < 12; ++d) values += "  1.0000E+00";
+    const std::string diagram_line = " Pol.Diag. any         :" + std::string(1, ' ') + values + "\n";
+    print.out() << "\n\n title\n\n" << fmt::write("(' ',7X,'T=',F13.5,' s')", {T})
+                << "\n\n <<  Point         :     i=  1   j=  1     P                     >>\n Z\n";
+    for (int k = 0; k < 4; ++k) print.out() << diagram_line;
+    print.out() << " V\n" << diagram_line << diagram_line;
+    print.close();
 }
 
 }  // namespace
@@ -272,6 +318,8 @@ Outcome run_program_in(const fs::path& folder, const std::string& keyboard)
 }
 
 BatchSteps logged_steps() { return {stand_in_engine, logged_diagram}; }
+
+BatchSteps light_steps() { return {light_engine, light_diagram}; }
 
 std::string small_model_deck()
 {

@@ -55,6 +55,11 @@ Outcome run_program_in(const fs::path& folder, const std::string& keyboard);
 // the period and the cell (no transfer function is singular).
 BatchSteps logged_steps();
 
+// Steps as light as the driver allows, for long sweeps: the same logs, print files and kernel
+// file, but a work file that holds only the period, and a diagram report (opened as the diagram
+// step opens it) with the period and one point whose diagrams are all 1.
+BatchSteps light_steps();
+
 // Files named in the model deck and the point deck used by the program's tests.
 std::string small_model_deck();               // 16 x 32 cells
 std::string point_deck(int nbase);            // two points, (3, 5) and (12, 20)

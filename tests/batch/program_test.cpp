@@ -49,6 +49,8 @@ TEST(Program, EarlyEndsWithTheirMessagesAndStatus)
          {}, {"task"}},
         {"101 periods", kKeyboard, "101\n1. 100*2.\n", {},
          {"  Number of periods should be not more than 100"}, {}, {"task", "PR_1X.PRN"}},
+        {"blank response-file name", "16 32\nmodel\nperiods\npoints\n\n", "1\n1.\n", {},
+         {" <<<  No file name was given  >>>", "<<<  Wdata_File open error  >>>"}, {}, {"task"}},
         {"task left over", kKeyboard, "1\n1.\n", {"task"},
          {" <<<  File= task  IOstat=   17 >>>", "<<<  ANSWER_FILE open error  >>>"}, {"task"},
          {"PR_1X.PRN"}},

@@ -33,20 +33,20 @@ std::string diagram_line(const char* label, bool modulus, float base)
 std::string point_block(int point, bool singular = false)
 {
     const float p = static_cast<float>(point);
-    std::string block = fmt::write("(2/,' <<  Point         :  ','   i=',I3,'   j=',I3,'     ',A,'  >>')",
-                                   {point, 2 * point, fmt::field("P" + std::to_string(point), 20)});
-    block += " Z_xx, Z_xy, Z_yx, Z_yy:       ( 1.00000E-03, 1.00000E-03)\n";
-    block += diagram_line("Pol.Diag. Mod_R_Main  :", true, 100 + p);
-    block += diagram_line("Pol.Diag. Arg_Z_Main  :", false, 200 + p);
-    block += diagram_line("Pol.Diag. Mod_R_Adnl  :", true, 300 + p);
-    block += diagram_line("Pol.Diag. Arg_Z_Adnl  :", false, 400 + p);
-    block += " V_zx,     V_zy        :       ( 1.00000E-02, 0.00000E+00)\n";
     std::string mod_v = diagram_line("Pol.Diag. Mod_V       :", true, 500 + p);
     if (singular) mod_v.insert(mod_v.size() - 1, "  <<< singular: parallel H fields >>>");
-    block += mod_v;
-    block += diagram_line("Pol.Diag. Arg_V       :", false, 600 + p);
-    block += diagram_line("Pol.Diag. Mod_V0      :", true, 700 + p);
-    return block;
+    std::ostringstream block;
+    block << fmt::write("(2/,' <<  Point         :  ','   i=',I3,'   j=',I3,'     ',A,'  >>')",
+                        {point, 2 * point, fmt::field(std::string("P").append(std::to_string(point)), 20)})
+          << " Z_xx, Z_xy, Z_yx, Z_yy:       ( 1.00000E-03, 1.00000E-03)\n"
+          << diagram_line("Pol.Diag. Mod_R_Main  :", true, 100 + p)
+          << diagram_line("Pol.Diag. Arg_Z_Main  :", false, 200 + p)
+          << diagram_line("Pol.Diag. Mod_R_Adnl  :", true, 300 + p)
+          << diagram_line("Pol.Diag. Arg_Z_Adnl  :", false, 400 + p)
+          << " V_zx,     V_zy        :       ( 1.00000E-02, 0.00000E+00)\n" << mod_v
+          << diagram_line("Pol.Diag. Arg_V       :", false, 600 + p)
+          << diagram_line("Pol.Diag. Mod_V0      :", true, 700 + p);
+    return block.str();
 }
 
 PeriodResponse read(const std::string& text)

@@ -94,7 +94,7 @@ TEST(SweepFlow, HundredPeriodsAreAcceptedAndTaggedWithoutBlanks)
     std::string periods = "100\n";
     for (int i = 1; i <= 100; ++i) periods += std::to_string(i) + ".\n";
     prepare_sweep(folder, periods, 1);
-    const Outcome outcome = run_driver_in(folder.path(), kKeyboard, logged_steps());
+    const Outcome outcome = run_driver_in(folder.path(), kKeyboard, light_steps());
     ASSERT_EQ(outcome.status, 0) << outcome.screen;
 
     const std::string engine_log = read_file(folder / "engine.log");
@@ -107,7 +107,7 @@ TEST(SweepFlow, HundredPeriodsAreAcceptedAndTaggedWithoutBlanks)
         EXPECT_TRUE(fs::exists(folder / ("DIAG" + k + ".PRN"))) << k;
     }
     const std::vector<std::string> table = split_lines(read_file(folder / "response.dat"));
-    ASSERT_EQ(table.size(), 100U + 2U * (3U + 6U * 104U));
+    ASSERT_EQ(table.size(), 100U + 1U * (3U + 6U * 104U));
     EXPECT_EQ(table[99], " Period    100.00000");
     const std::size_t first_values = 100 + 3 + 4;
     EXPECT_EQ(table[first_values].substr(0, 12), " 0.10000E+01");
