@@ -29,9 +29,11 @@ void write_answer_file(const std::string& name, const std::string& text, const c
     std::FILE* file = std::fopen(name.c_str(), mode);
     if (file == nullptr) answer_file_error(name, errno != 0 ? errno : EIO);
     errno = 0;
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    const int code = errno != 0 ? errno : EIO;
-    if (std::fclose(file) != 0 || !written) answer_file_error(name, code);
+    int code = 0;
+    if (std::fwrite(text.data(), 1, text.size(), file) != text.size()) code = errno != 0 ? errno : EIO;
+    errno = 0;
+    if (std::fclose(file) != 0 && code == 0) code = errno != 0 ? errno : EIO;
+    if (code != 0) answer_file_error(name, code);
 }
 
 }  // namespace

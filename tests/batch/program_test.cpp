@@ -85,9 +85,6 @@ TEST(Program, ThreePeriodsTwoPointsOnASmallModel)
     TempFolder folder;
     prepare_sweep(folder, "3\n0.5 10.\n2000.\n");
     const Outcome outcome = run_program_in(folder.path(), kKeyboard);
-    if (outcome.screen.find("<<<  ERROR  : the work file is incomplete  >>>") != std::string::npos) {
-        GTEST_SKIP() << "the engine's output step does not write the fields yet";
-    }
     ASSERT_EQ(outcome.status, 0) << outcome.screen;
     for (const char* kept : {"PR_1X.PRN", "PR_1Y.PRN", "PR_3X.PRN", "PR_3Y.PRN", "DIAG3.PRN"}) {
         EXPECT_TRUE(fs::exists(folder / kept)) << kept;
