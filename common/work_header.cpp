@@ -189,18 +189,22 @@ std::string formatIterationState(const IterateSlots& slots, std::size_t length) 
     return paddedRecord(iterationList(), items, length);
 }
 
-IterateSlot parseNewestSlot(std::string_view text) {
+IterateSlots parseIterationState(std::string_view text) {
     ValueCursor in(iterationList().read(text));
-    IterateSlot s;
-    s.planeX = in.integer();
-    s.planeY = in.integer();
-    s.iteration = in.integer();
-    s.ANORM = in.real4();
-    s.SNORM = in.real4();
-    s.EPS = in.real4();
-    s.R = in.real4();
-    return s;
+    IterateSlots slots;
+    for (IterateSlot& s : slots) {
+        s.planeX = in.integer();
+        s.planeY = in.integer();
+        s.iteration = in.integer();
+        s.ANORM = in.real4();
+        s.SNORM = in.real4();
+        s.EPS = in.real4();
+        s.R = in.real4();
+    }
+    return slots;
 }
+
+IterateSlot parseNewestSlot(std::string_view text) { return parseIterationState(text)[0]; }
 
 int writeIterationState(RecordStore& store, const IterateSlots& slots, std::size_t length) {
     std::string text = formatIterationState(slots, length);
@@ -208,13 +212,29 @@ int writeIterationState(RecordStore& store, const IterateSlots& slots, std::size
                        storeBytes(text));
 }
 
-std::optional<IterateSlot> readNewestSlot(RecordStore& store) {
+namespace {
+
+std::optional<std::string> readIterationText(RecordStore& store) {
     std::string text(kIterationStateShort, ' ');
     if (store.read(4, 1, kIterationStateShort / 4, kWorkRecordLength, storeBytes(text)) !=
         RecordStore::kOk) {
         return {};
     }
-    return parseNewestSlot(text);
+    return text;
+}
+
+}  // namespace
+
+std::optional<IterateSlot> readNewestSlot(RecordStore& store) {
+    const std::optional<std::string> text = readIterationText(store);
+    if (!text) return {};
+    return parseNewestSlot(*text);
+}
+
+std::optional<IterateSlots> readIterationState(RecordStore& store) {
+    const std::optional<std::string> text = readIterationText(store);
+    if (!text) return {};
+    return parseIterationState(*text);
 }
 
 }  // namespace sheet

@@ -90,6 +90,8 @@ inline constexpr std::size_t kIterationStateShort = 4096;  // written by QX_ITER
 
 // The iteration state text of `length` characters (blanks after column 198).
 std::string formatIterationState(const IterateSlots& slots, std::size_t length);
+// The three slots of an iteration state text, newest first.
+IterateSlots parseIterationState(std::string_view text);
 // The newest slot (the first) of an iteration state text.
 IterateSlot parseNewestSlot(std::string_view text);
 
@@ -97,5 +99,7 @@ IterateSlot parseNewestSlot(std::string_view text);
 int writeIterationState(RecordStore& store, const IterateSlots& slots, std::size_t length);
 // Reads record 4 and parses the newest slot; empty when the record cannot be read.
 std::optional<IterateSlot> readNewestSlot(RecordStore& store);
+// Reads record 4 and parses all three slots; empty when the record cannot be read.
+std::optional<IterateSlots> readIterationState(RecordStore& store);
 
 }  // namespace sheet

@@ -3,7 +3,7 @@
 namespace sheet::engine {
 
 SheetRun::SheetRun(Console& console, int NX, int NY)
-    : console(console), print(console.screen()), plan(recordPlan(NX * NY)), pools(NX * NY) {
+    : console(console), print(console.screen()), plan(recordPlan(NX * NY)), pools({NX, NY}) {
     model.NX = NX;
     model.NY = NY;
     model.NXY = NX * NY;

@@ -1,10 +1,103 @@
 #include "engine/solver_steps.hpp"
 
+#include "common/edit_list.hpp"
+#include "common/work_header.hpp"
+#include "engine/fft/transpose.hpp"
+#include "engine/solver_iteration.hpp"
+#include "engine/solver_operator.hpp"
+#include "engine/solver_pass.hpp"
+#include "engine/solver_planes.hpp"
+#include "engine/solver_state.hpp"
+
 namespace sheet::engine {
 
-// Until the solver is built, the banners alone mark the places of its two steps in the run.
-void run_qx_itr0(SheetRun& run) { run.console.write("(3/,A,/)", {"   <<<   QX_ITR0   >>>"}); }
+namespace {
 
-void run_qx_iter(SheetRun& run) { run.console.write("(3/,A,/)", {"   <<<   QX_ITER   >>>"}); }
+bool electric_dipoles(const SheetRun& run) { return run.params.SYB == "EDIP"; }
+
+// A work-file plane (y fastest) read into `plane` and turned x fastest.
+void read_transposed(SheetRun& run, std::int32_t record, std::span<float> plane) {
+    run.workPlanes().read(record, plane);
+    fft::transpose_in_place(plane, static_cast<std::size_t>(run.model.NY), static_cast<std::size_t>(run.model.NX));
+}
+
+// The source weight w (x fastest) into pool B; pool D holds Sn meanwhile.
+std::span<const float> read_source_weight(SheetRun& run) {
+    const std::span<float> w = run.pools.B();
+    const std::span<float> Sn = run.pools.D();
+    read_transposed(run, run.plan.work.conductance, w);
+    if (!electric_dipoles(run)) read_transposed(run, run.plan.work.normalConductance, Sn);
+    source_weight(w, Sn, electric_dipoles(run), w);
+    return w;
+}
+
+// The spectrum of g = w·E0 for one component; E0 is read from the work file.
+void store_weighted_source(SheetRun& run, RunOperator& op, fft::Source source, std::int32_t record,
+                           std::span<const float> w) {
+    const PlaneView g = op.source_buffer();
+    run.workPlanes().read(record, g.re, g.im);
+    transpose(g, run.model.NY, run.model.NX);
+    scale(g, w);
+    op.store_source(source);
+}
+
+// χ0c = g_c + 𝒦_c(g) into kernel unit `initial`; returns Σ|χ0c|².
+double initial_component(SheetRun& run, RunOperator& op, fft::TensorUnits units, fft::IdentityTerm identity,
+                         std::int32_t initial) {
+    const PlaneView chi0 = op.apply(units, identity);
+    run.kernelUnits().write(initial, chi0.re, chi0.im);
+    return sum_of_squares(chi0);
+}
+
+// One pass into the oldest slot, judged against the newest. A pass whose step ratio is out of
+// range is repeated once with the same slots: it then yields the same ANORM, so R = 1. The
+// repetition is not judged again, so that a pass whose norms are not finite cannot repeat
+// without end.
+PassOutcome accepted_pass(SheetRun& run, const IterateSlots& slots) {
+    const ModelValues& m = run.model;
+    const float EPS0 = run.params.EPS0;
+    PassOutcome pass = assess_pass(slots[0], run_solver_pass(run, slots[0], slots[2]), m.DX, m.DY, run.S0, EPS0,
+                                   /*ratioTested=*/true);
+    if (pass.rejected) {
+        run.console.screen() << fmt::writeFree({" <<<  QXITER :   ERROR STEP  >>>"}) << std::flush;
+        IterateSlot repeated = slots[0];
+        repeated.ANORM = pass.ANORM;
+        pass = assess_pass(repeated, run_solver_pass(run, slots[0], slots[2]), m.DX, m.DY, run.S0, EPS0,
+                           /*ratioTested=*/false);
+    }
+    return pass;
+}
+
+}  // namespace
+
+void run_qx_itr0(SheetRun& run) {
+    run.console.write("(3/,A,/)", {"   <<<   QX_ITR0   >>>"});
+    RunOperator op(run);
+    const WorkFilePlan& work = run.plan.work;
+    const std::span<const float> w = read_source_weight(run);
+    store_weighted_source(run, op, fft::Source::x, work.sourceX, w);
+    store_weighted_source(run, op, fft::Source::y, work.sourceY, w);
+
+    const KernelFilePlan& k = run.plan.kernel;
+    double sum = initial_component(run, op, fft::tensor::electric_x, fft::IdentityTerm::x_source, k.initialX);
+    sum += initial_component(run, op, fft::tensor::electric_y, fft::IdentityTerm::y_source, k.initialY);
+    const float ANORM = sheet_norm(sum, run.model.DX, run.model.DY, run.S0);
+
+    write_iteration_state(run, initial_slots(k, ANORM), kIterationStateLong);
+    run.console.write("('     0  ANORM=',1P,E10.4)", {ANORM});
+}
+
+void run_qx_iter(SheetRun& run) {
+    run.console.write("(3/,A,/)", {"   <<<   QX_ITER   >>>"});
+    IterateSlots slots = read_iteration_state(run);
+    PassOutcome pass;
+    do {
+        pass = accepted_pass(run, slots);
+        slots = rotate_slots(slots, pass);
+        write_iteration_state(run, slots, kIterationStateShort);
+        run.console.write("(1X,I6,' ANORM=',1P,E10.4,' SNORM=',E10.4,' EPS=',E11.4,' R=',0P,G11.5)",
+                          {pass.IT, pass.ANORM, pass.SNORM, pass.EPS, pass.R});
+    } while (iteration_goes_on(pass, run.params.IT_MAX, run.params.EPS0));
+}
 
 }  // namespace sheet::engine

@@ -152,10 +152,11 @@ TEST_F(SetUpTest, StepOneWritesThePlaneWaveFieldAndClearsTheSlots) {
     uniform(kSourceY, v, complexBlock(kSourceY).second[0]);
     EXPECT_LT(std::abs(complexBlock(kSourceX).first[0]), 1e-6f * std::abs(v));
 
-    // SBL = "INTL": the three iterate slots (units 6..17) hold zeros.
+    // SBL = "INTL": the iterate slots were cleared. The iterations of step 2 write into slots c
+    // and b; slot a (units 6..9), the first pass's starting iterate, still holds its zeros.
     const std::string kernel = contents("small.wkg");
     ASSERT_GE(kernel.size(), 17u * 4 * NXY);
-    EXPECT_EQ(kernel.substr(5u * 4 * NXY, 12u * 4 * NXY), std::string(12u * 4 * NXY, '\0'));
+    EXPECT_EQ(kernel.substr(5u * 4 * NXY, 4u * 4 * NXY), std::string(4u * 4 * NXY, '\0'));
     EXPECT_EQ(statusBytes("small.wkf"), "   3");
 }
 

@@ -1,0 +1,167 @@
+// One solver pass (QX_ITER steps a to d) on a 256 × 256 grid, with its kernel file and work file
+// on disk, against four bare FFTW 512 × 512 single-precision complex transforms measured in the
+// same run.
+//
+// The reference, bare4, is four in-place interleaved 512 × 512 complex transforms planned with
+// FFTW_MEASURE (FFTW's best case). The pass is what QX_ITER runs per iteration: the contrast
+// plane and the iterate read, two source spectra, two tensor applications with their spectra
+// read from and the partial sums written to the kernel file, the initial approximation added, the
+// norms summed and the new iterate written. Every repetition times both one after the other, so
+// that a change of machine load hits both alike; printed are the median and minimum of each and
+// the median over the repetitions of pass/bare4, in wall-clock time and in the CPU time of the
+// thread (user and system: the file transfers count), which a machine shared with other work
+// disturbs less. The files live in a folder of their own under the
+// system's temporary folder and are removed at the end (they stay in the page cache, as they do in
+// a run on a machine with memory to spare).
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <sstream>
+#include <vector>
+
+#include <fftw3.h>
+#include <time.h>
+#include <unistd.h>
+
+#include "engine/kernel_file.hpp"
+#include "engine/run_state.hpp"
+#include "engine/solver_iteration.hpp"
+#include "engine/solver_operator.hpp"
+#include "engine/solver_pass.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace sheet;
+using namespace sheet::engine;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kNX = 256, kNY = 256;
+constexpr int kRepetitions = 21;
+
+// CPU time of the calling thread in milliseconds.
+double thread_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec * 1e-6;
+}
+
+// Times of one kind (wall or CPU) of both measurements.
+struct Times {
+    std::vector<double> bare4, pass, ratio;
+    void add(double b, double p) {
+        bare4.push_back(b);
+        pass.push_back(p);
+        ratio.push_back(p / b);
+    }
+};
+
+double median(std::vector<double> v) {
+    std::ranges::sort(v);
+    return v[v.size() / 2];
+}
+
+void fill_random(std::span<float> a, std::mt19937& rng, float size) {
+    std::uniform_real_distribution<float> u(-size, size);
+    for (float& v : a) v = u(rng);
+}
+
+// A run on new files holding a contrast plane, an initial approximation, an iterate in slot a and
+// the three electric spectra, all random.
+void prepare_files(SheetRun& run, std::mt19937& rng) {
+    run.workFileName = "bench.wkf";
+    run.kernelFileName = "bench.wkg";
+    run.work().open('n', run.workFileName);
+    run.kernel().open('n', run.kernelFileName);
+    run.model.DX = run.model.DY = 1000.0f;
+    run.S0 = 10.0f;
+
+    const KernelFilePlan& k = run.plan.kernel;
+    std::vector<float> re(run.model.NXY), im(run.model.NXY);
+    PlaneFile units = run.kernelUnits();
+    fill_random(re, rng, 0.9f);
+    units.write(k.contrast, re);
+    for (std::int32_t unit : {k.initialX, k.initialY, k.slotX[0], k.slotY[0]}) {
+        fill_random(re, rng, 1.0f);
+        fill_random(im, rng, 1.0f);
+        units.write(unit, re, im);
+    }
+    fft::DoubledGrid spectrum(grid_shape(run));
+    KernelFileSpectra spectra(run.kernel(), run.kernelFileName, grid_shape(run));
+    for (std::int32_t unit : {k.JSxx, k.JSxy, k.JSyy}) {
+        fill_random(spectrum.re(), rng, 1e-3f);
+        fill_random(spectrum.im(), rng, 1e-3f);
+        spectra.write(unit, spectrum.re(), spectrum.im());
+    }
+}
+
+}  // namespace
+
+int main() {
+    const fs::path dir = fs::temp_directory_path() / ("solver_pass_bench_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path previous = fs::current_path();
+    fs::current_path(dir);
+    std::printf("Solver pass, grid %d x %d (doubled %d x %d), %d repetitions\n", kNX, kNY, 2 * kNX, 2 * kNY,
+                kRepetitions);
+    std::mt19937 rng(1);
+
+    std::istringstream keyboard;
+    std::ostringstream screen;
+    Console console(keyboard, screen);
+    SheetRun run(console, kNX, kNY);
+    prepare_files(run, rng);
+    const KernelFilePlan& k = run.plan.kernel;
+    const IterateSlot from{k.slotX[0], k.slotY[0], 0, 1.0f, 1.0f, 1.0f, 1.0f};
+    const IterateSlot into{k.slotX[2], k.slotY[2], -3, 1.0f, 1.0f, 1.0f, 1.0f};
+
+    const int n = 2 * kNX;
+    const std::size_t floats = 2 * static_cast<std::size_t>(n) * n;
+    float* bare = fftwf_alloc_real(floats);
+    auto* bare_complex = reinterpret_cast<fftwf_complex*>(bare);
+    auto start = Clock::now();
+    fftwf_plan bare_plan = fftwf_plan_dft_2d(n, n, bare_complex, bare_complex, FFTW_FORWARD, FFTW_MEASURE);
+    std::printf("planning: bare (FFTW_MEASURE) %.2f s\n",
+                std::chrono::duration<double>(Clock::now() - start).count());
+    std::vector<float> input(floats);
+    fill_random(input, rng, 1.0f);
+
+    Times wall, cpu;
+    double sink = 0.0;
+    for (int r = -1; r < kRepetitions; ++r) {  // r = −1 warms up
+        std::memcpy(bare, input.data(), floats * sizeof(float));
+        auto t0 = Clock::now();
+        double c0 = thread_ms();
+        for (int t = 0; t < 4; ++t) fftwf_execute(bare_plan);
+        const double bareCpu = thread_ms() - c0;
+        const double bareWall = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        t0 = Clock::now();
+        c0 = thread_ms();
+        const PassSums sums = run_solver_pass(run, from, into);
+        const double passCpu = thread_ms() - c0;
+        const double passWall = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        sink += sums.delta2;
+        if (r < 0) continue;
+        wall.add(bareWall, passWall);
+        cpu.add(bareCpu, passCpu);
+    }
+    for (auto [name, t] : {std::pair{"wall", &wall}, std::pair{"CPU ", &cpu}}) {
+        std::printf("  %s  bare4 median %7.3f ms  min %7.3f ms   pass median %7.3f ms  min %7.3f ms\n", name,
+                    median(t->bare4), *std::ranges::min_element(t->bare4), median(t->pass),
+                    *std::ranges::min_element(t->pass));
+        std::printf("        pass / bare4: median %5.2f, of the minima %5.2f\n", median(t->ratio),
+                    *std::ranges::min_element(t->pass) / *std::ranges::min_element(t->bare4));
+    }
+    std::printf("(checksum %g)\n", sink);
+
+    fftwf_destroy_plan(bare_plan);
+    fftwf_free(bare);
+    run.work().close();
+    run.kernel().close();
+    fs::current_path(previous);
+    fs::remove_all(dir);
+    return 0;
+}

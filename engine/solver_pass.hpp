@@ -1,0 +1,15 @@
+// One pass of the solver's iteration U' = χ0 + 𝒦(R·U) (QX_ITER, pass steps a to d).
+#pragma once
+#include "common/work_header.hpp"
+#include "engine/run_state.hpp"
+#include "engine/solver_iteration.hpp"
+
+namespace sheet::engine {
+
+// Reads the contrast plane (kernel unit 1) and the iterate U of slot `from`, stores the spectra
+// of R·U_x and R·U_y (units 18, 26), applies the electric operator (units 34, 42 and 42, 50),
+// adds the initial approximation (units 2, 4) and writes U' to the units of slot `into`.
+// Returns Σ|U' − U|² and Σ|U'|². The slot `from` is only read, so a pass can be repeated.
+PassSums run_solver_pass(SheetRun& run, const IterateSlot& from, const IterateSlot& into);
+
+}  // namespace sheet::engine

@@ -1,0 +1,200 @@
+// Whole modelling runs of the sample deck through the solver and the output step: a complete
+// work file, the iteration continued by a later run, the output step alone, and the edge cases
+// of the iteration (a uniform sheet, IT_MAX = 0, a rejected step). Until the kernel step fills
+// the kernel file its spectra read as zeros: the operator is 0, χ0 = w·E0, and the second pass
+// finds the iterate unchanged.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <regex>
+
+#include "../spine/spine_fixture.hpp"
+#include "common/work_file.hpp"
+#include "common/work_header.hpp"
+
+namespace sheet::engine::testing {
+namespace {
+
+const RecordPlan kPlan = recordPlan(32 * 32);
+
+std::string answers(const std::string& printFile, int NBSTEP, const std::string& limits = "1.e-4 40") {
+    return "32 32\n" + printFile + "\nblock32.dat\nblock32_x\nblock32\nintllocl\n" + std::to_string(NBSTEP) + "\n" +
+           limits + "\n100.\nx\n";
+}
+
+// The screen lines between two banners.
+std::vector<std::string> lines_between(const std::string& screen, const char* from, const char* to) {
+    const std::size_t begin = screen.find(from), end = screen.find(to);
+    if (begin == std::string::npos || end == std::string::npos || end < begin) return {};
+    std::vector<std::string> lines;
+    std::istringstream in(screen.substr(begin, end - begin));
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty() && line.find("<<<   QX_") == std::string::npos) lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> pass_lines(const std::string& screen) {
+    return lines_between(screen, "   <<<   QX_ITER   >>>", "   <<<   QX_OUPT   >>>");
+}
+
+// ANORM of a step-1 line or a pass line.
+std::string anorm_of(const std::string& line) {
+    const std::size_t at = line.find("ANORM=");
+    return at == std::string::npos ? "" : line.substr(at + 6, 10);
+}
+
+const std::regex kPassLine(R"( {1,6}-?\d+ ANORM=\d\.\d{4}E[+-]\d\d SNORM=\d\.\d{4}E[+-]\d\d EPS=[ -]\d\.\d{4}E[+-]\d\d R= ? ?-?[\d.]+ *)");
+
+class SolverRunTest : public SpineTest {
+protected:
+    void SetUp() override {
+        SpineTest::SetUp();
+        putFile("block32.dat", sampleDeck());
+    }
+
+    RunResult run(const std::string& text) {
+        RunResult r = runEngine(text);
+        EXPECT_EQ(r.status, 0) << r.message << r.screen;
+        EXPECT_EQ(statusBytes("block32_x.wkf"), "   3");
+        return r;
+    }
+
+    IterateSlots state() const {
+        return parseIterationState(contents("block32_x.wkf").substr(3 * 4096, kIterationStateShort));
+    }
+
+    std::string block(std::int32_t record, std::size_t records) const {
+        return contents("block32_x.wkf").substr((record - 1) * 4096, records * 4096);
+    }
+};
+
+TEST_F(SolverRunTest, SampleDeckWritesACompleteWorkFile) {
+    const RunResult r = run(answers("block32_x", 0));
+    const WorkFilePlan& w = kPlan.work;
+    EXPECT_EQ(contents("block32_x.wkf").size(), static_cast<std::size_t>(w.lastRecord) * 4096);
+
+    // Step 1, then two passes: the first from the cleared slot gives U = χ0 (same ANORM, R = 1);
+    // the second changes nothing and ends the iteration.
+    const std::vector<std::string> step1 = lines_between(r.screen, "   <<<   QX_ITR0   >>>", "   <<<   QX_ITER   >>>");
+    ASSERT_EQ(step1.size(), 1u);
+    EXPECT_TRUE(std::regex_match(step1[0], std::regex(R"(     0  ANORM=\d\.\d{4}E[+-]\d\d)"))) << step1[0];
+    const std::vector<std::string> passes = pass_lines(r.screen);
+    ASSERT_EQ(passes.size(), 2u) << r.screen;
+    for (const std::string& line : passes) EXPECT_TRUE(std::regex_match(line, kPassLine)) << line;
+    EXPECT_EQ(passes[0].substr(0, 14), "      0 ANORM=");
+    EXPECT_EQ(anorm_of(passes[0]), anorm_of(step1[0]));
+    EXPECT_NE(passes[0].find("EPS= 1.0000E-04 R= 1.0000    "), std::string::npos) << passes[0];
+    EXPECT_EQ(passes[1].substr(0, 24), "      1 ANORM=0.0000E+00");
+
+    const IterateSlots slots = state();
+    EXPECT_EQ(slots[0].iteration, 1);
+    EXPECT_EQ(slots[0].planeX, 10);
+    EXPECT_EQ(slots[0].planeY, 12);
+
+    // No sheet current has a field yet: H at the receiver level is the normal field.
+    EXPECT_EQ(block(w.totalHx, 6 * w.NR), block(w.normalHx, 6 * w.NR));
+
+    // The report: the iteration line and the ten maps after the conductance map.
+    const std::string report = contents("BLOCK32_X.PRN");
+    std::size_t at = report.find("\n     1  ANORM=0.0000E+00  SNORM=");
+    ASSERT_NE(at, std::string::npos);
+    for (const char* label : {"Re_Ex", "Im_Ex", "Re_Ey", "Im_Ey", "Re_Hx", "Im_Hx", "Re_Hy", "Im_Hy", "Re_Hz", "Im_Hz"}) {
+        at = report.find(label, at);
+        ASSERT_NE(at, std::string::npos) << label;
+    }
+}
+
+TEST_F(SolverRunTest, StepTwoContinuesTheIterationCountAndStepThreeRewritesTheOutputOnly) {
+    run(answers("block32_x", 0));
+
+    const RunResult second = run(answers("cont2", 2));
+    EXPECT_EQ(second.screen.find("QX_ITR0"), std::string::npos);
+    const std::vector<std::string> passes = pass_lines(second.screen);
+    ASSERT_EQ(passes.size(), 1u);
+    EXPECT_EQ(passes[0].substr(0, 24), "      2 ANORM=0.0000E+00");
+    const IterateSlots slots = state();
+    EXPECT_EQ(slots[0].iteration, 2);
+    EXPECT_EQ(slots[0].planeX, 6);  // the oldest slot of the first run
+    EXPECT_EQ(slots[1].iteration, 1);
+    EXPECT_EQ(slots[2].iteration, 0);
+
+    // Step 3 alone: the output records come back, the iteration state stays as it was.
+    const WorkFilePlan& w = kPlan.work;
+    const std::string outputE = block(w.totalEx, 4 * w.NR), outputH = block(w.totalHx, 6 * w.NR);
+    const std::string stateRecord = block(w.iterationState, 1);
+    {
+        std::fstream f("block32_x.wkf", std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp((w.totalEx - 1) * 4096);
+        f << std::string(4 * w.NR * 4096, 'x');
+        f.seekp((w.totalHx - 1) * 4096);
+        f << std::string(6 * w.NR * 4096, 'x');
+    }
+    const RunResult third = run(answers("cont3", 3));
+    EXPECT_EQ(third.screen.find("QX_ITR0"), std::string::npos);
+    EXPECT_EQ(third.screen.find("QX_ITER"), std::string::npos);
+    EXPECT_NE(third.screen.find("QX_OUPT"), std::string::npos);
+    EXPECT_EQ(block(w.totalEx, 4 * w.NR), outputE);
+    EXPECT_EQ(block(w.totalHx, 6 * w.NR), outputH);
+    EXPECT_EQ(block(w.iterationState, 1), stateRecord);
+    EXPECT_NE(contents("CONT3.PRN").find("\n     2  ANORM=0.0000E+00"), std::string::npos);
+}
+
+TEST_F(SolverRunTest, IterationLimitZeroStillMakesOnePass) {
+    const RunResult r = run(answers("block32_x", 0, "1.e-4 0"));
+    const std::vector<std::string> passes = pass_lines(r.screen);
+    ASSERT_EQ(passes.size(), 1u);
+    EXPECT_EQ(passes[0].substr(0, 14), "      0 ANORM=");
+    EXPECT_EQ(state()[0].iteration, 0);
+}
+
+// A sheet that equals the normal conductance everywhere: no contrast, χ0 = 0, ANORM = 0. The
+// iteration ends after its one pass whatever EPS0 is.
+TEST_F(SolverRunTest, UniformSheetEndsAfterOnePass) {
+    std::string deck = sampleDeck();
+    for (const char* value : {" 200.0", "  50.0"})
+        for (std::size_t at; (at = deck.find(value)) != std::string::npos;) deck.replace(at, 6, "  10.0");
+    putFile("block32.dat", deck);
+    for (const char* limits : {"1.e-4 40", "0. 40"}) {
+        SCOPED_TRACE(limits);
+        fs::remove("BLOCK32_X.PRN");
+        const RunResult r = run(answers("block32_x", 0, limits));
+        EXPECT_NE(r.screen.find("     0  ANORM=0.0000E+00\n"), std::string::npos);
+        const std::vector<std::string> passes = pass_lines(r.screen);
+        ASSERT_EQ(passes.size(), 1u) << r.screen;
+        EXPECT_EQ(passes[0], "      0 ANORM=0.0000E+00 SNORM=0.0000E+00 EPS= 0.0000E+00 R= 0.0000    ");
+    }
+}
+
+// A state record whose newest step ratio puts the next pass out of range: the pass is
+// announced as an error step and repeated once, which gives R = 1.
+TEST_F(SolverRunTest, RejectedStepIsRepeatedOnce) {
+    run(answers("block32_x", 0));
+    const float anorm = state()[1].ANORM;  // the first pass's ANORM: what a pass from slot a gives
+    for (const float previous : {1e-3f * anorm / 2, 1e3f * anorm * 2}) {
+        SCOPED_TRACE(previous);
+        // The newest slot is slot a (zeros): the next pass yields U = χ0 again.
+        const IterateSlots crafted{{{6, 8, 5, previous, 1.0f, 1.0f, 1.0f},
+                                    {10, 12, 4, 1.0f, 1.0f, 1.0f, 1.0f},
+                                    {14, 16, 3, 1.0f, 1.0f, 1.0f, 1.0f}}};
+        std::string text = formatIterationState(crafted, kIterationStateShort);
+        {
+            std::fstream f("block32_x.wkf", std::ios::in | std::ios::out | std::ios::binary);
+            f.seekp(3 * 4096);
+            f << text;
+        }
+        fs::remove("CONT.PRN");
+        const RunResult r = run(answers("cont", 2, "1.e-4 6"));
+        const std::vector<std::string> lines = pass_lines(r.screen);
+        ASSERT_EQ(lines.size(), 2u) << r.screen;
+        EXPECT_EQ(lines[0], "  <<<  QXITER :   ERROR STEP  >>>");
+        EXPECT_EQ(lines[1].substr(0, 14), "      6 ANORM=");
+        EXPECT_NE(lines[1].find(" R= 1.0000    "), std::string::npos) << lines[1];
+        const IterateSlots slots = state();
+        EXPECT_EQ(slots[0].iteration, 6);
+        EXPECT_EQ(slots[0].planeX, 14);
+        EXPECT_EQ(slots[0].R, 1.0f);
+    }
+}
+
+}  // namespace
+}  // namespace sheet::engine::testing

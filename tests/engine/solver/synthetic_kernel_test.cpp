@@ -1,0 +1,222 @@
+// The solver and the output step on synthetic kernels: the fields they write against direct
+// convolution sums computed here in double precision.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "../spine/spine_fixture.hpp"
+#include "common/work_header.hpp"
+#include "engine/output_step.hpp"
+#include "engine/run_steps.hpp"
+#include "engine/solver_steps.hpp"
+#include "synthetic_run.hpp"
+
+namespace sheet::engine::testing {
+namespace {
+
+constexpr int NX = SyntheticRun::NX, NY = SyntheticRun::NY;
+constexpr double kCellArea = SyntheticRun::DX * SyntheticRun::DY;
+constexpr double kTolerance = 2e-5;  // single-precision FFT against the double sum
+
+// The model planes of a run: conductances, sources and the contrast with its S0.
+struct Model {
+    RealField S{NX, NY}, Sn{NX, NY, 10.0}, R{NX, NY};
+    Field E0x{NX, NY}, E0y{NX, NY};
+    double S0 = 0.0;
+};
+
+Model write_model(SyntheticRun& s) {
+    Model m;
+    std::uniform_real_distribution<double> conductance(2.0, 80.0);
+    for (double& v : m.S.v) v = static_cast<float>(conductance(s.rng()));
+    m.S.at(3, 2) = 10.0;  // one cell with the normal conductance
+    const auto [smin, smax] = std::minmax_element(m.S.v.begin(), m.S.v.end());
+    m.S0 = static_cast<float>(std::sqrt(*smin * *smax));
+    for (std::size_t k = 0; k < m.S.v.size(); ++k)
+        m.R.v[k] = static_cast<float>((m.S.v[k] - m.S0) / (m.S.v[k] + m.S0));
+    m.E0x = s.randomField(0.01);
+    m.E0y = s.randomField(0.01);
+
+    SheetRun& run = s.run();
+    const WorkFilePlan& w = run.plan.work;
+    s.writeWorkPlane(w.conductance, m.S);
+    s.writeWorkPlane(w.normalConductance, m.Sn);
+    s.writeWorkField(w.sourceX, m.E0x);
+    s.writeWorkField(w.sourceY, m.E0y);
+    s.writeKernelPlane(run.plan.kernel.contrast, m.R);
+    run.S0 = static_cast<float>(m.S0);
+    return m;
+}
+
+struct Tensor {
+    Kernel a, b;
+};
+
+// Field times a real plane, cell by cell.
+Field times(const RealField& f, const Field& g) {
+    Field out = g;
+    for (std::size_t k = 0; k < g.v.size(); ++k) out.v[k] *= f.v[k];
+    return out;
+}
+
+Field plus(Field a, const Field& b, double sign = 1.0) {
+    for (std::size_t k = 0; k < a.v.size(); ++k) a.v[k] += sign * b.v[k];
+    return a;
+}
+
+double sum_of_squares(const Field& f) {
+    double sum = 0.0;
+    for (const cdouble& v : f.v) sum += std::norm(v);
+    return sum;
+}
+
+double norm(double sum, double S0) { return std::sqrt(sum * SyntheticRun::DX * SyntheticRun::DY * S0); }
+
+IterateSlots state(SheetRun& run) {
+    const std::optional<IterateSlots> slots = readIterationState(run.work());
+    if (!slots) throw std::runtime_error("no iteration state record");
+    return *slots;
+}
+
+class SyntheticKernelTest : public SpineTest {};
+
+TEST_F(SyntheticKernelTest, InitialApproximationAndTwoPassesMatchTheConvolutionSums) {
+    SyntheticRun s("LOCL");
+    SheetRun& run = s.run();
+    const Model m = write_model(s);
+    const Kernel xx = s.randomKernel({1, 1}), xy = s.randomKernel({-1, -1}), yy = s.randomKernel({1, -1});
+    const KernelFilePlan& k = run.plan.kernel;
+    s.writeSpectrum(k.JSxx, xx);
+    s.writeSpectrum(k.JSxy, xy);
+    s.writeSpectrum(k.JSyy, yy);
+
+    // Step 1: χ0 = g + 𝒦(g), g = (1 − Sn/S)·E0.
+    RealField w(NX, NY);
+    for (std::size_t c = 0; c < w.v.size(); ++c) w.v[c] = 1.0 - m.Sn.v[c] / m.S.v[c];
+    const Field gx = times(w, m.E0x), gy = times(w, m.E0y);
+    const Field chi0x = plus(gx, convolve(xx, xy, gx, gy, kCellArea));
+    const Field chi0y = plus(gy, convolve(xy, yy, gx, gy, kCellArea));
+    clear_iterate_slots(run);
+    run_qx_itr0(run);
+    EXPECT_LT(relative_difference(s.readKernelField(k.initialX), chi0x), kTolerance);
+    EXPECT_LT(relative_difference(s.readKernelField(k.initialY), chi0y), kTolerance);
+    const double anorm0 = norm(sum_of_squares(chi0x) + sum_of_squares(chi0y), m.S0);
+    const IterateSlots initial = state(run);
+    EXPECT_NEAR(initial[0].ANORM, anorm0, 1e-4 * anorm0);
+    for (int slot = 0; slot < 3; ++slot) {
+        EXPECT_EQ(initial[slot].planeX, k.slotX[slot]);
+        EXPECT_EQ(initial[slot].planeY, k.slotY[slot]);
+        EXPECT_EQ(initial[slot].iteration, -(slot + 1));
+    }
+
+    // First pass from the cleared slot a: U' = χ0 exactly, so its ANORM is that of step 1.
+    run.params.EPS0 = 1e-3f;
+    run.params.IT_MAX = 0;
+    run_qx_iter(run);
+    const IterateSlots first = state(run);
+    EXPECT_EQ(first[0].planeX, k.slotX[2]);
+    EXPECT_EQ(first[0].iteration, 0);
+    EXPECT_EQ(first[0].EPS, 1e-3f);
+    EXPECT_NEAR(first[0].R, 1.0f, 1e-5f);
+    EXPECT_EQ(first[1].planeX, k.slotX[0]);
+    EXPECT_EQ(first[2].planeX, k.slotX[1]);
+    const Field u1x = s.readKernelField(k.slotX[2]), u1y = s.readKernelField(k.slotY[2]);
+    EXPECT_EQ(u1x.v, s.readKernelField(k.initialX).v);
+
+    // A second step-2 call continues from the record: U'' = χ0 + 𝒦(R·U') into slot b.
+    run_qx_iter(run);
+    const Field u2x = plus(chi0x, convolve(xx, xy, times(m.R, u1x), times(m.R, u1y), kCellArea));
+    const Field u2y = plus(chi0y, convolve(xy, yy, times(m.R, u1x), times(m.R, u1y), kCellArea));
+    EXPECT_LT(relative_difference(s.readKernelField(k.slotX[1]), u2x), kTolerance);
+    EXPECT_LT(relative_difference(s.readKernelField(k.slotY[1]), u2y), kTolerance);
+
+    const IterateSlots second = state(run);
+    EXPECT_EQ(second[0].planeX, k.slotX[1]);
+    EXPECT_EQ(second[0].planeY, k.slotY[1]);
+    EXPECT_EQ(second[0].iteration, 1);
+    const double anorm = norm(sum_of_squares(plus(u2x, u1x, -1.0)) + sum_of_squares(plus(u2y, u1y, -1.0)), m.S0);
+    const double snorm = norm(sum_of_squares(u2x) + sum_of_squares(u2y), m.S0);
+    EXPECT_NEAR(second[0].ANORM, anorm, 1e-4 * anorm);
+    EXPECT_NEAR(second[0].SNORM, snorm, 1e-4 * snorm);
+    const double R = first[0].ANORM / anorm;
+    EXPECT_NEAR(second[0].R, R, 1e-4 * R);
+    const double eps = (anorm / snorm) / (1.0 + std::ldexp(1.0, -20) - 1.0 / R);
+    EXPECT_NEAR(second[0].EPS, eps, 1e-3 * std::abs(eps));
+    EXPECT_EQ(s.screen().find("ERROR STEP"), std::string::npos);
+}
+
+class OutputStepTest : public SpineTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(OutputStepTest, FieldsFromTheNewestIterateAndTheSheetCurrent) {
+    const std::string SYB = GetParam();
+    const bool dipoles = SYB == "EDIP";
+    SyntheticRun s(SYB, 11);
+    SheetRun& run = s.run();
+    const Model m = write_model(s);
+    const KernelFilePlan& k = run.plan.kernel;
+    const WorkFilePlan& w = run.plan.work;
+
+    // The newest iterate in slot b; normal fields that electric dipoles must ignore.
+    const Field Ux = s.randomField(0.01), Uy = s.randomField(0.01);
+    s.writeKernelField(k.slotX[1], Ux);
+    s.writeKernelField(k.slotY[1], Uy);
+    const IterateSlots slots{{{k.slotX[1], k.slotY[1], 7, 1.5e-3f, 2.5f, 3.25e-4f, 1.75f},
+                              {k.slotX[0], k.slotY[0], 6, 0.0f, 0.0f, 0.0f, 0.0f},
+                              {k.slotX[2], k.slotY[2], 5, 0.0f, 0.0f, 0.0f, 0.0f}}};
+    ASSERT_EQ(writeIterationState(run.work(), slots, kIterationStateShort), RecordStore::kOk);
+    const Field H0x = s.randomField(), H0y = s.randomField(), H0z = s.randomField();
+    s.writeWorkField(w.normalHx, H0x);
+    s.writeWorkField(w.normalHy, H0y);
+    s.writeWorkField(w.normalHz, H0z);
+    const Kernel HSxx = s.randomKernel({-1, 1}), HSxy = s.randomKernel({-1, -1}), HSyy = s.randomKernel({1, -1});
+    const Kernel Hzx = s.randomKernel({-1, 1}), Hzy = s.randomKernel({1, -1});
+    s.writeSpectrum(66, HSxx);
+    s.writeSpectrum(74, HSxy);
+    s.writeSpectrum(82, HSyy);
+    s.writeSpectrum(90, Hzx);
+    s.writeSpectrum(98, Hzy);
+    ASSERT_TRUE(run.print.selectFile("syn.prn"));
+
+    run_qx_oupt(run);
+    run.print.close();
+
+    // E = U/q ± E0 term, q = 1 + S/S0.
+    RealField invQ(NX, NY), e0Factor(NX, NY), a(NX, NY);
+    for (std::size_t c = 0; c < invQ.v.size(); ++c) {
+        invQ.v[c] = 1.0 / (1.0 + m.S.v[c] / m.S0);
+        e0Factor.v[c] = dipoles ? -1.0 / m.S.v[c] : m.Sn.v[c] / m.S.v[c];
+        a.v[c] = dipoles ? m.S0 / m.S.v[c] : (1.0 - m.Sn.v[c] / m.S.v[c]) * m.S0;
+    }
+    EXPECT_LT(relative_difference(s.readWorkField(w.totalEx), plus(times(invQ, Ux), times(e0Factor, m.E0x))), 1e-6);
+    EXPECT_LT(relative_difference(s.readWorkField(w.totalEy), plus(times(invQ, Uy), times(e0Factor, m.E0y))), 1e-6);
+
+    // J = a·E0 + S0·R·U; Hx = H0x − T_x, Hy = H0y + T_y, Hz = H0z + T_z (no H0 for dipoles).
+    RealField S0R = m.R;
+    for (double& v : S0R.v) v *= m.S0;
+    const Field Jx = plus(times(a, m.E0x), times(S0R, Ux)), Jy = plus(times(a, m.E0y), times(S0R, Uy));
+    const Field zero(NX, NY);
+    const double normal = dipoles ? 0.0 : 1.0;
+    auto expected = [&](const Field& H0, const Kernel& ka, const Kernel& kb, double sign) {
+        return plus(plus(zero, H0, normal), convolve(ka, kb, Jx, Jy, kCellArea), sign);
+    };
+    EXPECT_LT(relative_difference(s.readWorkField(w.totalHx), expected(H0x, HSxy, HSyy, -1.0)), kTolerance);
+    EXPECT_LT(relative_difference(s.readWorkField(w.totalHy), expected(H0y, HSxx, HSxy, +1.0)), kTolerance);
+    EXPECT_LT(relative_difference(s.readWorkField(w.totalHz), expected(H0z, Hzx, Hzy, +1.0)), kTolerance);
+
+    // The report: the conductance map, the iteration line, then the ten field maps in order.
+    const std::string report = contents("syn.prn");
+    std::size_t at = report.find("S0(x,y)");
+    ASSERT_NE(at, std::string::npos);
+    at = report.find("\n     7  ANORM=1.5000E-03  SNORM=2.5000E+00  EPS=  3.2500E-04  R= 1.7500    \n", at);
+    ASSERT_NE(at, std::string::npos) << report.substr(0, 4000);
+    for (const char* label : {"Re_Ex(x,y,z0)", "Im_Ex(x,y,z0)", "Re_Ey(x,y,z0)", "Im_Ey(x,y,z0)", "Re_Hx(x,y,zR)",
+                              "Im_Hx(x,y,zR)", "Re_Hy(x,y,zR)", "Im_Hy(x,y,zR)", "Re_Hz(x,y,zR)", "Im_Hz(x,y,zR)"}) {
+        at = report.find(label, at);
+        ASSERT_NE(at, std::string::npos) << label;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, OutputStepTest, ::testing::Values("LOCL", "EDIP"));
+
+}  // namespace
+}  // namespace sheet::engine::testing

@@ -1,0 +1,137 @@
+#include "synthetic_run.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/kernel_file.hpp"
+#include "engine/solver_operator.hpp"
+
+namespace sheet::engine::testing {
+
+cdouble Kernel::at(long p, long q, double cellArea) const {
+    double sign = 1.0;
+    if (p < 0) sign *= signs.sx;
+    if (q < 0) sign *= signs.sy;
+    return sign * lags.at(static_cast<int>(std::labs(p)), static_cast<int>(std::labs(q))) / cellArea;
+}
+
+Field convolve(const Kernel& a, const Kernel& b, const Field& gx, const Field& gy, double cellArea) {
+    Field u(gx.NX, gx.NY);
+    for (int j = 0; j < u.NY; ++j)
+        for (int i = 0; i < u.NX; ++i)
+            for (int jj = 0; jj < u.NY; ++jj)
+                for (int ii = 0; ii < u.NX; ++ii)
+                    u.at(i, j) += a.at(i - ii, j - jj, cellArea) * gx.at(ii, jj) +
+                                  b.at(i - ii, j - jj, cellArea) * gy.at(ii, jj);
+    return u;
+}
+
+double relative_difference(const Field& a, const Field& b) {
+    double diff = 0.0, size = 0.0;
+    for (std::size_t k = 0; k < a.v.size(); ++k) {
+        diff = std::max(diff, std::abs(a.v[k] - b.v[k]));
+        size = std::max(size, std::abs(b.v[k]));
+    }
+    return diff / size;
+}
+
+SyntheticRun::SyntheticRun(const std::string& SYB, unsigned seed) : rng_(seed) {
+    console_ = std::make_unique<Console>(keyboard_, screen_);
+    run_ = std::make_unique<SheetRun>(*console_, NX, NY);
+    SheetRun& r = *run_;
+    r.workFileName = "syn.wkf";
+    r.kernelFileName = "syn.wkg";
+    r.work().open('n', r.workFileName);
+    r.kernel().open('n', r.kernelFileName);
+    r.model.DX = DX;
+    r.model.DY = DY;
+    r.model.DXDY = DX * DY;
+    r.params.SYB = SYB;
+    r.params.SBL = "INTL";
+    r.printWindow = MAP_WINDOW(40, NX, NY);
+    r.print.selectDiscard();
+}
+
+Field SyntheticRun::randomField(double scale) {
+    std::uniform_real_distribution<double> u(-scale, scale);
+    Field f(NX, NY);
+    for (cdouble& v : f.v) v = {u(rng_), u(rng_)};
+    return f;
+}
+
+Kernel SyntheticRun::randomKernel(fft::MirrorSigns signs) {
+    // Decaying with the lag, as a physical kernel does.
+    Field lags = randomField();
+    for (int j = 0; j < NY; ++j)
+        for (int i = 0; i < NX; ++i) lags.at(i, j) /= 1.0 + i * i + j * j;
+    return {lags, signs};
+}
+
+namespace {
+
+std::vector<float> part(const Field& f, bool yFastest, bool imaginary) {
+    std::vector<float> out(f.v.size());
+    for (int j = 0; j < f.NY; ++j)
+        for (int i = 0; i < f.NX; ++i) {
+            const cdouble v = f.at(i, j);
+            out[yFastest ? j + i * f.NY : i + j * f.NX] = static_cast<float>(imaginary ? v.imag() : v.real());
+        }
+    return out;
+}
+
+std::vector<float> real_plane(const RealField& f, bool yFastest) {
+    std::vector<float> out(f.v.size());
+    for (int j = 0; j < f.NY; ++j)
+        for (int i = 0; i < f.NX; ++i) out[yFastest ? j + i * f.NY : i + j * f.NX] = static_cast<float>(f.at(i, j));
+    return out;
+}
+
+Field field_of(const std::vector<float>& re, const std::vector<float>& im, int NX, int NY, bool yFastest) {
+    Field f(NX, NY);
+    for (int j = 0; j < NY; ++j)
+        for (int i = 0; i < NX; ++i) {
+            const std::size_t k = yFastest ? j + i * NY : i + j * NX;
+            f.at(i, j) = {re[k], im[k]};
+        }
+    return f;
+}
+
+}  // namespace
+
+void SyntheticRun::writeWorkPlane(std::int32_t record, const RealField& f) {
+    run_->workPlanes().write(record, real_plane(f, true));
+}
+
+void SyntheticRun::writeWorkField(std::int32_t record, const Field& f) {
+    run_->workPlanes().write(record, part(f, true, false), part(f, true, true));
+}
+
+void SyntheticRun::writeKernelPlane(std::int32_t unit, const RealField& f) {
+    run_->kernelUnits().write(unit, real_plane(f, false));
+}
+
+void SyntheticRun::writeKernelField(std::int32_t unit, const Field& f) {
+    run_->kernelUnits().write(unit, part(f, false, false), part(f, false, true));
+}
+
+void SyntheticRun::writeSpectrum(std::int32_t unit, const Kernel& k) {
+    // The kernel step's grid arrays run y fastest.
+    const std::vector<float> re = part(k.lags, true, false), im = part(k.lags, true, true);
+    fft::DoubledGrid d(grid_shape(*run_));
+    fft::kernel_spectrum(run_->fftPlan(), {re, im}, k.signs, DX * DY, d);
+    KernelFileSpectra(run_->kernel(), run_->kernelFileName, grid_shape(*run_)).write(unit, d.re(), d.im());
+}
+
+Field SyntheticRun::readWorkField(std::int32_t record) {
+    std::vector<float> re(NX * NY), im(NX * NY);
+    run_->workPlanes().read(record, re, im);
+    return field_of(re, im, NX, NY, true);
+}
+
+Field SyntheticRun::readKernelField(std::int32_t unit) {
+    std::vector<float> re(NX * NY), im(NX * NY);
+    run_->kernelUnits().read(unit, re, im);
+    return field_of(re, im, NX, NY, false);
+}
+
+}  // namespace sheet::engine::testing
