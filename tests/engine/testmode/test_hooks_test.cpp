@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "../spine/spine_fixture.hpp"
+#include "report_maps.hpp"
 #include "common/errors.hpp"
 #include "common/work_header.hpp"
 #include "engine/dialogue.hpp"
@@ -132,18 +133,6 @@ TEST_F(TestHooksTest, ExcitationWritesTheClosedFormSourceAndNormalField) {
     EXPECT_EQ(complexBlock(kNormalHz), std::make_pair(H0z[0], H0z[1]));
 }
 
-// The head of every map in a report: its label and scale, in order.
-std::vector<std::pair<std::string, float>> mapHeads(const std::string& report) {
-    std::vector<std::pair<std::string, float>> heads;
-    std::istringstream in(report);
-    for (std::string line; std::getline(in, line);) {
-        const auto at = line.find("     Scale=");
-        if (at == std::string::npos) continue;
-        heads.emplace_back(line.substr(1, 20), std::stof(line.substr(at + 11)));
-    }
-    return heads;
-}
-
 TEST_F(TestHooksTest, ReferenceMapsSetTheTenScales) {
     setUp(testDeck());
     ASSERT_TRUE(run_->print.selectFile("t.prn"));
@@ -154,10 +143,8 @@ TEST_F(TestHooksTest, ReferenceMapsSetTheTenScales) {
     const std::string report = contents("t.prn");
 
     const auto heads = mapHeads(report);
-    // A20 right-justifies the 16-character labels.
-    const char* labels[] = {"          test RE_EX", "          test IM_EX", "          test RE_EY",
-                            "          test IM_EY", "    Anom. Test RE_HX", "    Anom. Test RE_HY",
-                            "          test IM_HZ"};
+    const char* labels[] = {"test RE_EX", "test IM_EX", "test RE_EY", "test IM_EY",
+                            "Anom. Test RE_HX", "Anom. Test RE_HY", "test IM_HZ"};
     const int positions[] = {0, 1, 2, 3, 4, 6, 9};
     ASSERT_EQ(heads.size(), 7u) << report;
     for (std::size_t k = 0; k < heads.size(); ++k) {
@@ -171,7 +158,7 @@ TEST_F(TestHooksTest, ReferenceMapsSetTheTenScales) {
     EXPECT_FLOAT_EQ(scales[8], kSnorm / 99.0f);
 
     // The lines of the uniform maps, each after four empty lines and followed by three, in their
-    // places among the maps.
+    // places among the maps (A20 right-justifies the 16-character labels).
     const std::string imHx = "\n\n\n\n\n     Anom. Test IM_HX  SCALE= 0.\n\n\n\n";
     const std::string imHy = "\n\n\n\n\n     Anom. Test IM_HY  SCALE= 0.\n\n\n\n";
     const std::string reHz = "\n\n\n\n\n           test RE_HZ    HZR=99.\n\n\n\n";
