@@ -34,9 +34,10 @@ std::string testDeck(int N) {
     return deck.str();
 }
 
-std::string testAnswers(int N) {
+std::string testAnswers(int N, int NBSTEP = 0) {
     std::ostringstream answers;
-    answers << N << " " << N << "\nt.prn\nt.dat\nt\nt\nintltest\n0\n1.e-5 50\n" << kPeriod << "\n";
+    answers << N << " " << N << "\nt.prn\nt.dat\nt\nt\nintltest\n" << NBSTEP << "\n1.e-5 50\n";
+    if (NBSTEP <= 0) answers << kPeriod << "\n";  // model input asks for the period
     return answers.str();
 }
 
@@ -144,6 +145,22 @@ TEST_F(TestRunTest, ReportShowsTheReferenceMapsThenTheComputedMapsOnTheirScales)
         EXPECT_EQ(heads[computed - 1].second, heads[reference].second) << heads[computed - 1].first;
     EXPECT_FLOAT_EQ(heads[16].second, kSnorm / 99.0f);
     for (int k : {13, 15}) EXPECT_GT(heads[k].second, 0.0f) << heads[k].first;
+}
+
+// A report made again from the finished work file (NBSTEP = 3) takes the test amplitude and
+// radius from the header and shows the same maps on the same scales (to the header's digits).
+TEST_F(TestRunTest, RestartedOutputStepRepeatsTheReferenceMaps) {
+    run(32);
+    const auto first = mapHeads(contents("T.PRN"));
+    fs::remove("T.PRN");
+    const RunResult r = runEngine(testAnswers(32, 3));
+    ASSERT_EQ(r.status, 0) << r.message << "\n" << r.screen;
+    const auto again = mapHeads(contents("T.PRN"));
+    ASSERT_EQ(again.size(), first.size());
+    for (std::size_t k = 0; k < first.size(); ++k) {
+        EXPECT_EQ(again[k].first, first[k].first);
+        EXPECT_NEAR(again[k].second, first[k].second, 1e-4 * std::fabs(first[k].second)) << first[k].first;
+    }
 }
 
 // Over the whole grid the error stays near half a percent on every grid: the closed-form anomaly
