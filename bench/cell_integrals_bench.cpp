@@ -2,7 +2,7 @@
 // the line integrals; with --accuracy also their largest errors against brute-force quadrature
 // on an 8 × 8 grid.
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -16,12 +16,13 @@ namespace {
 using namespace sheet::kernel;
 using namespace sheet::kernel::cell_test;
 
+// Processor time of the best of `repeats` runs (less disturbed by other load than wall time).
 double seconds_of(const std::function<void()>& run, int repeats) {
     double best = 1e300;
     for (int i = 0; i < repeats; ++i) {
-        const auto t0 = std::chrono::steady_clock::now();
+        const std::clock_t t0 = std::clock();
         run();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        best = std::min(best, static_cast<double>(std::clock() - t0) / CLOCKS_PER_SEC);
     }
     return best;
 }
@@ -34,12 +35,12 @@ void timing() {
     const OwnedTable far_table = make_table(q, far_R0(DX, DY), phase);
     const OwnedTable near_table = make_table(q, near_R0(DX, DY), phase);
     Planes planes(N, N);
-    std::printf("Far-zone fill of a %d x %d grid (best of 3), seconds:\n", N, N);
+    std::printf("Far-zone fill of a %d x %d grid (processor time, best of 5), seconds:\n", N, N);
     std::printf("%-4s %14s %14s %12s\n", "op", "subdivided", "not subdivided", "near block");
     for (Operator op : all_operators) {
         auto run = [&](Variant variant, const OwnedTable& table, int pieces) {
             return seconds_of([&] { apply_operator(op, variant, N, N, DX, DY, planes.re, planes.im, table.view(),
-                                                   0.0, 0.0, LineSubdivision{pieces}); }, 3);
+                                                   0.0, 0.0, LineSubdivision{pieces}); }, 5);
         };
         std::printf("%-4s %14.4f %14.4f %12.6f\n", name_of(op), run(Variant::far, far_table, 8),
                     run(Variant::far, far_table, 0), run(Variant::near, near_table, 8));

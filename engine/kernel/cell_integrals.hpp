@@ -49,9 +49,10 @@ struct RadialTable {
 };
 
 // How finely the line integrals are cut. Besides the cuts where the line crosses a table
-// radius, every half-line of half-width w is cut into pieces of at most w / pieces_per_half_line
-// (values below 2 leave only the table-radius cuts). The long pieces near the foot of the
-// perpendicular, where r hardly changes, otherwise limit the accuracy near the axes.
+// radius, every half-line of half-width w is cut into pieces of at most
+// min(w, DX, DY) / pieces_per_half_line (values below 2 leave only the table-radius cuts). The
+// long pieces near the foot of the perpendicular, where r hardly changes, otherwise limit the
+// accuracy near the axes to about 1e-3.
 struct LineSubdivision {
     int pieces_per_half_line = 8;
 };

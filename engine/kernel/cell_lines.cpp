@@ -5,8 +5,8 @@
 
 namespace sheet::kernel::detail {
 
-LineIntegrator::LineIntegrator(const RadialInterpolant& g, LineSubdivision subdivision)
-    : g_(g), pieces_(subdivision.pieces_per_half_line) {
+LineIntegrator::LineIntegrator(const RadialInterpolant& g, LineSubdivision subdivision, double shorter_side)
+    : g_(g), pieces_(subdivision.pieces_per_half_line), shorter_side_(shorter_side) {
     cuts_.reserve(64);
     split_.reserve(64);
 }
@@ -84,8 +84,8 @@ void LineIntegrator::cut(const Line& line, int d) {
     if (pieces_ < 2) {
         return;
     }
-    // Split every piece longer than w/N into equal parts.
-    const double longest = w / pieces_;
+    // Split every piece longer than min(w, shorter side)/N into equal parts.
+    const double longest = std::min(w, shorter_side_) / pieces_;
     split_.clear();
     split_.push_back(cuts_.front());
     for (std::size_t i = 1; i < cuts_.size(); ++i) {

@@ -35,7 +35,8 @@ struct LineValue {
 
 class LineIntegrator {
 public:
-    LineIntegrator(const RadialInterpolant& g, LineSubdivision subdivision);
+    // Pieces are at most min(w, shorter_side)/N long, N = subdivision.pieces_per_half_line.
+    LineIntegrator(const RadialInterpolant& g, LineSubdivision subdivision, double shorter_side);
 
     // L(w, sc, c) = (1/6)∫ (w − |s − sc|)³·∂²Q/∂s² ds, taken as
     // (1/2)∫₀^w (w − σ)²·[∂Q/∂s(sc + σ) − ∂Q/∂s(sc − σ)] dσ.
@@ -65,6 +66,7 @@ private:
 
     const RadialInterpolant& g_;
     int pieces_;
+    double shorter_side_;
     std::vector<double> cuts_;
     std::vector<double> split_;  // scratch of the subdivision
     mutable int hint_ = 0;  // interval of the last point evaluation

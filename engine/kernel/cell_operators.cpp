@@ -7,6 +7,7 @@
 // The near zone uses the same formulas on the near table; its half-lines that start or end at
 // r = 0 and its differences of Q from r = 0 come from the moments over the cell sides.
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "engine/kernel/cell_integrals.hpp"
@@ -99,7 +100,7 @@ void derivative_of_laplacian(Zone zone, ZoneIntegrals& integrals, const Orientat
 void far_xx(int NX, int NY, double DX, double DY, std::span<float> re, std::span<float> im,
             const RadialTable& table, LineSubdivision lines) {
     detail::check_grid(NX, NY, DX, DY, re, im);
-    ZoneIntegrals integrals(table, lines);
+    ZoneIntegrals integrals(table, lines, DX, DY);
     const auto o = Orientation::xy(NX, NY, DX, DY);
     second_derivative(Zone::far, integrals, o, PlaneWriter(re, im, o));
 }
@@ -107,7 +108,7 @@ void far_xx(int NX, int NY, double DX, double DY, std::span<float> re, std::span
 void far_yy(int NX, int NY, double DX, double DY, std::span<float> re, std::span<float> im,
             const RadialTable& table, LineSubdivision lines) {
     detail::check_grid(NX, NY, DX, DY, re, im);
-    ZoneIntegrals integrals(table, lines);
+    ZoneIntegrals integrals(table, lines, DX, DY);
     const auto o = Orientation::yx(NX, NY, DX, DY);
     second_derivative(Zone::far, integrals, o, PlaneWriter(re, im, o));
 }
@@ -115,7 +116,7 @@ void far_yy(int NX, int NY, double DX, double DY, std::span<float> re, std::span
 void far_x(int NX, int NY, double DX, double DY, std::span<float> re, std::span<float> im,
            const RadialTable& table, LineSubdivision lines) {
     detail::check_grid(NX, NY, DX, DY, re, im);
-    ZoneIntegrals integrals(table, lines);
+    ZoneIntegrals integrals(table, lines, DX, DY);
     const auto o = Orientation::xy(NX, NY, DX, DY);
     derivative_of_laplacian(Zone::far, integrals, o, PlaneWriter(re, im, o));
 }
@@ -123,7 +124,7 @@ void far_x(int NX, int NY, double DX, double DY, std::span<float> re, std::span<
 void far_y(int NX, int NY, double DX, double DY, std::span<float> re, std::span<float> im,
            const RadialTable& table, LineSubdivision lines) {
     detail::check_grid(NX, NY, DX, DY, re, im);
-    ZoneIntegrals integrals(table, lines);
+    ZoneIntegrals integrals(table, lines, DX, DY);
     const auto o = Orientation::yx(NX, NY, DX, DY);
     derivative_of_laplacian(Zone::far, integrals, o, PlaneWriter(re, im, o));
 }

@@ -8,6 +8,9 @@
 //         S_y(c) = ∫₀^2DY sign(y − DY)·Φ(√(c² + y²)) dy (S_x likewise along x).
 //         Taking Q(0) = 0, Φ = [M_0(r) − M_2(r)/r²]/2 and dΦ/dr = M_2(r)/r³ with the radial
 //         moments M_m(r) = ∫₀^r ρ^m·G dρ.
+#include <algorithm>
+#include <cmath>
+#include <utility>
 #include <vector>
 
 #include "engine/kernel/cell_integrals.hpp"

@@ -1,16 +1,17 @@
 #include "engine/kernel/cell_zone.hpp"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace sheet::kernel::detail {
 
-ZoneIntegrals::ZoneIntegrals(const RadialTable& table, LineSubdivision lines)
-    : g_(table, Form::logarithmic), lines_(g_, lines) {}
+ZoneIntegrals::ZoneIntegrals(const RadialTable& table, LineSubdivision lines, double DX, double DY)
+    : g_(table, Form::logarithmic), lines_(g_, lines, std::min(DX, DY)) {}
 
 ZoneIntegrals::ZoneIntegrals(const RadialTable& table, LineSubdivision lines, Complex C1, Complex C2,
                              double DX, double DY)
     : g_(table, Form::linear),
-      lines_(g_, lines),
+      lines_(g_, lines, std::min(DX, DY)),
       near_(true),
       along_x_(origin_moments(g_, C1, C2, DX)),
       along_y_(origin_moments(g_, C1, C2, DY)),

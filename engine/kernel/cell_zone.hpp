@@ -13,7 +13,7 @@ enum class Zone { far, near };
 class ZoneIntegrals {
 public:
     // Far zone: logarithmic interpolant, no radius below the first one is ever reached.
-    ZoneIntegrals(const RadialTable& table, LineSubdivision lines);
+    ZoneIntegrals(const RadialTable& table, LineSubdivision lines, double DX, double DY);
     // Near zone: linear interpolant and the moments from r = 0 over the cell sides DX and DY.
     ZoneIntegrals(const RadialTable& table, LineSubdivision lines, Complex C1, Complex C2, double DX,
                   double DY);

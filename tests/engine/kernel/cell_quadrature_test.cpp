@@ -14,7 +14,10 @@ namespace {
 using namespace cell_test;
 
 constexpr int N = 8;
-constexpr double DX = 1.0, DY = 0.8;
+
+struct Cell {
+    double DX, DY;
+};
 
 struct Case {
     const char* name;
@@ -23,7 +26,8 @@ struct Case {
 };
 
 // Both variants of an operator on one grid, from tables of phase·G.
-Planes whole_grid(Operator op, const Case& c, Complex phase) {
+Planes whole_grid(Operator op, const Case& c, Complex phase, Cell cell) {
+    const auto [DX, DY] = cell;
     const OwnedTable far_table = make_table(c.q, far_R0(DX, DY), phase);
     const OwnedTable near_table = make_table(c.q, near_R0(DX, DY), phase);
     Planes planes(N, N);
@@ -33,7 +37,8 @@ Planes whole_grid(Operator op, const Case& c, Complex phase) {
     return planes;
 }
 
-std::vector<double> reference_grid(Operator op, const Potential& q) {
+std::vector<double> reference_grid(Operator op, const Potential& q, Cell cell) {
+    const auto [DX, DY] = cell;
     std::vector<double> ref(N * N, 0.0);
     for (int a = 1; a <= N; ++a) {
         for (int b = 1; b <= N; ++b) {
@@ -45,19 +50,21 @@ std::vector<double> reference_grid(Operator op, const Potential& q) {
     return ref;
 }
 
-// Q = √(r² + DX²) keeps one sign in every operator: elementwise relative errors, 1e-6 off the
-// axes, 2e-5 on the axes a = 1 and b = 1, 1e-4 in the near block; exact zeros on odd axes.
-TEST(CellIntegralsAgainstQuadrature, SmoothPotentialElementByElement) {
-    const Case smooth{"sqrt(r^2 + DX^2)", soft_distance(DX), 0.0, 0.0};
+// Q = √(r² + c²), c the longer cell side, keeps one sign in every operator: elementwise
+// relative errors, 1e-6 off the axes, 2e-5 on the axes a = 1 and b = 1, 1e-4 in the near block;
+// exact zeros on odd axes.
+void check_smooth_potential(Cell cell) {
     const Complex phase(0.8, -0.6);
+    const Case smooth{"sqrt(r^2 + c^2)", soft_distance(std::max(cell.DX, cell.DY)), 0.0, 0.0};
     for (Operator op : all_operators) {
-        const Planes planes = whole_grid(op, smooth, phase);
-        const std::vector<double> ref = reference_grid(op, smooth.q);
+        const Planes planes = whole_grid(op, smooth, phase, cell);
+        const std::vector<double> ref = reference_grid(op, smooth.q, cell);
         for (int a = 1; a <= N; ++a) {
             for (int b = 1; b <= N; ++b) {
                 const Complex value = planes.at(a, b);
                 const Complex expected = phase * ref[planes.index(a, b)];
-                SCOPED_TRACE(testing::Message() << name_of(op) << " at (" << a << ", " << b << ")");
+                SCOPED_TRACE(testing::Message() << name_of(op) << " at (" << a << ", " << b << ") in cells "
+                                                << cell.DX << " x " << cell.DY);
                 if (on_odd_axis(op, a, b)) {
                     EXPECT_EQ(value, Complex(0.0));
                     continue;
@@ -69,18 +76,25 @@ TEST(CellIntegralsAgainstQuadrature, SmoothPotentialElementByElement) {
     }
 }
 
+TEST(CellIntegralsAgainstQuadrature, SmoothPotentialElementByElement) {
+    for (Cell cell : {Cell{1.0, 0.8}, Cell{1.0, 0.25}, Cell{0.5, 1.5}}) {
+        check_smooth_potential(cell);
+    }
+}
+
 // Potentials with G(0) ≠ 0 (and an r·ln r term) that decay over a cell or two; their kernels
 // change sign, so the far zone is measured against its largest element (1e-5); the near block
 // elementwise (1e-4).
 TEST(CellIntegralsAgainstQuadrature, DecayingPotentialsWithSingularConstants) {
+    const Cell cell{1.0, 0.8};
     const Case cases[] = {
-        {"G = exp(-r/DX)", log_singular(DX, 0.0), 1.0, 0.0},
-        {"G = exp(-r/2DX)(1 + r ln r / 2)", log_singular(2.0 * DX, 0.5), 1.0, 0.5},
+        {"G = exp(-r/DX)", log_singular(cell.DX, 0.0), 1.0, 0.0},
+        {"G = exp(-r/2DX)(1 + r ln r / 2)", log_singular(2.0 * cell.DX, 0.5), 1.0, 0.5},
     };
     for (const Case& c : cases) {
         for (Operator op : all_operators) {
-            const Planes planes = whole_grid(op, c, 1.0);
-            const std::vector<double> ref = reference_grid(op, c.q);
+            const Planes planes = whole_grid(op, c, 1.0, cell);
+            const std::vector<double> ref = reference_grid(op, c.q, cell);
             double largest = 0.0;
             for (double v : ref) {
                 largest = std::max(largest, std::abs(v));
