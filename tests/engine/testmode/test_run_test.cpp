@@ -90,12 +90,6 @@ protected:
         return {workWords("t.wkf", record, NXY), workWords("t.wkf", record, NXY, NXY)};
     }
 
-    // Whether the run's kernel step wrote the operator spectra: the kernel file reaches the end of
-    // unit 105, the last unit of the H_zy spectrum.
-    bool operatorComputed(int N) const {
-        return fs::file_size("t.wkg") >= 105u * 4u * static_cast<std::uintmax_t>(N) * static_cast<std::uintmax_t>(N);
-    }
-
     // The errors of the run on the N x N grid over the whole grid and over its central half.
     std::pair<FieldErrors, FieldErrors> errors(int N) {
         run(N);
@@ -175,8 +169,6 @@ TEST_F(TestRunTest, RestartedOutputStepRepeatsTheReferenceMaps) {
 // the error is the grid's own and falls with the square of the cell size.
 TEST_F(TestRunTest, FieldsApproachTheClosedFormsAsTheGridIsRefined) {
     const auto [coarse, coarseCore] = errors(32);
-    // Until the kernel step is part of the run there is no operator to compare.
-    if (!operatorComputed(32)) GTEST_SKIP() << "the run's kernel step wrote no operator spectra";
     const auto [fine, fineCore] = errors(64);
     std::cout << "largest relative errors, whole grid and central half:\n"
               << "  32 x 32: " << coarse << "  |  " << coarseCore << "\n"
@@ -196,7 +188,6 @@ TEST_F(TestRunTest, FieldsOnTheFinestGrid) {
     double previous = 1.0;
     for (int N : {32, 64, 128}) {
         const auto [whole, core] = errors(N);
-        if (!operatorComputed(N)) GTEST_SKIP() << "the run's kernel step wrote no operator spectra";
         std::cout << "  " << N << " x " << N << ": " << whole << "  |  " << core << "\n";
         EXPECT_LT(whole.largest(), 0.01) << N;
         EXPECT_LT(core.largest(), previous / 3.0) << N;
