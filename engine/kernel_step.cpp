@@ -1,8 +1,35 @@
 #include "engine/kernel_step.hpp"
 
+#include "engine/kernel/qx_kern.hpp"
+#include "engine/kernel_file.hpp"
+
 namespace sheet::engine {
 
-// Until the kernel step is built, its banner alone marks its place in the run.
-void run_kernel_step(SheetRun& run) { run.console.write("(3/,A)", {"   <<<   QX_KERN   >>>"}); }
+namespace {
+
+kernel::KernelModel kernel_model(const SheetRun& run) {
+    const ModelValues& m = run.model;
+    return {m.T,
+            m.NX,
+            m.NY,
+            m.DX,
+            m.DY,
+            {m.NLAYER, std::span<const double>(m.DZ), std::span<const double>(m.SIGMA)},
+            m.DZ0,
+            m.ZRECV,
+            run.S0};
+}
+
+}  // namespace
+
+void run_kernel_step(SheetRun& run) {
+    if (!run.filters) run.filters.emplace();
+    KernelFileSpectra kernelFile(run.kernel(), run.kernelFileName, {run.model.NX, run.model.NY});
+    const kernel::KernelSetup setup =
+        kernel::qx_kern(run.console.screen(), kernel_model(run), *run.filters, run.fftPlan(), kernelFile);
+    // A gap of at most 1e-6 m is the thin sheet: the rest of the run sees DZ0 = 0.
+    run.model.DZ0 = setup.dz0;
+    run.model.DZ[0] = setup.dz0;
+}
 
 }  // namespace sheet::engine

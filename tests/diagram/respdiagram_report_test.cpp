@@ -56,7 +56,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ReportCase{"00111111", false, "report_00111111.prn", "screen_00111111.txt"},
                       ReportCase{"00112111", false, "report_00112111.prn", "screen_00112111.txt"},
                       ReportCase{"00112111", true, "report_batch_00112111.prn",
-                                 "screen_batch_00112111.txt"}));
+                                 "screen_batch_00112111.txt"}),
+    [](const auto& info) { return std::string(info.param.batch ? "Batch" : "Option") + info.param.option; });
 
 }  // namespace
 }  // namespace sheet::diagram::testing

@@ -205,7 +205,7 @@ TEST(MagneticKernelsAtAReceiverLevel, NearBlockMatchesTheReference) {
         const HsKernels hs = hs_kernels(g, basis, static_tables(m.dx, m.dy));
         const HzKernels hz = hz_kernels(g, basis);
         const SheetOverEarth earth{kSection, basis.setup.omega_mu0, kS0, dz0, kZrecv};
-        const NearRadialReference reference(earth, 1.01 * std::hypot(2 * kDx, 2 * kDy));
+        const NearRadialReference reference(earth, 1.01 * std::hypot(2 * kDx, 2 * kDy), 32);
         struct Element {
             const KernelGrid& kernel;
             const char* name;
@@ -222,7 +222,7 @@ TEST(MagneticKernelsAtAReceiverLevel, NearBlockMatchesTheReference) {
         DipoleFields averages[2][2];
         for (int a = 1; a <= 2; ++a)
             for (int b = 1; b <= 2; ++b)
-                averages[a - 1][b - 1] = cell_average(reference, kS0, (b - 1) * kDx, (a - 1) * kDy, kDx, kDy, 8);
+                averages[a - 1][b - 1] = cell_average(reference, kS0, (b - 1) * kDx, (a - 1) * kDy, kDx, kDy, 6);
         for (const Element& e : elements) {
             double largest = 0.0;
             for (int a = 1; a <= 2; ++a)
@@ -232,7 +232,7 @@ TEST(MagneticKernelsAtAReceiverLevel, NearBlockMatchesTheReference) {
                     const std::size_t k = e.kernel.index(a, b);
                     const cd engine(e.kernel.re[k], e.kernel.im[k]);
                     const cd expected = e.pick(averages[a - 1][b - 1]) * area2;
-                    EXPECT_LT(std::abs(engine - expected), 1e-4 * largest)
+                    EXPECT_LT(std::abs(engine - expected), 1e-5 * largest)
                         << "DZ0 " << dz0 << ", " << e.name << "(" << a << ", " << b << "): " << engine << " vs " << expected;
                 }
             }

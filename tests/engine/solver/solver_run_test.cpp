@@ -1,10 +1,10 @@
 // Whole modelling runs of the sample deck through the solver and the output step: a complete
 // work file, the iteration continued by a later run, the output step alone, and the edge cases
-// of the iteration (a uniform sheet, IT_MAX = 0, a rejected step). Until the kernel step fills
-// the kernel file its spectra read as zeros: the operator is 0, χ0 = w·E0, and the second pass
-// finds the iterate unchanged.
+// of the iteration (a uniform sheet, IT_MAX = 0, a rejected step).
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <regex>
 
@@ -73,30 +73,36 @@ TEST_F(SolverRunTest, SampleDeckWritesACompleteWorkFile) {
     const WorkFilePlan& w = kPlan.work;
     EXPECT_EQ(contents("block32_x.wkf").size(), static_cast<std::size_t>(w.lastRecord) * 4096);
 
-    // Step 1, then two passes: the first from the cleared slot gives U = χ0 (same ANORM, R = 1);
-    // the second changes nothing and ends the iteration.
+    // Step 1, then the passes: the first from the cleared slot gives U = χ0 (same ANORM, R = 1,
+    // EPS = EPS0); the last one is the first below EPS0 (or the one at IT_MAX).
     const std::vector<std::string> step1 = lines_between(r.screen, "   <<<   QX_ITR0   >>>", "   <<<   QX_ITER   >>>");
     ASSERT_EQ(step1.size(), 1u);
     EXPECT_TRUE(std::regex_match(step1[0], std::regex(R"(     0  ANORM=\d\.\d{4}E[+-]\d\d)"))) << step1[0];
     const std::vector<std::string> passes = pass_lines(r.screen);
-    ASSERT_EQ(passes.size(), 2u) << r.screen;
+    ASSERT_GE(passes.size(), 2u) << r.screen;
+    ASSERT_LE(passes.size(), 41u) << r.screen;
     for (const std::string& line : passes) EXPECT_TRUE(std::regex_match(line, kPassLine)) << line;
     EXPECT_EQ(passes[0].substr(0, 14), "      0 ANORM=");
     EXPECT_EQ(anorm_of(passes[0]), anorm_of(step1[0]));
     EXPECT_NE(passes[0].find("EPS= 1.0000E-04 R= 1.0000    "), std::string::npos) << passes[0];
-    EXPECT_EQ(passes[1].substr(0, 24), "      1 ANORM=0.0000E+00");
+    const std::string& last = passes.back();
+    EXPECT_LT(std::abs(std::stod(last.substr(last.find("EPS=") + 4, 11))), 1.e-4) << last;
 
+    const int lastIteration = static_cast<int>(passes.size()) - 1;
     const IterateSlots slots = state();
-    EXPECT_EQ(slots[0].iteration, 1);
-    EXPECT_EQ(slots[0].planeX, 10);
-    EXPECT_EQ(slots[0].planeY, 12);
+    EXPECT_EQ(slots[0].iteration, lastIteration);
+    EXPECT_EQ(slots[1].iteration, lastIteration - 1);
+    EXPECT_EQ(slots[2].iteration, lastIteration - 2);
 
-    // No sheet current has a field yet: H at the receiver level is the normal field.
-    EXPECT_EQ(block(w.totalHx, 6 * w.NR), block(w.normalHx, 6 * w.NR));
+    // The conductive block carries an anomalous current: H at the receiver level is no longer
+    // the normal field.
+    EXPECT_NE(block(w.totalHx, 6 * w.NR), block(w.normalHx, 6 * w.NR));
 
     // The report: the iteration line and the ten maps after the conductance map.
     const std::string report = contents("BLOCK32_X.PRN");
-    std::size_t at = report.find("\n     1  ANORM=0.0000E+00  SNORM=");
+    char head[32];
+    std::snprintf(head, sizeof head, "\n%6d  ANORM=", lastIteration);
+    std::size_t at = report.find(head);
     ASSERT_NE(at, std::string::npos);
     for (const char* label : {"Re_Ex", "Im_Ex", "Re_Ey", "Im_Ey", "Re_Hx", "Im_Hx", "Re_Hy", "Im_Hy", "Re_Hz", "Im_Hz"}) {
         at = report.find(label, at);
@@ -105,18 +111,21 @@ TEST_F(SolverRunTest, SampleDeckWritesACompleteWorkFile) {
 }
 
 TEST_F(SolverRunTest, StepTwoContinuesTheIterationCountAndStepThreeRewritesTheOutputOnly) {
-    run(answers("block32_x", 0));
+    // The first run stops at IT_MAX = 2 (passes 0, 1, 2); the second goes on with pass 3.
+    run(answers("block32_x", 0, "1.e-9 2"));
+    const IterateSlots before = state();
+    ASSERT_EQ(before[0].iteration, 2);
 
-    const RunResult second = run(answers("cont2", 2));
+    const RunResult second = run(answers("cont2", 2, "1.e-9 3"));
     EXPECT_EQ(second.screen.find("QX_ITR0"), std::string::npos);
     const std::vector<std::string> passes = pass_lines(second.screen);
     ASSERT_EQ(passes.size(), 1u);
-    EXPECT_EQ(passes[0].substr(0, 24), "      2 ANORM=0.0000E+00");
+    EXPECT_EQ(passes[0].substr(0, 14), "      3 ANORM=");
     const IterateSlots slots = state();
-    EXPECT_EQ(slots[0].iteration, 2);
-    EXPECT_EQ(slots[0].planeX, 6);  // the oldest slot of the first run
-    EXPECT_EQ(slots[1].iteration, 1);
-    EXPECT_EQ(slots[2].iteration, 0);
+    EXPECT_EQ(slots[0].iteration, 3);
+    EXPECT_EQ(slots[0].planeX, before[2].planeX);  // the new iterate went to the oldest slot
+    EXPECT_EQ(slots[1].iteration, 2);
+    EXPECT_EQ(slots[2].iteration, 1);
 
     // Step 3 alone: the output records come back, the iteration state stays as it was.
     const WorkFilePlan& w = kPlan.work;
@@ -136,7 +145,7 @@ TEST_F(SolverRunTest, StepTwoContinuesTheIterationCountAndStepThreeRewritesTheOu
     EXPECT_EQ(block(w.totalEx, 4 * w.NR), outputE);
     EXPECT_EQ(block(w.totalHx, 6 * w.NR), outputH);
     EXPECT_EQ(block(w.iterationState, 1), stateRecord);
-    EXPECT_NE(contents("CONT3.PRN").find("\n     2  ANORM=0.0000E+00"), std::string::npos);
+    EXPECT_NE(contents("CONT3.PRN").find("\n     3  ANORM="), std::string::npos);
 }
 
 TEST_F(SolverRunTest, IterationLimitZeroStillMakesOnePass) {

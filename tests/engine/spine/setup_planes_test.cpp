@@ -3,6 +3,7 @@
 // iterate slots; and the dipole tables on the screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -133,7 +134,13 @@ TEST_F(SetUpTest, MagneticDipoleMomentsTableAndReceiverLevel) {
 
 TEST_F(SetUpTest, StepOneWritesThePlaneWaveFieldAndClearsTheSlots) {
     putFile("small.dat", smallDeck());
-    const RunResult run = runEngine(replaced(smallAnswers(), "\nx\n", "\ny\n"));
+    // A kernel file of an earlier run (step -1 reuses it): zero spectra, iterate slots full of
+    // left-over values. One pass (IT_MAX = 0) writes only slot c.
+    std::string earlier(105u * 4 * NXY, '\0');
+    std::fill(earlier.begin() + 5u * 4 * NXY, earlier.begin() + 17u * 4 * NXY, 'x');
+    putFile("small.wkg", earlier);
+    std::string answers = replaced(replaced(smallAnswers(), "\nx\n", "\ny\n"), "intllocl\n0\n1.e-3 10\n", "intllocl\n-1\n1.e-3 0\n");
+    const RunResult run = runEngine(answers);
     ASSERT_EQ(run.status, 0) << run.message;
 
     // Polarization Y: H0 = (-1, cos 90 deg, 0), E0 = V (cos 90 deg, 1), the same in every cell.
@@ -152,11 +159,11 @@ TEST_F(SetUpTest, StepOneWritesThePlaneWaveFieldAndClearsTheSlots) {
     uniform(kSourceY, v, complexBlock(kSourceY).second[0]);
     EXPECT_LT(std::abs(complexBlock(kSourceX).first[0]), 1e-6f * std::abs(v));
 
-    // SBL = "INTL": the iterate slots were cleared. The iterations of step 2 write into slots c
-    // and b; slot a (units 6..9), the first pass's starting iterate, still holds its zeros.
+    // SBL = "INTL": the iterate slots were cleared; the single pass wrote slot c (units 14..17),
+    // slots a and b (units 6..13) still hold the zeros of the clearing.
     const std::string kernel = contents("small.wkg");
     ASSERT_GE(kernel.size(), 17u * 4 * NXY);
-    EXPECT_EQ(kernel.substr(5u * 4 * NXY, 4u * 4 * NXY), std::string(4u * 4 * NXY, '\0'));
+    EXPECT_EQ(kernel.substr(5u * 4 * NXY, 8u * 4 * NXY), std::string(8u * 4 * NXY, '\0'));
     EXPECT_EQ(statusBytes("small.wkf"), "   3");
 }
 

@@ -1,0 +1,73 @@
+#include "batch/answer_files.hpp"
+
+#include "common/edit_list.hpp"
+
+namespace sheet::batch {
+
+namespace {
+
+constexpr float kEPS0 = 0.001F;
+constexpr int kIT_MAX = 1000;
+constexpr const char* kModes = "intllocl";   // SBL "intl", SYB "locl"
+constexpr const char* kOptionWord = "00112111";
+
+// The mesh line (I3,1X,I3). A size of four or more digits would come out as "***", which the
+// engine cannot read back; such a size is written at its own width (one blank before it).
+std::string mesh_line(int NX, int NY)
+{
+    static const fmt::EditList list("(I3,1X,I3)");
+    const bool fits = NX >= -99 && NX <= 999 && NY >= -99 && NY <= 999;
+    if (fits) return list.write({NX, NY});
+    return std::to_string(NX) + ' ' + std::to_string(NY) + '\n';
+}
+
+}  // namespace
+
+std::string period_tag(int i) { return std::to_string(i); }
+
+PeriodFiles::PeriodFiles(int i) : tag(period_tag(i))
+{
+    print_x = "pr_" + tag + "x.prn";
+    print_y = "pr_" + tag + "y.prn";
+    work_x = "wr_" + tag + "x.wkf";
+    work_y = "wr_" + tag + "y.wkf";
+    diagram = "diag" + tag;
+    // The name the diagram step's print-file opening gives the answer "diag"k: the default
+    // extension, then upper case. The response step reads the report under this same name.
+    NameField report(NameField::kShortWidth, diagram);
+    ADD_EXT(report, ".PRN");
+    UPCASE(report);
+    diagram_report = report.name();
+}
+
+std::string engine_answers(const EngineRun& run, const PeriodFiles& files, Polarization pol)
+{
+    static const fmt::EditList text("(A)");
+    static const fmt::EditList limits("(F6.4,1X,I4)");
+    static const fmt::EditList period("(1P,E12.5)");
+    const bool x = pol == Polarization::X;
+    std::string out = mesh_line(run.NX, run.NY);
+    text.writeTo(out, {x ? files.print_x : files.print_y});
+    text.writeTo(out, {run.DATAFN.field()});
+    text.writeTo(out, {x ? files.work_x : files.work_y});
+    text.writeTo(out, {kKernelFile});
+    text.writeTo(out, {kModes});
+    text.writeTo(out, {x ? "0" : "-1"});
+    limits.writeTo(out, {kEPS0, kIT_MAX});
+    period.writeTo(out, {run.T});
+    text.writeTo(out, {x ? "X" : "Y"});
+    return out;
+}
+
+std::string diagram_answers(const PeriodFiles& files, const NameField& point_file)
+{
+    static const fmt::EditList text("(A)");
+    std::string out;
+    for (const std::string& line : {files.diagram, files.work_x, files.work_y,
+                                    std::string(kOptionWord), point_file.field()}) {
+        text.writeTo(out, {line});
+    }
+    return out;
+}
+
+}  // namespace sheet::batch

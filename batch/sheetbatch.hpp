@@ -1,0 +1,29 @@
+// The batch response driver as a procedure: its dialogue, for every period of a list the X and
+// Y runs of the modelling engine and the diagram step, each fed by an answer file in place of
+// the keyboard, and at the end the response table of all periods and points.
+#pragma once
+#include <functional>
+#include <istream>
+#include <ostream>
+
+namespace sheet::batch {
+
+// A procedure run on an answer file: its keyboard and the screen.
+using AnswerFileProcedure = std::function<void(std::istream& answers, std::ostream& screen)>;
+
+// The two procedures the driver runs per period.
+struct BatchSteps {
+    AnswerFileProcedure engine;   // one modelling run (sheet::engine::run_sheetmodel)
+    AnswerFileProcedure diagram;  // the diagram step (run_respdiagram, batch variant)
+
+    static BatchSteps standard();
+};
+
+// Runs the batch driver with `keyboard` for its own dialogue and `screen` for everything the
+// driver and its steps write to the screen. Works in the current folder. A fatal error (in
+// the dialogue, an engine run or a diagram step) throws sheet::FatalError with the screen at the
+// start of a line; the scratch files of the current period stay in place.
+void run_sheetbatch(std::istream& keyboard, std::ostream& screen);
+void run_sheetbatch(std::istream& keyboard, std::ostream& screen, const BatchSteps& steps);
+
+}  // namespace sheet::batch
