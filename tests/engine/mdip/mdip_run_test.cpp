@@ -1,17 +1,14 @@
-// A whole magnetic-dipole run with a conductive body: set-up, kernel step, step 1 with the
-// dipole's normal fields, the iterations and the output step. The run completes, and the total
-// magnetic field at the receiver level differs from the normal one only near the body.
+// A whole magnetic-dipole run of the modelling program with a conductive body: dialogue, set-up,
+// kernel step, step 1 with the dipole's normal fields, the iterations and the output step. The
+// run completes, and the total magnetic field at the receiver level differs from the normal one
+// only near the body.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 
-#include "engine/dialogue.hpp"
-#include "engine/kernel/qx_kern.hpp"
-#include "engine/kernel_file.hpp"
-#include "engine/run_steps.hpp"
-#include "engine/setup_phase.hpp"
+#include "../spine/spine_fixture.hpp"
+#include "common/work_file.hpp"
 #include "mdip_step_fixture.hpp"
 
 namespace sheet::engine::testing {
@@ -37,68 +34,27 @@ int cells_from_block(int i, int j) {
     return std::max(di, dj);
 }
 
-class MdipRunTest : public MdipStepTest {
+class MdipRunTest : public SpineTest {
 protected:
-    // The model run of the modelling program's steps on the deck, in this process.
+    // The modelling program on the deck, in this process: mesh, files, mode "INTLMDIP", a fresh
+    // run (NBSTEP = 0), the iteration limits and the period.
     std::string runModel() {
-        std::ofstream("mdip.dat") << kDeck;
-        std::istringstream keyboard("1.\n");  // the period
-        std::ostringstream screen;
-        Console console(keyboard, screen);
-        SheetRun run(console, NX, NY);
-        run.params.DATAFN.assign("mdip.dat");
-        run.params.WORKFN.assign("mdip.wkf");
-        run.params.GKRNFN.assign("mdip.wkg");
-        run.params.SBL = "INTL";
-        run.params.SYB = "MDIP";
-        run.params.NBSTEP = 0;
-        run.params.EPS0 = 1e-4f;
-        run.params.IT_MAX = 40;
-        open_run_files(run);
-        run.screenWindow = run.printWindow = MAP_WINDOW(25, NX, NY);
-        run_setup_phase(run);
-        // Until the kernel step's seam runs QX_KERN (and so leaves the filter tables in the run),
-        // the test runs it here, as the seam will.
-        if (!run.filters) {
-            const ModelValues& m = run.model;
-            kernel::KernelModel km;
-            km.period = m.T;
-            km.nx = NX;
-            km.ny = NY;
-            km.dx = m.DX;
-            km.dy = m.DY;
-            km.section = {m.NLAYER, m.DZ, m.SIGMA};
-            km.dz0 = m.DZ0;
-            km.zrecv = m.ZRECV;
-            km.s0 = run.S0;
-            run.filters.emplace();
-            KernelFileSpectra spectra(run.kernel(), run.kernelFileName, {NX, NY});
-            kernel::qx_kern(screen, km, *run.filters, run.fftPlan(), spectra);
-        }
-        EXPECT_TRUE(run_step1(run));
-        run_step2(run);
-        run_step3(run);
-        return screen.str();
+        putFile("mdip.dat", kDeck);
+        const RunResult r = runEngine("32 16\nmdip\nmdip.dat\nmdip\nmdip\nINTLMDIP\n0\n1.e-4 40\n1.\n");
+        EXPECT_EQ(r.status, 0) << r.message << r.screen;
+        return r.screen;
     }
 
     Plane readRecord(std::int32_t record) const {
-        RecordStore store;
-        EXPECT_EQ(store.open('t', "mdip.wkf"), RecordStore::kOk);
-        Plane p{std::vector<float>(NX * NY), std::vector<float>(NX * NY)};
-        EXPECT_EQ(store.read(record, 2, NX * NY, kWorkRecordLength, storeBytes(std::span<float>(p.re)),
-                             storeBytes(std::span<float>(p.im))),
-                  RecordStore::kOk);
-        return p;
+        return {workWords("mdip.wkf", record, NX * NY), workWords("mdip.wkf", record, NX * NY, NX * NY)};
     }
 };
 
 TEST_F(MdipRunTest, AnomalousMagneticFieldLiesNearTheBody) {
     const std::string screen = runModel();
-    std::ifstream work("mdip.wkf", std::ios::binary);
-    std::string status(4, ' ');
-    work.read(status.data(), 4);
-    EXPECT_EQ(status, "   3");
-    EXPECT_NE(screen.find("<<<   QX_OUPT   >>>"), std::string::npos);
+    EXPECT_EQ(statusBytes("mdip.wkf"), "   3");
+    for (const char* banner : {"<<<   QX_KERN   >>>", "<<<   QX_ITR0   >>>", "<<<   QX_OUPT   >>>"})
+        EXPECT_NE(screen.find(banner), std::string::npos) << banner;
 
     const WorkFilePlan w = recordPlan(NX * NY).work;
     const std::array<Plane, 3> normal{readRecord(w.normalHx), readRecord(w.normalHy), readRecord(w.normalHz)};
