@@ -1,22 +1,8 @@
 // sheetbatch: period sweeps of one model, from the modelling runs of both polarizations to one
 // response table.
-#include <exception>
-#include <iostream>
-
 #include "batch/sheetbatch.hpp"
-#include "common/errors.hpp"
+#include "common/program_main.hpp"
 
-int main()
-{
-    try {
-        sheet::batch::run_sheetbatch(std::cin, std::cout);
-    } catch (const sheet::FatalError& error) {
-        if (!error.message().empty()) std::cout << error.message() << '\n';
-        std::cout.flush();
-        return error.status();
-    } catch (const std::exception& error) {
-        std::cout << "<<<  Internal error: " << error.what() << "  >>>\n";
-        return 2;
-    }
-    return 0;
+int main() {
+    return sheet::run_program([](std::istream& in, std::ostream& out) { sheet::batch::run_sheetbatch(in, out); });
 }
