@@ -12,7 +12,7 @@
 #include "common/errors.hpp"
 #include "common/file_open.hpp"
 #include "common/name_field.hpp"
-#include "diagram/line_tracking_stream.hpp"
+#include "common/line_tracking_stream.hpp"
 #include "diagram/respdiagram.hpp"
 #include "engine/dialogue.hpp"
 #include "engine/sheetmodel.hpp"
@@ -153,7 +153,7 @@ void run_sheetbatch(std::istream& keyboard, std::ostream& screen)
 
 void run_sheetbatch(std::istream& keyboard, std::ostream& screen, const BatchSteps& steps)
 {
-    diagram::detail::LineTrackingStream tracked(screen);
+    LineTrackingStream tracked(screen);
     Console console(keyboard, tracked);
     try {
         run_sweep(console, steps);

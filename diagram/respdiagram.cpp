@@ -13,7 +13,7 @@
 #include "common/print_stream.hpp"
 #include "diagram/diagram_messages.hpp"
 #include "diagram/diagram_work_file.hpp"
-#include "diagram/line_tracking_stream.hpp"
+#include "common/line_tracking_stream.hpp"
 #include "diagram/model_report.hpp"
 #include "diagram/option_word.hpp"
 #include "diagram/point_deck.hpp"
@@ -279,7 +279,7 @@ void run(std::istream& keyboard, std::ostream& screen, const DiagramVariant& var
 
 void run_respdiagram(std::istream& keyboard, std::ostream& screen, const DiagramVariant& variant)
 {
-    detail::LineTrackingStream tracked(screen);
+    LineTrackingStream tracked(screen);
     try {
         run(keyboard, tracked, variant);
     } catch (const FatalError& error) {

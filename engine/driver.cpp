@@ -1,9 +1,8 @@
 // The driver of the modelling program: the entry, the dialogue and the steps in their order.
-#include <streambuf>
-
 #include "common/char_map.hpp"
 #include "common/console.hpp"
 #include "common/errors.hpp"
+#include "common/line_tracking_stream.hpp"
 #include "engine/dialogue.hpp"
 #include "engine/run_header.hpp"
 #include "engine/run_state.hpp"
@@ -14,30 +13,6 @@
 namespace sheet::engine {
 
 namespace {
-
-// Passes everything on to the screen and remembers whether the last character ended a line, so
-// that a fatal message can start on a line of its own after a prompt.
-class LineTrackingBuffer : public std::streambuf {
-public:
-    explicit LineTrackingBuffer(std::streambuf* target) : target_(target) {}
-    bool atLineStart() const { return atLineStart_; }
-
-protected:
-    int_type overflow(int_type c) override {
-        if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
-        atLineStart_ = traits_type::to_char_type(c) == '\n';
-        return target_->sputc(traits_type::to_char_type(c));
-    }
-    std::streamsize xsputn(const char* s, std::streamsize n) override {
-        if (n > 0) atLineStart_ = s[n - 1] == '\n';
-        return target_->sputn(s, n);
-    }
-    int sync() override { return target_->pubsync(); }
-
-private:
-    std::streambuf* target_;
-    bool atLineStart_ = true;
-};
 
 constexpr int kScreenMapWidth = 25;
 constexpr int kPrintMapWidth = 40;
@@ -92,13 +67,13 @@ void run_modelling(Console& console) {
 }  // namespace
 
 void run_sheetmodel(std::istream& keyboard, std::ostream& screen) {
-    LineTrackingBuffer tracking(screen.rdbuf());
-    std::ostream trackedScreen(&tracking);
+    // A fatal message must start on a line of its own, also right after a prompt.
+    LineTrackingStream trackedScreen(screen);
     Console console(keyboard, trackedScreen);
     try {
         run_modelling(console);
     } catch (const FatalError&) {
-        if (!tracking.atLineStart()) trackedScreen << '\n';
+        if (!trackedScreen.at_line_start()) trackedScreen << '\n';
         trackedScreen.flush();
         throw;
     }

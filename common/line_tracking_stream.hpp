@@ -5,7 +5,7 @@
 #include <ostream>
 #include <streambuf>
 
-namespace sheet::diagram::detail {
+namespace sheet {
 
 class LineTrackingBuffer : public std::streambuf {
 public:
@@ -53,4 +53,4 @@ private:
     LineTrackingBuffer buffer_;
 };
 
-}  // namespace sheet::diagram::detail
+}  // namespace sheet
