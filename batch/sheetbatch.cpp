@@ -126,7 +126,7 @@ void write_responses(NameField& name, int periods)
     }
 }
 
-void run_sweep(Console& console, const BatchSteps& steps)
+void run_sweep(Console& console, const BatchSteps& steps, const SweepOptions& /*options*/)
 {
     SweepSetup setup = ask_setup(console);
     const std::vector<float> T = read_periods(setup.PERIODS);
@@ -153,10 +153,20 @@ void run_sheetbatch(std::istream& keyboard, std::ostream& screen)
 
 void run_sheetbatch(std::istream& keyboard, std::ostream& screen, const BatchSteps& steps)
 {
+    run_sheetbatch(keyboard, screen, steps, SweepOptions{});
+}
+
+void run_sheetbatch(std::istream& keyboard, std::ostream& screen, const SweepOptions& options)
+{
+    run_sheetbatch(keyboard, screen, BatchSteps::standard(), options);
+}
+
+void run_sheetbatch(std::istream& keyboard, std::ostream& screen, const BatchSteps& steps, const SweepOptions& options)
+{
     LineTrackingStream tracked(screen);
     Console console(keyboard, tracked);
     try {
-        run_sweep(console, steps);
+        run_sweep(console, steps, options);
     } catch (const FatalError&) {
         if (!tracked.at_line_start()) tracked << '\n';
         tracked.flush();

@@ -6,6 +6,8 @@
 #include <istream>
 #include <ostream>
 
+#include "batch/sweep_options.hpp"
+
 namespace sheet::batch {
 
 // A procedure run on an answer file: its keyboard and the screen.
@@ -25,5 +27,8 @@ struct BatchSteps {
 // start of a line; the scratch files of the current period stay in place.
 void run_sheetbatch(std::istream& keyboard, std::ostream& screen);
 void run_sheetbatch(std::istream& keyboard, std::ostream& screen, const BatchSteps& steps);
+// The same with the command-line options of a sweep (outputs and parallelism).
+void run_sheetbatch(std::istream& keyboard, std::ostream& screen, const SweepOptions& options);
+void run_sheetbatch(std::istream& keyboard, std::ostream& screen, const BatchSteps& steps, const SweepOptions& options);
 
 }  // namespace sheet::batch

@@ -4,7 +4,9 @@
 #pragma once
 #include <exception>
 #include <iostream>
+#include <span>
 
+#include "common/command_line.hpp"
 #include "common/errors.hpp"
 
 namespace sheet {
@@ -23,6 +25,20 @@ int run_program(Procedure&& procedure) {
     }
     std::cout.flush();
     return 0;
+}
+
+// The main of a dialogue program: --help, --version and usage errors first; then the
+// dialogue on the console, which takes no arguments.
+template <class Procedure>
+int run_dialogue_program(int argc, char** argv, const ProgramInfo& info, Procedure&& procedure,
+                         std::span<const OptionSpec> options = {}) {
+    FrontResult front = program_front(argc, argv, info, options);
+    if (!front.line) return front.status;
+    if (!front.line->operands.empty()) {
+        return usage_failure(info, "unexpected argument '" + front.line->operands.front() + "' (the program asks its questions on the console; see '" +
+                                       std::string(info.name) + " --help')");
+    }
+    return run_program([&](std::istream& in, std::ostream& out) { procedure(*front.line, in, out); });
 }
 
 }  // namespace sheet
