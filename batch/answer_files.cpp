@@ -21,6 +21,16 @@ std::string mesh_line(int NX, int NY)
     return std::to_string(NX) + ' ' + std::to_string(NY) + '\n';
 }
 
+// The name a print-file opening gives the answer `name` in a field of `width`: the default
+// extension, then upper case.
+std::string opened_report_name(std::size_t width, const std::string& name)
+{
+    NameField report(width, name);
+    ADD_EXT(report, ".PRN");
+    UPCASE(report);
+    return report.name();
+}
+
 }  // namespace
 
 std::string period_tag(int i) { return std::to_string(i); }
@@ -32,12 +42,10 @@ PeriodFiles::PeriodFiles(int i) : tag(period_tag(i))
     work_x = "wr_" + tag + "x.wkf";
     work_y = "wr_" + tag + "y.wkf";
     diagram = "diag" + tag;
-    // The name the diagram step's print-file opening gives the answer "diag"k: the default
-    // extension, then upper case. The response step reads the report under this same name.
-    NameField report(NameField::kShortWidth, diagram);
-    ADD_EXT(report, ".PRN");
-    UPCASE(report);
-    diagram_report = report.name();
+    report_x = opened_report_name(NameField::kLongWidth, print_x);
+    report_y = opened_report_name(NameField::kLongWidth, print_y);
+    // The response step reads the diagram report under the name its opening gave it.
+    diagram_report = opened_report_name(NameField::kShortWidth, diagram);
 }
 
 std::string engine_answers(const EngineRun& run, const PeriodFiles& files, Polarization pol)

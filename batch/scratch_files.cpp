@@ -63,15 +63,18 @@ void remove_scratch_file(const std::string& name)
     fs::remove(name, ignored);
 }
 
+bool is_work_file_name(const std::string& name)
+{
+    return name.size() >= 6 && name.starts_with("wr") && name.ends_with(".wkf");
+}
+
 void remove_work_files()
 {
     std::error_code error;
     std::vector<std::string> names;
     for (fs::directory_iterator it(".", error), end; !error && it != end; it.increment(error)) {
         const std::string name = it->path().filename().string();
-        if (name.size() >= 6 && name.starts_with("wr") && name.ends_with(".wkf")) {
-            names.push_back(name);
-        }
+        if (is_work_file_name(name)) names.push_back(name);
     }
     for (const std::string& name : names) remove_scratch_file(name);
 }

@@ -21,6 +21,9 @@ std::ifstream open_answer_file(const std::string& name);
 // left alone without a word.
 void remove_scratch_file(const std::string& name);
 
+// True for the name of a period's work file: it begins with "wr" and ends with ".wkf".
+bool is_work_file_name(const std::string& name);
+
 // Removes every file of the current folder whose name begins with "wr" and ends with ".wkf"
 // (the work files of all periods); failures are ignored as above.
 void remove_work_files();

@@ -1,101 +1,59 @@
 #include "batch/sheetbatch.hpp"
 
+#include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "batch/answer_files.hpp"
-#include "batch/period_list.hpp"
+#include "batch/job_folder.hpp"
+#include "batch/period_distributor.hpp"
+#include "batch/period_jobs.hpp"
+#include "batch/period_run.hpp"
 #include "batch/response_table.hpp"
 #include "batch/scratch_files.hpp"
+#include "batch/sweep_setup.hpp"
 #include "common/console.hpp"
 #include "common/errors.hpp"
 #include "common/file_open.hpp"
-#include "common/name_field.hpp"
 #include "common/line_tracking_stream.hpp"
+#include "common/name_field.hpp"
+#include "common/output_file.hpp"
 #include "diagram/respdiagram.hpp"
-#include "engine/dialogue.hpp"
 #include "engine/sheetmodel.hpp"
 
 namespace sheet::batch {
 
 namespace {
 
-constexpr std::string_view kBanner = "         THIN LAYER MODELING PROGRAM";
-constexpr std::string_view kNotice =
-    "      period sweep: X and Y runs, diagrams and one response table";
+namespace fs = std::filesystem;
 
-// The answers of the driver's own dialogue.
-struct SweepSetup {
-    engine::Mesh mesh;
-    NameField DATAFN{NameField::kShortWidth};
-    NameField PERIODS{NameField::kShortWidth};
-    NameField PointFn{NameField::kShortWidth};
-    NameField MT_RESFn{NameField::kShortWidth};
-};
-
-NameField ask_name(Console& console, std::string_view prompt)
+[[noreturn]] void response_file_error(const std::string& report, std::string_view ending)
 {
-    console.write("(/,A,$)", {prompt});
-    return NameField(NameField::kShortWidth, console.readLine());
+    throw FatalError(report + "\n" + std::string(ending));
 }
 
-SweepSetup ask_setup(Console& console)
+// The response file, opened under a temporary name before the first period, so that a name
+// that cannot be written ends the sweep before hours of runs and a sweep that fails leaves no
+// table. A response file named as one of the sweep's inputs is refused.
+OutputFile open_response_file(const SweepSetup& setup)
 {
-    console.write("(2/,A,2/)", {kBanner});
-    console.write("(A)", {kNotice});
-    SweepSetup s;
-    console.write("(2/,A,$)", {" <<  Enter  3D_mesh NX, NY : "});
-    console.read(s.mesh.NX, s.mesh.NY);
-    engine::check_mesh(console, s.mesh.NX, s.mesh.NY);
-    s.DATAFN = ask_name(console, " <<  Enter  DATAFN     [.dat] : ");
-    ADD_EXT(s.DATAFN, ".dat");
-    s.PERIODS = ask_name(console, " <<  Enter  PERIODS    [.dat] : ");
-    ADD_EXT(s.PERIODS, ".dat");
-    s.PointFn = ask_name(console, " <<  Enter  PointFn    [.dat] : ");
-    ADD_EXT(s.PointFn, ".dat");
-    s.MT_RESFn = ask_name(console, " <<  Enter  MT-RESFn   [.dat] : ");
-    // A blank response-file name would fail only when the table is written, after every run of
-    // the sweep: it is refused at once, with the report its opening gives (nothing is opened).
-    if (s.MT_RESFn.isBlank()) {
-        std::ofstream none;
-        OPEN_WDATA(none, s.MT_RESFn);
+    constexpr std::string_view kOpenError = "<<<  Wdata_File open error  >>>";
+    const NameField name = response_file(setup);
+    const std::vector<fs::path> inputs = sweep_inputs(setup);
+    if (!input_named_as_output(name.name(), inputs).empty()) {
+        response_file_error(" <<<  File= " + name.field() + " is an input of the sweep  >>>", kOpenError);
     }
-    return s;
-}
-
-std::vector<float> read_periods(NameField& name)
-{
-    std::ifstream list;
-    OPEN_DATA(list, name);
-    return read_period_list(list);
-}
-
-// Runs `step` with the existing answer file `name` as its keyboard.
-void run_on_answer_file(const AnswerFileProcedure& step, const std::string& name, std::ostream& screen)
-{
-    std::ifstream answers = open_answer_file(name);
-    step(answers, screen);
-}
-
-// The X and Y runs of the engine and the diagram step of one period.
-void run_period(const BatchSteps& steps, const SweepSetup& setup, int i, float T, std::ostream& screen)
-{
-    const PeriodFiles files(i);
-    EngineRun run{setup.mesh.NX, setup.mesh.NY, setup.DATAFN, T};
-
-    create_answer_file(kTaskFile, engine_answers(run, files, Polarization::X));
-    run_on_answer_file(steps.engine, kTaskFile, screen);
-    remove_scratch_file(kTaskFile);
-
-    create_answer_file(kTaskFile, engine_answers(run, files, Polarization::Y));
-    replace_answer_file(kDiagFile, diagram_answers(files, setup.PointFn));
-    run_on_answer_file(steps.engine, kTaskFile, screen);
-    remove_scratch_file(kTaskFile);
-    remove_scratch_file(kKernelFile);
-
-    run_on_answer_file(steps.diagram, kDiagFile, screen);
-    remove_scratch_file(kDiagFile);
+    std::error_code ignored;
+    if (fs::is_directory(name.name(), ignored)) {
+        response_file_error(" <<<  File= " + name.field() + " is a folder  >>>", kOpenError);
+    }
+    try {
+        return OutputFile(name.name());
+    } catch (const std::runtime_error& error) {
+        response_file_error(std::string(" <<<  ") + error.what() + "  >>>", kOpenError);
+    }
 }
 
 PeriodResponse read_report(const std::string& name)
@@ -109,31 +67,64 @@ PeriodResponse read_report(const std::string& name)
 // The response step. The " Period" lines go to the response file with the table: once the
 // file is open it is where the driver's output goes, so the table starts with the periods it
 // gathered.
-void write_responses(NameField& name, int periods)
+void write_responses(OutputFile& out, int periods)
 {
-    ADD_EXT(name, ".dat");
-    std::ofstream out;
-    OPEN_WDATA(out, name);
     std::vector<PeriodResponse> responses;
     for (int i = 1; i <= periods; ++i) {
         responses.push_back(read_report(PeriodFiles(i).diagram_report));
-        out << period_line(responses.back().T);
+        out.stream() << period_line(responses.back().T);
     }
-    write_response_table(out, responses);
-    out.close();
-    if (!out) {
-        throw FatalError(" <<<  File= " + name.field() + " >>>\n<<<  Wdata_File write error  >>>");
+    write_response_table(out.stream(), responses);
+    try {
+        out.commit();
+    } catch (const std::runtime_error&) {
+        NameField name(NameField::kShortWidth, out.final_path().string());
+        response_file_error(" <<<  File= " + name.field() + " >>>", "<<<  Wdata_File write error  >>>");
     }
 }
 
-void run_sweep(Console& console, const BatchSteps& steps, const SweepOptions& /*options*/)
+// A period that ran away from the driver, taken in list order: its screen, the files it
+// carries, its result; a failed period ends the sweep as it would have ended it in place.
+void take_outcome(Console& console, std::vector<PeriodResult>& results, PeriodOutcome&& outcome)
+{
+    console.screen() << outcome.screen;
+    console.screen().flush();
+    write_carried_files(fs::current_path(), outcome.files);
+    if (outcome.result) results.push_back(std::move(*outcome.result));
+    if (outcome.end == PeriodEnd::Fatal) throw FatalError(outcome.message, outcome.status);
+    if (outcome.end == PeriodEnd::Internal) throw std::runtime_error(outcome.message);
+}
+
+// Runs every period: one after another in the current folder, N at once in job processes, or
+// on the ranks of a distributor.
+std::vector<PeriodResult> run_periods(Console& console, const PeriodWork& work, const std::vector<float>& T,
+                                      const SweepOptions& options, PeriodDistributor* distributor)
+{
+    std::vector<PeriodResult> results;
+    const CommitOutcome take = [&](PeriodOutcome&& outcome) { take_outcome(console, results, std::move(outcome)); };
+    const int jobs = job_count(options.jobs, T.size());
+    if (distributor != nullptr) {
+        distributor->run(work, T, take);
+    } else if (jobs > 1) {
+        run_period_jobs(work, T, jobs, take);
+    } else {
+        for (std::size_t i = 0; i < T.size(); ++i) {
+            if (auto result = run_period(work, static_cast<int>(i) + 1, T[i], console.screen())) {
+                results.push_back(std::move(*result));
+            }
+        }
+    }
+    return results;
+}
+
+void run_sweep(Console& console, const BatchSteps& steps, const SweepOptions& options, PeriodDistributor* distributor)
 {
     SweepSetup setup = ask_setup(console);
     const std::vector<float> T = read_periods(setup.PERIODS);
-    for (std::size_t i = 0; i < T.size(); ++i) {
-        run_period(steps, setup, static_cast<int>(i) + 1, T[i], console.screen());
-    }
-    write_responses(setup.MT_RESFn, static_cast<int>(T.size()));
+    OutputFile response = open_response_file(setup);
+    const PeriodWork work{steps, setup, {}};
+    const std::vector<PeriodResult> results = run_periods(console, work, T, options, distributor);
+    write_responses(response, static_cast<int>(T.size()));
     remove_work_files();
 }
 
@@ -163,10 +154,16 @@ void run_sheetbatch(std::istream& keyboard, std::ostream& screen, const SweepOpt
 
 void run_sheetbatch(std::istream& keyboard, std::ostream& screen, const BatchSteps& steps, const SweepOptions& options)
 {
+    run_sheetbatch(keyboard, screen, steps, options, nullptr);
+}
+
+void run_sheetbatch(std::istream& keyboard, std::ostream& screen, const BatchSteps& steps, const SweepOptions& options,
+                    PeriodDistributor* distributor)
+{
     LineTrackingStream tracked(screen);
     Console console(keyboard, tracked);
     try {
-        run_sweep(console, steps, options);
+        run_sweep(console, steps, options, distributor);
     } catch (const FatalError&) {
         if (!tracked.at_line_start()) tracked << '\n';
         tracked.flush();

@@ -10,6 +10,8 @@
 
 namespace sheet::batch {
 
+class PeriodDistributor;
+
 // A procedure run on an answer file: its keyboard and the screen.
 using AnswerFileProcedure = std::function<void(std::istream& answers, std::ostream& screen)>;
 
@@ -22,7 +24,8 @@ struct BatchSteps {
 };
 
 // Runs the batch driver with `keyboard` for its own dialogue and `screen` for everything the
-// driver and its steps write to the screen. Works in the current folder. A fatal error (in
+// driver and its steps write to the screen. Works in the current folder (periods run at once
+// work each in a folder of their own under it). A fatal error (in
 // the dialogue, an engine run or a diagram step) throws sheet::FatalError with the screen at the
 // start of a line; the scratch files of the current period stay in place.
 void run_sheetbatch(std::istream& keyboard, std::ostream& screen);
@@ -30,5 +33,8 @@ void run_sheetbatch(std::istream& keyboard, std::ostream& screen, const BatchSte
 // The same with the command-line options of a sweep (outputs and parallelism).
 void run_sheetbatch(std::istream& keyboard, std::ostream& screen, const SweepOptions& options);
 void run_sheetbatch(std::istream& keyboard, std::ostream& screen, const BatchSteps& steps, const SweepOptions& options);
+// The same with the periods run by `distributor` (the ranks of an MPI run) when it is not null.
+void run_sheetbatch(std::istream& keyboard, std::ostream& screen, const BatchSteps& steps, const SweepOptions& options,
+                    PeriodDistributor* distributor);
 
 }  // namespace sheet::batch

@@ -1,0 +1,28 @@
+// The periods of a sweep run up to N at once on one machine, each in a process of its own.
+//
+// Processes rather than threads: the engine and the diagram step open their files by name in
+// the current folder, and the current folder belongs to the whole process; a process per
+// period gives each period its own folder, its own FFTW planner (which is not thread-safe) and
+// its own memory, without any change to the engine, and a period that must be stopped is
+// simply ended.
+#pragma once
+#include <vector>
+
+#include "batch/period_outcome.hpp"
+#include "batch/period_run.hpp"
+
+namespace sheet::batch {
+
+// The number of periods run at once for the option --jobs N over `periods` periods: N, all
+// processors for 0, never more than the periods.
+int job_count(int jobs_option, std::size_t periods);
+
+// Runs the periods T (1-based tags in list order) up to `jobs` at once, each in a child
+// process working in a job folder of its own under the current folder. In list order, each
+// period's files are moved into the current folder and its outcome handed to `commit`. When a
+// period fails, no later period is started and the running later ones are ended; the earlier
+// ones still finish, so the first failure in list order is the one committed. Every job folder
+// is gone when this returns or throws.
+void run_period_jobs(const PeriodWork& work, const std::vector<float>& T, int jobs, const CommitOutcome& commit);
+
+}  // namespace sheet::batch
