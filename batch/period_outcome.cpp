@@ -37,6 +37,11 @@ PointTransfer get_point(ByteReader& in)
 void put_result(ByteWriter& out, const PeriodResult& r)
 {
     out.real(r.period);
+    out.text(r.model.title);
+    out.whole(r.model.NX);
+    out.whole(r.model.NY);
+    out.real(r.model.DX);
+    out.real(r.model.DY);
     out.whole(static_cast<std::int64_t>(r.points.size()));
     for (const PointTransfer& p : r.points) put_point(out, p);
 }
@@ -45,6 +50,11 @@ PeriodResult get_result(ByteReader& in)
 {
     PeriodResult r;
     r.period = in.real();
+    r.model.title = in.text();
+    r.model.NX = static_cast<int>(in.whole());
+    r.model.NY = static_cast<int>(in.whole());
+    r.model.DX = in.real();
+    r.model.DY = in.real();
     r.points.resize(static_cast<std::size_t>(in.count()));
     for (PointTransfer& p : r.points) p = get_point(in);
     return r;

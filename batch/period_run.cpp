@@ -22,6 +22,13 @@ void run_on_answer_file(const AnswerFileProcedure& step, const std::string& name
 
 }  // namespace
 
+PeriodResult full_precision_result(const SweepSetup& setup, int i, float T)
+{
+    const PeriodFiles files(i);
+    return period_result(NameField(NameField::kShortWidth, files.work_x),
+                         NameField(NameField::kShortWidth, files.work_y), setup.PointFn, T);
+}
+
 std::optional<PeriodResult> run_period(const PeriodWork& work, int i, float T, std::ostream& screen)
 {
     const PeriodFiles files(i);

@@ -17,6 +17,9 @@ namespace sheet::batch {
 // period ran, right after its diagram step.
 using ResultStep = std::function<PeriodResult(const SweepSetup& setup, int i, float T)>;
 
+// The full-precision result of period i from its two work files, right after its diagram step.
+PeriodResult full_precision_result(const SweepSetup& setup, int i, float T);
+
 // Everything a period needs, the same for every period of the sweep.
 struct PeriodWork {
     BatchSteps steps;

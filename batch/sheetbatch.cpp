@@ -13,6 +13,7 @@
 #include "batch/period_run.hpp"
 #include "batch/response_table.hpp"
 #include "batch/scratch_files.hpp"
+#include "batch/sweep_outputs.hpp"
 #include "batch/sweep_setup.hpp"
 #include "common/console.hpp"
 #include "common/errors.hpp"
@@ -117,14 +118,25 @@ std::vector<PeriodResult> run_periods(Console& console, const PeriodWork& work, 
     return results;
 }
 
+// The files of the sweep that the outputs of its options must not replace.
+std::vector<fs::path> sweep_files(const SweepSetup& setup)
+{
+    std::vector<fs::path> files = sweep_inputs(setup);
+    files.emplace_back(response_file(setup).name());
+    return files;
+}
+
 void run_sweep(Console& console, const BatchSteps& steps, const SweepOptions& options, PeriodDistributor* distributor)
 {
     SweepSetup setup = ask_setup(console);
     const std::vector<float> T = read_periods(setup.PERIODS);
     OutputFile response = open_response_file(setup);
-    const PeriodWork work{steps, setup, {}};
+    check_sweep_outputs(options, sweep_files(setup));
+    const PeriodWork work{steps, setup, wants_period_results(options) ? ResultStep(full_precision_result) : ResultStep()};
     const std::vector<PeriodResult> results = run_periods(console, work, T, options, distributor);
     write_responses(response, static_cast<int>(T.size()));
+    // After the sweep, the EDI files and the table from the list of PeriodResult.
+    write_sweep_outputs(options, results);
     remove_work_files();
 }
 
