@@ -51,6 +51,21 @@ std::optional<PeriodResult> run_period(const PeriodWork& work, int i, float T, s
     return work.result(setup, i, T);
 }
 
+PeriodOutcome failed_period(int i, const std::exception& error)
+{
+    PeriodOutcome outcome;
+    outcome.period = i;
+    if (const auto* fatal = dynamic_cast<const FatalError*>(&error)) {
+        outcome.end = PeriodEnd::Fatal;
+        outcome.message = fatal->message();
+        outcome.status = fatal->status();
+    } else {
+        outcome.end = PeriodEnd::Internal;
+        outcome.message = error.what();
+    }
+    return outcome;
+}
+
 PeriodOutcome run_period_recorded(const PeriodWork& work, int i, float T)
 {
     PeriodOutcome outcome;
@@ -58,13 +73,8 @@ PeriodOutcome run_period_recorded(const PeriodWork& work, int i, float T)
     std::ostringstream screen;
     try {
         outcome.result = run_period(work, i, T, screen);
-    } catch (const FatalError& error) {
-        outcome.end = PeriodEnd::Fatal;
-        outcome.message = error.message();
-        outcome.status = error.status();
     } catch (const std::exception& error) {
-        outcome.end = PeriodEnd::Internal;
-        outcome.message = error.what();
+        outcome = failed_period(i, error);
     }
     outcome.screen = std::move(screen).str();
     return outcome;

@@ -2,6 +2,7 @@
 // files in the current folder, then (when the sweep's outputs need it) the period's
 // full-precision result.
 #pragma once
+#include <exception>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -36,5 +37,9 @@ std::optional<PeriodResult> run_period(const PeriodWork& work, int i, float T, s
 
 // The same with the screen kept and every way of ending recorded in the outcome.
 PeriodOutcome run_period_recorded(const PeriodWork& work, int i, float T);
+
+// The outcome of period i ended by `error`: a FatalError's message and status, or any other
+// error as an internal one.
+PeriodOutcome failed_period(int i, const std::exception& error);
 
 }  // namespace sheet::batch

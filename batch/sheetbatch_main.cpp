@@ -3,6 +3,9 @@
 #include "batch/sheetbatch.hpp"
 #include "batch/sweep_options.hpp"
 #include "common/program_main.hpp"
+#if SUITE_MPI
+#include "batch/mpi/mpi_sweep.hpp"
+#endif
 
 int main(int argc, char** argv) {
     const sheet::ProgramInfo info{
@@ -21,6 +24,16 @@ int main(int argc, char** argv) {
         options = sheet::batch::sweep_options(*front.line);
     } catch (const sheet::UsageError& error) {
         return sheet::usage_failure(info, error.what());
+    }
+    if (options.mpi) {
+        if (options.jobs != 1) {
+            return sheet::usage_failure(info, "--jobs and --mpi do not go together: start one rank per core instead");
+        }
+#if SUITE_MPI
+        return sheet::batch::run_mpi_sheetbatch(options);
+#else
+        return sheet::usage_failure(info, "--mpi needs a sheetbatch built with MPI (cmake -DSUITE_MPI=ON)");
+#endif
     }
     return sheet::run_program([&](std::istream& in, std::ostream& out) { sheet::batch::run_sheetbatch(in, out, options); });
 }
