@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstdio>
@@ -265,7 +266,8 @@ std::vector<std::string> split_lines(const std::string& text)
     return lines;
 }
 
-Outcome run_driver_in(const fs::path& folder, const std::string& keyboard, const BatchSteps& steps)
+Outcome run_driver_in(const fs::path& folder, const std::string& keyboard, const BatchSteps& steps,
+                      const SweepOptions& options)
 {
     std::cout.flush();
     const pid_t pid = fork();
@@ -277,7 +279,7 @@ Outcome run_driver_in(const fs::path& folder, const std::string& keyboard, const
             std::ofstream screen("screen.txt");
             std::istringstream in(keyboard);
             try {
-                run_sheetbatch(in, screen, steps);
+                run_sheetbatch(in, screen, steps, options);
             } catch (const FatalError& error) {
                 if (!error.message().empty()) screen << error.message() << '\n';
                 status = error.status();
@@ -293,7 +295,14 @@ Outcome run_driver_in(const fs::path& folder, const std::string& keyboard, const
     return {exit_status(wait_status), read_file(folder / "screen.txt")};
 }
 
-Outcome run_program_in(const fs::path& folder, const std::string& keyboard)
+Outcome run_program_in(const fs::path& folder, const std::string& keyboard, const std::vector<std::string>& args)
+{
+    std::vector<std::string> command{std::string(SUITE_BINARY_DIR) + "/sheetbatch"};
+    command.insert(command.end(), args.begin(), args.end());
+    return run_command_in(folder, keyboard, command);
+}
+
+Outcome run_command_in(const fs::path& folder, const std::string& keyboard, const std::vector<std::string>& command)
 {
     const fs::path input = folder / "keyboard.txt";
     const fs::path output = folder / "screen.txt";
@@ -303,11 +312,12 @@ Outcome run_program_in(const fs::path& folder, const std::string& keyboard)
     posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const std::string program = std::string(SUITE_BINARY_DIR) + "/sheetbatch";
-    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+    std::vector<char*> argv;
+    for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
     pid_t pid = 0;
     Outcome outcome;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ) == 0) {
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
         int wait_status = 0;
         waitpid(pid, &wait_status, 0);
         outcome.status = exit_status(wait_status);
@@ -315,6 +325,21 @@ Outcome run_program_in(const fs::path& folder, const std::string& keyboard)
     posix_spawn_file_actions_destroy(&actions);
     outcome.screen = read_file(output);
     return outcome;
+}
+
+std::map<std::string, std::string> folder_contents(const fs::path& folder, const std::vector<std::string>& except)
+{
+    std::map<std::string, std::string> contents;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+        const std::string name = entry.path().lexically_relative(folder).string();
+        if (std::find(except.begin(), except.end(), name) != except.end()) continue;
+        if (entry.is_directory()) {
+            contents[name + "/"] = "";
+        } else {
+            contents[name] = read_file(entry.path());
+        }
+    }
+    return contents;
 }
 
 BatchSteps logged_steps() { return {stand_in_engine, logged_diagram}; }

@@ -4,6 +4,7 @@
 #pragma once
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -38,11 +39,21 @@ struct Outcome {
 };
 
 // Runs the driver library in a forked child whose working folder is `folder`, with `keyboard`
-// as the driver's keyboard and the given steps; the child ends as the program would.
-Outcome run_driver_in(const fs::path& folder, const std::string& keyboard, const BatchSteps& steps);
+// as the driver's keyboard, the given steps and options; the child ends as the program would.
+Outcome run_driver_in(const fs::path& folder, const std::string& keyboard, const BatchSteps& steps,
+                      const SweepOptions& options = {});
 
-// Runs the program `sheetbatch` in `folder` with `keyboard` as its standard input.
-Outcome run_program_in(const fs::path& folder, const std::string& keyboard);
+// Runs the program `sheetbatch` in `folder` with `keyboard` as its standard input and `args`
+// as its arguments.
+Outcome run_program_in(const fs::path& folder, const std::string& keyboard, const std::vector<std::string>& args = {});
+
+// Runs `command` (a program and its arguments) in `folder` with `keyboard` as its standard
+// input; the screen is its standard output.
+Outcome run_command_in(const fs::path& folder, const std::string& keyboard, const std::vector<std::string>& command);
+
+// Every file below `folder` (names relative to it, folders as "name/") with its bytes, for
+// comparing what two runs leave; `except` names are left out.
+std::map<std::string, std::string> folder_contents(const fs::path& folder, const std::vector<std::string>& except = {});
 
 // The steps of a test run: a stand-in engine and the real diagram step, both logging their
 // answer files (one after another, each followed by a line "----") to "engine.log" and

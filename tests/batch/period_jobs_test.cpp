@@ -1,0 +1,108 @@
+// Sweeps with periods run at once (--jobs N) against the serial sweep of the same answers in a
+// folder of the same files: the screen, the exit status and every file left behind (response
+// table, reports, EDI files, CSV table, and after a failure the failing period's scratch files)
+// must be the same byte for byte, whatever N is.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "batch_fixture.hpp"
+
+namespace sheet::batch::testing {
+namespace {
+
+const std::string kKeyboard = "16 32\nmodel\nperiods\npoints\nresponse\n";
+const std::vector<std::string> kExchangeOutputs{"--edi", "edi", "--table", "responses.csv"};
+
+// A run folder "run" with the model deck, the point deck and the period list, and a deck
+// beside it in "decks" for answers that climb out of the run folder.
+fs::path prepare_run(const TempFolder& folder, const std::string& periods, const std::vector<std::string>& left_over)
+{
+    const fs::path run = folder / "run";
+    fs::create_directories(run);
+    fs::create_directories(folder / "decks");
+    write_file(run / "model.dat", small_model_deck());
+    write_file(folder / "decks" / "model.dat", small_model_deck());
+    write_file(run / "periods.dat", periods);
+    write_file(run / "points.dat", point_deck(1));
+    for (const std::string& name : left_over) write_file(run / name, "from an earlier run\n");
+    return run;
+}
+
+struct Sweep {
+    Outcome outcome;
+    std::map<std::string, std::string> files;
+};
+
+Sweep sweep(const std::string& keyboard, const std::string& periods, const std::vector<std::string>& left_over,
+            const std::vector<std::string>& args)
+{
+    TempFolder folder;
+    const fs::path run = prepare_run(folder, periods, left_over);
+    Sweep s;
+    s.outcome = run_program_in(run, keyboard, args);
+    s.files = folder_contents(run, {"keyboard.txt", "screen.txt"});
+    return s;
+}
+
+std::vector<std::string> with_jobs(const std::string& jobs)
+{
+    std::vector<std::string> args = kExchangeOutputs;
+    args.insert(args.end(), {"--jobs", jobs});
+    return args;
+}
+
+void expect_same_as_serial(const Sweep& serial, const Sweep& parallel)
+{
+    EXPECT_EQ(parallel.outcome.status, serial.outcome.status);
+    EXPECT_EQ(parallel.outcome.screen, serial.outcome.screen);
+    std::vector<std::string> serial_names, parallel_names;
+    for (const auto& [name, bytes] : serial.files) serial_names.push_back(name);
+    for (const auto& [name, bytes] : parallel.files) parallel_names.push_back(name);
+    ASSERT_EQ(parallel_names, serial_names);
+    for (const auto& [name, bytes] : serial.files) EXPECT_TRUE(parallel.files.at(name) == bytes) << name << " differs";
+}
+
+struct JobsCase {
+    const char* name;
+    std::string keyboard;
+    std::string periods;
+    std::vector<std::string> left_over;
+    std::vector<std::string> jobs;  // the --jobs values compared with the serial sweep
+    int status;                     // of the serial sweep
+    std::vector<std::string> expected;  // files the serial sweep leaves (a check on the case itself)
+};
+
+TEST(PeriodJobs, EveryNumberOfJobsLeavesWhatTheSerialSweepLeaves)
+{
+    const std::vector<JobsCase> cases{
+        {"five periods", kKeyboard, "5\n0.5 10. 100.\n2000. 3.\n", {}, {"1", "2", "3"}, 0,
+         {"response.dat", "responses.csv", "edi/Near_block.edi", "DIAG5.PRN", "PR_5Y.PRN"}},
+        {"more jobs than periods", kKeyboard, "2\n10. 100.\n", {}, {"7", "0"}, 0, {"response.dat", "DIAG2.PRN"}},
+        {"a deck named from above the run folder", "16 32\n../decks/model\nperiods\npoints\nresponse\n",
+         "3\n10. 100. 1000.\n", {}, {"3"}, 0, {"response.dat", "DIAG3.PRN"}},
+        {"a failing period in the middle", kKeyboard, "5\n10. 100. 0. 1000. 20.\n", {}, {"2", "3", "5"}, 1,
+         {"DIAG2.PRN", "PR_3X.PRN", "task", "wr_3x.wkf"}},
+        {"an engine report left over in the middle", kKeyboard, "4\n10. 100. 1000. 20.\n", {"PR_3Y.PRN"},
+         {"2", "4"}, 1, {"DIAG2.PRN", "PR_3X.PRN", "wr_3x.wkf"}},
+        {"an answer file left over", kKeyboard, "3\n10. 100. 1000.\n", {"task"}, {"3"}, 1, {"task"}},
+    };
+    for (const JobsCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Sweep serial = sweep(c.keyboard, c.periods, c.left_over, kExchangeOutputs);
+        ASSERT_EQ(serial.outcome.status, c.status) << serial.outcome.screen;
+        for (const std::string& name : c.expected) EXPECT_TRUE(serial.files.contains(name)) << name;
+        if (c.status != 0) {
+            EXPECT_FALSE(serial.files.contains("response.dat"));
+            EXPECT_FALSE(serial.files.contains("responses.csv"));
+        }
+        for (const std::string& jobs : c.jobs) {
+            SCOPED_TRACE("--jobs " + jobs);
+            expect_same_as_serial(serial, sweep(c.keyboard, c.periods, c.left_over, with_jobs(jobs)));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace sheet::batch::testing
