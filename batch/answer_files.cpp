@@ -1,5 +1,7 @@
 #include "batch/answer_files.hpp"
 
+#include <cstdlib>
+
 #include "common/edit_list.hpp"
 
 namespace sheet::batch {
@@ -48,11 +50,16 @@ PeriodFiles::PeriodFiles(int i) : tag(period_tag(i))
     diagram_report = opened_report_name(NameField::kShortWidth, diagram);
 }
 
+const fmt::EditList& period_answer()
+{
+    static const fmt::EditList period("(1P,E12.5)");
+    return period;
+}
+
 std::string engine_answers(const EngineRun& run, const PeriodFiles& files, Polarization pol)
 {
     static const fmt::EditList text("(A)");
     static const fmt::EditList limits("(F6.4,1X,I4)");
-    static const fmt::EditList period("(1P,E12.5)");
     const bool x = pol == Polarization::X;
     std::string out = mesh_line(run.NX, run.NY);
     text.writeTo(out, {x ? files.print_x : files.print_y});
@@ -62,9 +69,14 @@ std::string engine_answers(const EngineRun& run, const PeriodFiles& files, Polar
     text.writeTo(out, {kModes});
     text.writeTo(out, {x ? "0" : "-1"});
     limits.writeTo(out, {kEPS0, kIT_MAX});
-    period.writeTo(out, {run.T});
+    period_answer().writeTo(out, {run.T});
     text.writeTo(out, {x ? "X" : "Y"});
     return out;
+}
+
+float period_as_answered(float T)
+{
+    return std::strtof(period_answer().write({T}).c_str(), nullptr);
 }
 
 std::string diagram_answers(const PeriodFiles& files, const NameField& point_file)

@@ -42,6 +42,9 @@ struct EngineRun {
 //   (F6.4,1X,I4) EPS0 = 0.001, IT_MAX = 1000; (1P,E12.5) T; (A) "X" or "Y".
 std::string engine_answers(const EngineRun& run, const PeriodFiles& files, Polarization pol);
 
+// The period T as an engine run reads it back from its answer line (1P,E12.5): six digits.
+float period_as_answered(float T);
+
 // The five answer lines of the diagram step: "diag"k, the X and Y work files, the option word
 // "00112111" and the point file (its 32-character field).
 std::string diagram_answers(const PeriodFiles& files, const NameField& point_file);

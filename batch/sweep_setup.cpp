@@ -3,6 +3,7 @@
 #include <fstream>
 #include <string>
 
+#include "batch/answer_files.hpp"
 #include "batch/period_list.hpp"
 #include "common/errors.hpp"
 #include "common/file_open.hpp"
@@ -60,7 +61,7 @@ void check_periods(const std::vector<float>& T)
 {
     static const fmt::EditList report("(A,I3,A,1P,E12.5,A)");
     for (std::size_t i = 0; i < T.size(); ++i) {
-        if (!(T[i] < kPeriodLimit)) {
+        if (!(period_as_answered(T[i]) < kPeriodLimit)) {
             std::string line = report.write({" <<<  Period ", static_cast<int>(i) + 1, " of the list is",
                                              T[i], " s: periods must stay below 1.0E+07 s  >>>"});
             line.pop_back();

@@ -62,12 +62,44 @@ TEST(Program, EarlyEndsWithTheirMessagesAndStatus)
          {" <<<  File= " + fmt::field("DIAG1.PRN", 32), "      IOstat=   17",
           "<<<  PRNT_FILE open error     "},
          {"PR_1X.PRN", "PR_1Y.PRN", "diag", "wr_1x.wkf", "wr_1y.wkf"}, {"task", "gkrn.wkg", "response.dat"}},
+        // Outputs and periods that could only fail after the sweep are refused before it.
+        {"response file named after the deck", "16 32\nmodel\nperiods\npoints\nmodel\n", "1\n1.\n", {},
+         {" <<<  File= " + fmt::field("model.dat", 32) + " is an input of the sweep  >>>",
+          "<<<  Wdata_File open error  >>>"},
+         {}, {"PR_1X.PRN", "task"}},
+        {"response file named after the point deck in another spelling", "16 32\nmodel\nperiods\npoints\n./points.dat\n",
+         "1\n1.\n", {},
+         {" <<<  File= " + fmt::field("./points.dat", 32) + " is an input of the sweep  >>>",
+          "<<<  Wdata_File open error  >>>"},
+         {}, {"PR_1X.PRN"}},
+        {"response file named after the period list", "16 32\nmodel\nperiods\npoints\nperiods\n", "1\n1.\n", {},
+         {" <<<  File= " + fmt::field("periods.dat", 32) + " is an input of the sweep  >>>",
+          "<<<  Wdata_File open error  >>>"},
+         {}, {"PR_1X.PRN"}},
+        {"response file in a missing folder", "16 32\nmodel\nperiods\npoints\nnone/response\n", "1\n1.\n", {},
+         {" <<<  cannot write none/response.dat: No such file or directory  >>>", "<<<  Wdata_File open error  >>>"},
+         {}, {"PR_1X.PRN", "task"}},
+        {"response file that is a folder", "16 32\nmodel\nperiods\npoints\nold.dat\n", "1\n1.\n", {"old.dat/"},
+         {" <<<  File= " + fmt::field("old.dat", 32) + " is a folder  >>>", "<<<  Wdata_File open error  >>>"},
+         {}, {"PR_1X.PRN"}},
+        {"period that the engine's answer rounds to 1e7 s", kKeyboard, "3\n10. 9999996. 100.\n", {},
+         {" <<<  Period   2 of the list is 1.00000E+07 s: periods must stay below 1.0E+07 s  >>>"}, {},
+         {"PR_1X.PRN", "task", "response.dat"}},
+        {"period beyond any float", kKeyboard, "1\n1.E39\n", {},
+         {" <<<  Period   1 of the list is    Infinity s: periods must stay below 1.0E+07 s  >>>"}, {},
+         {"PR_1X.PRN"}},
     };
     for (const EarlyEnd& c : cases) {
         SCOPED_TRACE(c.name);
         TempFolder folder;
         prepare_sweep(folder, c.periods);
-        for (const std::string& file : c.left_over) write_file(folder / file, "from an earlier run\n");
+        for (const std::string& file : c.left_over) {
+            if (file.ends_with('/')) {
+                fs::create_directory(folder / file);
+            } else {
+                write_file(folder / file, "from an earlier run\n");
+            }
+        }
         const Outcome outcome = run_program_in(folder.path(), c.keyboard);
         EXPECT_NE(outcome.status, 0);
         EXPECT_NE(outcome.status, -1);
@@ -75,8 +107,11 @@ TEST(Program, EarlyEndsWithTheirMessagesAndStatus)
         for (const std::string& file : c.kept) EXPECT_TRUE(fs::exists(folder / file)) << file;
         for (const std::string& file : c.absent) EXPECT_FALSE(fs::exists(folder / file)) << file;
         for (const std::string& file : c.left_over) {
-            EXPECT_EQ(read_file(folder / file), "from an earlier run\n") << file;
+            if (!file.ends_with('/')) EXPECT_EQ(read_file(folder / file), "from an earlier run\n") << file;
         }
+        EXPECT_EQ(read_file(folder / "model.dat"), small_model_deck());
+        EXPECT_EQ(read_file(folder / "points.dat"), point_deck(1));
+        EXPECT_EQ(read_file(folder / "periods.dat"), c.periods);
     }
 }
 

@@ -115,5 +115,17 @@ TEST(SweepFlow, HundredPeriodsAreAcceptedAndTaggedWithoutBlanks)
     EXPECT_EQ(table[first_values + 99].substr(0, 12), " 1.00000E+02");
 }
 
+TEST(SweepFlow, ThePeriodJustBelowTheLimitOfTheReportsIsTabulated)
+{
+    TempFolder folder;
+    prepare_sweep(folder, "2\n9999994. 0.5\n", 1);
+    const Outcome outcome = run_driver_in(folder.path(), kKeyboard, light_steps());
+    ASSERT_EQ(outcome.status, 0) << outcome.screen;
+    const std::vector<std::string> table = split_lines(read_file(folder / "response.dat"));
+    ASSERT_GE(table.size(), 2U);
+    EXPECT_EQ(table[0], " Period9999990.00000");
+    EXPECT_EQ(table[1], " Period      0.50000");
+}
+
 }  // namespace
 }  // namespace sheet::batch::testing
