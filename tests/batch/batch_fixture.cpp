@@ -342,6 +342,17 @@ std::map<std::string, std::string> folder_contents(const fs::path& folder, const
     return contents;
 }
 
+void expect_same_run(const RunResult& reference, const RunResult& run)
+{
+    EXPECT_EQ(run.outcome.status, reference.outcome.status);
+    EXPECT_EQ(run.outcome.screen, reference.outcome.screen);
+    std::vector<std::string> reference_names, names;
+    for (const auto& entry : reference.files) reference_names.push_back(entry.first);
+    for (const auto& entry : run.files) names.push_back(entry.first);
+    ASSERT_EQ(names, reference_names);
+    for (const auto& [name, bytes] : reference.files) EXPECT_TRUE(run.files.at(name) == bytes) << name << " differs";
+}
+
 BatchSteps logged_steps() { return {stand_in_engine, logged_diagram}; }
 
 BatchSteps light_steps() { return {light_engine, light_diagram}; }

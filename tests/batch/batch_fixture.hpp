@@ -51,6 +51,16 @@ Outcome run_program_in(const fs::path& folder, const std::string& keyboard, cons
 // input; the screen is its standard output.
 Outcome run_command_in(const fs::path& folder, const std::string& keyboard, const std::vector<std::string>& command);
 
+// What a run leaves: its outcome and the files of its folder.
+struct RunResult {
+    Outcome outcome;
+    std::map<std::string, std::string> files;
+};
+
+// Expects `run` to end as `reference` did, with the same screen, and to leave the same files
+// with the same bytes.
+void expect_same_run(const RunResult& reference, const RunResult& run);
+
 // Every file below `folder` (names relative to it, folders as "name/") with its bytes, for
 // comparing what two runs leave; `except` names are left out.
 std::map<std::string, std::string> folder_contents(const fs::path& folder, const std::vector<std::string>& except = {});

@@ -30,17 +30,12 @@ fs::path prepare_run(const TempFolder& folder, const std::string& periods, const
     return run;
 }
 
-struct Sweep {
-    Outcome outcome;
-    std::map<std::string, std::string> files;
-};
-
-Sweep sweep(const std::string& keyboard, const std::string& periods, const std::vector<std::string>& left_over,
+RunResult sweep(const std::string& keyboard, const std::string& periods, const std::vector<std::string>& left_over,
             const std::vector<std::string>& args)
 {
     TempFolder folder;
     const fs::path run = prepare_run(folder, periods, left_over);
-    Sweep s;
+    RunResult s;
     s.outcome = run_program_in(run, keyboard, args);
     s.files = folder_contents(run, {"keyboard.txt", "screen.txt"});
     return s;
@@ -51,17 +46,6 @@ std::vector<std::string> with_jobs(const std::string& jobs)
     std::vector<std::string> args = kExchangeOutputs;
     args.insert(args.end(), {"--jobs", jobs});
     return args;
-}
-
-void expect_same_as_serial(const Sweep& serial, const Sweep& parallel)
-{
-    EXPECT_EQ(parallel.outcome.status, serial.outcome.status);
-    EXPECT_EQ(parallel.outcome.screen, serial.outcome.screen);
-    std::vector<std::string> serial_names, parallel_names;
-    for (const auto& [name, bytes] : serial.files) serial_names.push_back(name);
-    for (const auto& [name, bytes] : parallel.files) parallel_names.push_back(name);
-    ASSERT_EQ(parallel_names, serial_names);
-    for (const auto& [name, bytes] : serial.files) EXPECT_TRUE(parallel.files.at(name) == bytes) << name << " differs";
 }
 
 struct JobsCase {
@@ -90,7 +74,7 @@ TEST(PeriodJobs, EveryNumberOfJobsLeavesWhatTheSerialSweepLeaves)
     };
     for (const JobsCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const Sweep serial = sweep(c.keyboard, c.periods, c.left_over, kExchangeOutputs);
+        const RunResult serial = sweep(c.keyboard, c.periods, c.left_over, kExchangeOutputs);
         ASSERT_EQ(serial.outcome.status, c.status) << serial.outcome.screen;
         for (const std::string& name : c.expected) EXPECT_TRUE(serial.files.contains(name)) << name;
         if (c.status != 0) {
@@ -99,7 +83,7 @@ TEST(PeriodJobs, EveryNumberOfJobsLeavesWhatTheSerialSweepLeaves)
         }
         for (const std::string& jobs : c.jobs) {
             SCOPED_TRACE("--jobs " + jobs);
-            expect_same_as_serial(serial, sweep(c.keyboard, c.periods, c.left_over, with_jobs(jobs)));
+            expect_same_run(serial, sweep(c.keyboard, c.periods, c.left_over, with_jobs(jobs)));
         }
     }
 }

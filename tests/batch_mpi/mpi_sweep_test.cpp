@@ -15,18 +15,13 @@ namespace {
 const std::string kKeyboard = "16 32\nmodel\nperiods\npoints\nresponse\n";
 const std::vector<std::string> kOutputs{"--edi", "edi", "--table", "responses.csv"};
 
-struct Sweep {
-    Outcome outcome;
-    std::map<std::string, std::string> files;
-};
-
-Sweep sweep(const std::string& periods, const std::vector<std::string>& command)
+RunResult sweep(const std::string& periods, const std::vector<std::string>& command)
 {
     TempFolder folder;
     write_file(folder / "model.dat", small_model_deck());
     write_file(folder / "periods.dat", periods);
     write_file(folder / "points.dat", point_deck(1));
-    Sweep s;
+    RunResult s;
     s.outcome = run_command_in(folder.path(), kKeyboard, command);
     s.files = folder_contents(folder.path(), {"keyboard.txt", "screen.txt"});
     return s;
@@ -56,17 +51,10 @@ TEST(MpiSweep, TwoRanksLeaveWhatTheSerialSweepLeaves)
     mpi_args.push_back("--mpi");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Sweep serial = sweep(c.periods, program({}, kOutputs));
+        RunResult serial = sweep(c.periods, program({}, kOutputs));
         ASSERT_EQ(serial.outcome.status, c.status) << serial.outcome.screen;
-        const Sweep mpi = sweep(c.periods, program({SUITE_MPIEXEC, "-n", "2", "--oversubscribe"}, mpi_args));
-        EXPECT_EQ(mpi.outcome.status, serial.outcome.status);
-        EXPECT_EQ(mpi.outcome.screen, serial.outcome.screen);
         for (const std::string& name : c.kept_by_ranks) EXPECT_EQ(serial.files.erase(name), 1U) << name;
-        std::vector<std::string> serial_names, mpi_names;
-        for (const auto& entry : serial.files) serial_names.push_back(entry.first);
-        for (const auto& entry : mpi.files) mpi_names.push_back(entry.first);
-        ASSERT_EQ(mpi_names, serial_names);
-        for (const auto& [name, bytes] : serial.files) EXPECT_TRUE(mpi.files.at(name) == bytes) << name << " differs";
+        expect_same_run(serial, sweep(c.periods, program({SUITE_MPIEXEC, "-n", "2", "--oversubscribe"}, mpi_args)));
     }
 }
 
