@@ -4,6 +4,7 @@
 // must be the same byte for byte, whatever N is.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,31 @@ TEST(PeriodJobs, EveryNumberOfJobsLeavesWhatTheSerialSweepLeaves)
             SCOPED_TRACE("--jobs " + jobs);
             expect_same_run(serial, sweep(c.keyboard, c.periods, c.left_over, with_jobs(jobs)));
         }
+    }
+}
+
+// A job that dies without a word (here: it aborts in its second period) ends the sweep with a
+// one-line reason instead of a hang or a table without that period; no job folder stays.
+TEST(PeriodJobs, AJobThatDiesEndsTheSweep)
+{
+    TempFolder folder;
+    write_file(folder / "model.dat", small_model_deck());
+    write_file(folder / "periods.dat", "3\n1. 2. 3.\n");
+    write_file(folder / "points.dat", point_deck(1));
+    BatchSteps steps = light_steps();
+    steps.diagram = [diagram = steps.diagram](std::istream& answers, std::ostream& screen) {
+        if (fs::exists("wr_2x.wkf")) std::abort();
+        diagram(answers, screen);
+    };
+    SweepOptions options;
+    options.jobs = 2;
+    const Outcome outcome = run_driver_in(folder.path(), kKeyboard, steps, options);
+    EXPECT_EQ(outcome.status, 99);
+    EXPECT_TRUE(outcome.screen.ends_with("exception: the job of period 2 ended without a result (signal 6)\n")) << outcome.screen;
+    EXPECT_TRUE(fs::exists(folder / "DIAG1.PRN"));
+    for (const auto& [name, bytes] : folder_contents(folder.path())) {
+        EXPECT_FALSE(name.starts_with("response.dat")) << name;
+        EXPECT_FALSE(name.starts_with("sheetbatch-")) << name;
     }
 }
 
