@@ -235,6 +235,7 @@ TEST_F(ExportTest, BadInputsEndWithOneLineAndWriteNoOutput)
     const std::string sample = read_file("y.wkf");
     write_file("cut.wkf", sample.substr(0, 5 * 4096));
     write_file("text.wkf", "no work file at all\n");
+    write_file("header.wkf", "   3" + std::string(4092, ' ') + std::string(8192, 'x'));
     write_file("out.vti", "an earlier result\n");
     fs::create_directory("folder.wkf");
 
@@ -248,13 +249,15 @@ TEST_F(ExportTest, BadInputsEndWithOneLineAndWriteNoOutput)
         {"three work files", {"vtk", "x.wkf", "y.wkf", "x2.wkf", "-o", "out.vti"}, 2,
          "sheetexport vtk: at most two work files, given 3 (see 'sheetexport vtk --help')\n"},
         {"missing work file", {"vtk", "x.wkf", "none.wkf", "-o", "out.vti"}, 1, "sheetexport vtk: none.wkf: no such file\n"},
-        {"a folder", {"vtk", "folder.wkf", "-o", "out.vti"}, 1, "sheetexport vtk: folder.wkf: not a file\n"},
+        {"a folder", {"vtk", "folder.wkf", "-o", "out.vti"}, 1, "sheetexport vtk: folder.wkf: cannot be opened: a directory\n"},
         {"not a work file", {"vtk", "text.wkf", "-o", "out.vti"}, 1,
-         "sheetexport vtk: text.wkf: output step was not executed\n"},
+         "sheetexport vtk: text.wkf: the run's output step has not finished\n"},
+        {"damaged header", {"vtk", "header.wkf", "-o", "out.vti"}, 1,
+         "sheetexport vtk: header.wkf: damaged header record (grid or period)\n"},
         {"run stopped before its output step", {"vtk", "x.wkf", "y_step2.wkf", "-o", "out.vti"}, 1,
-         "sheetexport vtk: y_step2.wkf: output step was not executed\n"},
+         "sheetexport vtk: y_step2.wkf: the run's output step has not finished\n"},
         {"cut work file", {"vtk", "x.wkf", "cut.wkf", "-o", "out.vti"}, 1,
-         "sheetexport vtk: cut.wkf: the work file is incomplete\n"},
+         "sheetexport vtk: cut.wkf: the file ends before the end of the sheet conductance S(x,y) block\n"},
         {"same polarization", {"vtk", "x.wkf", "x2.wkf", "-o", "out.vti"}, 1,
          "sheetexport vtk: x.wkf, x2.wkf: the two work files are polarizations X and X, not X and Y\n"},
         {"different grids", {"vtk", "x.wkf", "y_dx.wkf", "-o", "out.vti"}, 1,
