@@ -27,8 +27,6 @@ std::vector<std::complex<float>> complex_of(const ComplexPlane& plane)
 
 GridFields read_grid_fields(const fs::path& file)
 {
-    std::error_code error;
-    if (!fs::exists(file, error)) throw ExportError(file.string() + ": no such file");
     try {
         WorkFileReader reader = WorkFileReader::open(file);
         WorkResults work = readWorkResults(reader);

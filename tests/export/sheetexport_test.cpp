@@ -248,7 +248,7 @@ TEST_F(ExportTest, BadInputsEndWithOneLineAndWriteNoOutput)
         {"no work file", {"vtk", "-o", "out.vti"}, 2, "sheetexport vtk: missing work file (see 'sheetexport vtk --help')\n"},
         {"three work files", {"vtk", "x.wkf", "y.wkf", "x2.wkf", "-o", "out.vti"}, 2,
          "sheetexport vtk: at most two work files, given 3 (see 'sheetexport vtk --help')\n"},
-        {"missing work file", {"vtk", "x.wkf", "none.wkf", "-o", "out.vti"}, 1, "sheetexport vtk: none.wkf: no such file\n"},
+        {"missing work file", {"vtk", "x.wkf", "none.wkf", "-o", "out.vti"}, 1, "sheetexport vtk: none.wkf: cannot be opened: No such file or directory\n"},
         {"a folder", {"vtk", "folder.wkf", "-o", "out.vti"}, 1, "sheetexport vtk: folder.wkf: cannot be opened: a directory\n"},
         {"not a work file", {"vtk", "text.wkf", "-o", "out.vti"}, 1,
          "sheetexport vtk: text.wkf: the run's output step has not finished\n"},
