@@ -26,7 +26,7 @@ PeriodResult full_precision_result(const SweepSetup& setup, int i, float T)
 {
     const PeriodFiles files(i);
     return period_result(NameField(NameField::kShortWidth, files.work_x),
-                         NameField(NameField::kShortWidth, files.work_y), setup.PointFn, T);
+                         NameField(NameField::kShortWidth, files.work_y), setup.PointFn, decimal_period(T));
 }
 
 std::optional<PeriodResult> run_period(const PeriodWork& work, int i, float T, std::ostream& screen)
