@@ -84,6 +84,7 @@ JobFolder::JobFolder(const fs::path& run_folder, int i, const std::vector<JobInp
             const fs::path name(input.name);
             if (name.empty() || name.is_absolute()) continue;
             const fs::path place = work_ / name;
+            if (fs::exists(fs::symlink_status(place, error))) continue;  // the same input named twice
             fs::create_directories(place.parent_path(), error);
             if (input.contents) {
                 std::ofstream(place, std::ios::binary) << *input.contents;

@@ -71,6 +71,8 @@ TEST(PeriodJobs, EveryNumberOfJobsLeavesWhatTheSerialSweepLeaves)
          {"DIAG2.PRN", "PR_3X.PRN", "task", "wr_3x.wkf"}},
         {"an engine report left over in the middle", kKeyboard, "4\n10. 100. 1000. 20.\n", {"PR_3Y.PRN"},
          {"2", "4"}, 1, {"DIAG2.PRN", "PR_3X.PRN", "wr_3x.wkf"}},
+        {"the model deck given as the point deck too", "16 32\nmodel\nperiods\nmodel\nresponse\n",
+         "2\n10. 100.\n", {}, {"2"}, 1, {"PR_1Y.PRN", "diag"}},
         {"an answer file left over", kKeyboard, "3\n10. 100. 1000.\n", {"task"}, {"3"}, 1, {"task"}},
     };
     for (const JobsCase& c : cases) {
