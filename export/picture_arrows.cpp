@@ -1,0 +1,67 @@
+#include "export/picture_arrows.hpp"
+
+#include <algorithm>
+
+#include "export/gnuplot_run.hpp"
+
+namespace sheet::picture {
+
+std::array<float, 4> arrows_in(ArrowConvention convention, const std::array<float, 4>& parkinson)
+{
+    if (convention == ArrowConvention::parkinson) return parkinson;
+    return {-parkinson[0], -parkinson[1], -parkinson[2], -parkinson[3]};
+}
+
+int default_arrow_step(const GridGeometry& grid) { return std::max(1, (std::max(grid.nx, grid.ny) + 23) / 24); }
+
+double arrow_scale_km(const GridGeometry& grid, int every)
+{
+    return 0.9 * every * std::min(grid.dx, grid.dy) / 1000.0 / 0.5;
+}
+
+namespace {
+
+// The data lines of the drawn arrows: "x_km y_km re_x re_y im_x im_y", from the cell nearest the
+// middle of every K-by-K block.
+std::string arrow_block(const ArrowMap& map)
+{
+    std::string text;
+    const int first = (map.every - 1) / 2;
+    for (int i = first; i < map.grid.nx; i += map.every) {
+        for (int j = first; j < map.grid.ny; j += map.every) {
+            const std::array<float, 4> arrow =
+                arrows_in(map.convention, map.parkinson[static_cast<std::size_t>(i) * map.grid.ny + j]);
+            text += data_value(cell_centre_km(i, map.grid.dx)) + ' ' + data_value(cell_centre_km(j, map.grid.dy));
+            for (float component : arrow) text += ' ' + data_value(component);
+            text += '\n';
+        }
+    }
+    return text;
+}
+
+}  // namespace
+
+PictureText arrow_picture(const ArrowMap& map, const PictureNames& names, const PictureSize& size)
+{
+    const std::string convention = map.convention == ArrowConvention::parkinson ? "Parkinson" : "Wiese";
+    const DataColumn conductance{map.conductance, true};
+    PictureText text;
+    text.data = "# sheet conductance S: x_km (north) y_km (east) S\n" + grid_block(map.grid, {&conductance, 1}) +
+                "\n# induction arrows (" + convention + "), every " + std::to_string(map.every) +
+                " cells: x_km y_km real_x real_y imag_x imag_y\n" + arrow_block(map);
+    text.script =
+        script_head(size, names.png.filename().string(), names.data.filename().string()) +
+        map_frame(map.grid, picture_title("induction arrows (" + convention + ")", map.caption.title, map.caption.period)) +
+        colour_bar(colour_scale(map.conductance, ScaleKind::logarithmic, "S (S)"), kGrey) +
+        "# An arrow of length 1 is drawn `scale` km long.\n"
+        "scale = " + data_value(arrow_scale_km(map.grid, map.every)) + "\n"
+        "set arrow 1 from graph 0, graph -0.16 rto first 0.5*scale, first 0 head filled lc rgb 'black' lw 2\n"
+        "set label 1 sprintf('reference arrow 0.5 (%g km)', 0.5*scale) at graph 0, graph -0.2 left\n"
+        "set key below right\n"
+        "plot datafile index 0 using 2:1:3 with image notitle, \\\n"
+        "     datafile index 1 using 2:1:(scale*$4):(scale*$3) with vectors head filled lc rgb 'red' lw 2 title 'real', \\\n"
+        "     datafile index 1 using 2:1:(scale*$6):(scale*$5) with vectors head filled lc rgb 'blue' lw 2 title 'imaginary'\n";
+    return text;
+}
+
+}  // namespace sheet::picture

@@ -1,0 +1,131 @@
+#include "export/picture_script.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <stdexcept>
+
+#include "export/gnuplot_run.hpp"
+
+namespace sheet::picture {
+
+namespace {
+
+int pixel_count(std::string_view text)
+{
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < 100 || value > 20000) {
+        throw std::invalid_argument("bad picture size '" + std::string(text) + "': give W,H in pixels, each 100 to 20000");
+    }
+    return value;
+}
+
+std::string number(double value, const char* format)
+{
+    char text[40];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+}  // namespace
+
+PictureSize parse_picture_size(std::string_view text)
+{
+    const std::size_t comma = text.find(',');
+    if (comma == std::string_view::npos) {
+        throw std::invalid_argument("bad picture size '" + std::string(text) + "': give W,H in pixels, each 100 to 20000");
+    }
+    return {pixel_count(text.substr(0, comma)), pixel_count(text.substr(comma + 1))};
+}
+
+double cell_centre_km(int index, double size) { return (index + 0.5) * size / 1000.0; }
+
+ColourScale colour_scale(std::span<const float> values, ScaleKind kind, std::string label)
+{
+    double low = std::numeric_limits<double>::infinity();
+    double high = -low;
+    double low_positive = low;
+    for (float value : values) {
+        if (!std::isfinite(value)) continue;
+        low = std::min(low, double{value});
+        high = std::max(high, double{value});
+        if (value > 0.0f) low_positive = std::min(low_positive, double{value});
+    }
+    const bool logarithmic = high > 0.0 && (kind == ScaleKind::logarithmic ||
+                                            (kind == ScaleKind::logarithmic_beyond_two_decades && high > 100.0 * low_positive));
+    ColourScale scale{logarithmic, logarithmic ? low_positive : low, high, std::move(label)};
+    if (!std::isfinite(scale.low)) {
+        scale.low = 0.0;
+        scale.high = 1.0;
+    } else if (scale.low == scale.high) {
+        const double spread = scale.logarithmic ? 0.0 : std::max(std::abs(scale.low) * 0.01, 1e-30);
+        scale.low = scale.logarithmic ? scale.low / 1.1 : scale.low - spread;
+        scale.high = scale.logarithmic ? scale.high * 1.1 : scale.high + spread;
+    }
+    return scale;
+}
+
+std::string data_value(double value, bool logarithmic)
+{
+    if (!std::isfinite(value) || (logarithmic && value <= 0.0)) return "NaN";
+    return number(value, "%.9g");
+}
+
+std::string script_head(const PictureSize& size, std::string_view png_name, std::string_view data_name)
+{
+    return "# Written by sheetexport. Re-render in this folder with: gnuplot <this script>\n"
+           "# (set outfile='other.png' with -e to write elsewhere); the data are in " + std::string(data_name) + ".\n"
+           "set encoding utf8\n"
+           "set terminal pngcairo size " + std::to_string(size.width) + "," + std::to_string(size.height) +
+           " noenhanced font ',11'\n"
+           "if (!exists(\"outfile\")) outfile = " + gnuplot_string(png_name) + "\n"
+           "set output outfile\n"
+           "datafile = " + gnuplot_string(data_name) + "\n";
+}
+
+std::string map_frame(const GridGeometry& grid, std::string_view title)
+{
+    return "set title " + std::string(title) + "\n"
+           "set xlabel 'y (km, east)'\n"
+           "set ylabel 'x (km, north)'\n"
+           "set xrange [0:" + number(grid.ny * grid.dy / 1000.0, "%.6g") + "]\n"
+           "set yrange [0:" + number(grid.nx * grid.dx / 1000.0, "%.6g") + "]\n"
+           "set size ratio -1\n"
+           "set tics out\n";
+}
+
+std::string colour_bar(const ColourScale& scale, std::string_view palette)
+{
+    return "set palette " + std::string(palette) + "\n" +
+           (scale.logarithmic ? "set logscale cb\n" : "unset logscale cb\n") +
+           "set cbrange [" + number(scale.low, "%.6g") + ":" + number(scale.high, "%.6g") + "]\n"
+           "set cblabel " + gnuplot_string(scale.label) + "\n"
+           "set format cb '%g'\n";
+}
+
+std::string grid_block(const GridGeometry& grid, std::span<const DataColumn> columns)
+{
+    std::string text;
+    for (int i = 0; i < grid.nx; ++i) {
+        const std::string x = number(cell_centre_km(i, grid.dx), "%.6g");
+        for (int j = 0; j < grid.ny; ++j) {
+            text += x + ' ' + number(cell_centre_km(j, grid.dy), "%.6g");
+            for (const DataColumn& column : columns) {
+                text += ' ' + data_value(column.values[static_cast<std::size_t>(i) * grid.ny + j], column.logarithmic);
+            }
+            text += '\n';
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+std::string picture_title(std::string_view subject, std::string_view model_title, double period)
+{
+    return gnuplot_string(model_title) + ".\"\\n\"." + gnuplot_string(std::string(subject) + ", T = " + number(period, "%g") + " s");
+}
+
+}  // namespace sheet::picture
