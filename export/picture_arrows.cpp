@@ -55,8 +55,8 @@ PictureText arrow_picture(const ArrowMap& map, const PictureNames& names, const 
         colour_bar(colour_scale(map.conductance, ScaleKind::logarithmic, "S (S)"), kGrey) +
         "# An arrow of length 1 is drawn `scale` km long.\n"
         "scale = " + data_value(arrow_scale_km(map.grid, map.every)) + "\n"
-        "set arrow 1 from graph 0, graph -0.16 rto first 0.5*scale, first 0 head filled lc rgb 'black' lw 2\n"
-        "set label 1 sprintf('reference arrow 0.5 (%g km)', 0.5*scale) at graph 0, graph -0.2 left\n"
+        "set arrow 1 from screen 0.04, screen 0.03 rto first 0.5*scale, first 0 head filled lc rgb 'black' lw 2 front\n"
+        "set label 1 sprintf('reference arrow 0.5 (%g km)', 0.5*scale) at screen 0.04, screen 0.06 left front\n"
         "set key below right\n"
         "plot datafile index 0 using 2:1:3 with image notitle, \\\n"
         "     datafile index 1 using 2:1:(scale*$4):(scale*$3) with vectors head filled lc rgb 'red' lw 2 title 'real', \\\n"

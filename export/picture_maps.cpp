@@ -32,7 +32,9 @@ std::string level_list(const std::vector<double>& levels)
     std::string text;
     for (double level : levels) {
         if (!text.empty()) text += ',';
-        text += data_value(level);
+        char shown[16];
+        std::snprintf(shown, sizeof shown, "%.3g", level);
+        text += shown;
     }
     return text;
 }

@@ -30,6 +30,37 @@ std::string number(double value, const char* format)
     return text;
 }
 
+// A step of 1, 2 or 5 times a power of ten that divides `extent` into at most about six parts.
+double tic_step(double extent)
+{
+    const double rough = extent / 6.0;
+    const double decade = std::pow(10.0, std::floor(std::log10(rough)));
+    for (double factor : {1.0, 2.0, 5.0}) {
+        if (factor * decade >= rough) return factor * decade;
+    }
+    return 10.0 * decade;
+}
+
+// The tics of a logarithmic colour bar: the values 1, 2 and 5 times a power of ten inside the
+// range, or the two ends when fewer than two of those fall inside.
+std::string log_tics(double low, double high)
+{
+    std::vector<double> tics;
+    for (int decade = static_cast<int>(std::floor(std::log10(low))); decade <= std::ceil(std::log10(high)); ++decade) {
+        for (double factor : {1.0, 2.0, 5.0}) {
+            const double tic = factor * std::pow(10.0, decade);
+            if (tic >= low * (1 - 1e-9) && tic <= high * (1 + 1e-9)) tics.push_back(tic);
+        }
+    }
+    if (tics.size() < 2) tics = {low, high};
+    std::string text;
+    for (double tic : tics) {
+        if (!text.empty()) text += ", ";
+        text += number(tic, "%.3g");
+    }
+    return "set cbtics (" + text + ")\n";
+}
+
 }  // namespace
 
 PictureSize parse_picture_size(std::string_view text)
@@ -93,6 +124,8 @@ std::string map_frame(const GridGeometry& grid, std::string_view title)
            "set ylabel 'x (km, north)'\n"
            "set xrange [0:" + number(grid.ny * grid.dy / 1000.0, "%.6g") + "]\n"
            "set yrange [0:" + number(grid.nx * grid.dx / 1000.0, "%.6g") + "]\n"
+           "set xtics " + number(tic_step(grid.ny * grid.dy / 1000.0), "%g") + "\n"
+           "set ytics " + number(tic_step(grid.nx * grid.dx / 1000.0), "%g") + "\n"
            "set size ratio -1\n"
            "set tics out\n";
 }
@@ -100,9 +133,9 @@ std::string map_frame(const GridGeometry& grid, std::string_view title)
 std::string colour_bar(const ColourScale& scale, std::string_view palette)
 {
     return "set palette " + std::string(palette) + "\n" +
-           (scale.logarithmic ? "set logscale cb\n" : "unset logscale cb\n") +
+           (scale.logarithmic ? "set logscale cb\n" + log_tics(scale.low, scale.high) : "unset logscale cb\nset cbtics autofreq\n") +
            "set cbrange [" + number(scale.low, "%.6g") + ":" + number(scale.high, "%.6g") + "]\n"
-           "set cblabel " + gnuplot_string(scale.label) + "\n"
+           "set cblabel " + gnuplot_string(scale.label) + " offset 1.5,0\n"
            "set format cb '%g'\n";
 }
 

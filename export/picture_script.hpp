@@ -68,7 +68,7 @@ std::string colour_bar(const ColourScale& scale, std::string_view palette);
 // conductive in both), and a light grey scale for a map under arrows.
 inline constexpr std::string_view kWarmHigh = "rgbformulae 33,13,10";
 inline constexpr std::string_view kWarmLow = "rgbformulae 33,13,10 negative";
-inline constexpr std::string_view kGrey = "defined (0 'white', 1 'gray45')";
+inline constexpr std::string_view kGrey = "defined (0 '#ffffff', 1 '#707070')";
 
 // A block of the data file: one line "x_km y_km v1 v2 ..." per cell, a blank line after each x
 // row (the layout gnuplot's image and contour plots read). `columns` are grid planes; the flags
