@@ -16,7 +16,7 @@
 
 extern char** environ;
 
-namespace sheet::picture {
+namespace sheet::exporter {
 
 namespace fs = std::filesystem;
 
@@ -66,7 +66,7 @@ void require_one_line(const fs::path& path)
 {
     const std::string text = path.string();
     if (std::any_of(text.begin(), text.end(), [](unsigned char c) { return c < 0x20; })) {
-        throw PictureError("cannot hand gnuplot the name " + text + ": it holds a control character");
+        throw ExportError("cannot hand gnuplot the name " + text + ": it holds a control character");
     }
 }
 
@@ -90,7 +90,7 @@ struct Finished {
 Finished run_collecting_errors(const fs::path& program, const std::vector<std::string>& args)
 {
     std::array<int, 2> pipe_ends{};
-    if (::pipe(pipe_ends.data()) != 0) throw PictureError(std::string("cannot start gnuplot: ") + std::strerror(errno));
+    if (::pipe(pipe_ends.data()) != 0) throw ExportError(std::string("cannot start gnuplot: ") + std::strerror(errno));
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
@@ -107,7 +107,7 @@ Finished run_collecting_errors(const fs::path& program, const std::vector<std::s
     Finished finished;
     if (started != 0) {
         ::close(pipe_ends[0]);
-        throw PictureError("cannot start " + program.string() + ": " + std::strerror(started));
+        throw ExportError("cannot start " + program.string() + ": " + std::strerror(started));
     }
     std::array<char, 4096> buffer{};
     for (;;) {
@@ -131,7 +131,7 @@ Finished run_collecting_errors(const fs::path& program, const std::vector<std::s
 void render_png(const fs::path& script, const fs::path& png, std::string_view search_path)
 {
     const std::optional<fs::path> gnuplot = find_program("gnuplot", search_path);
-    if (!gnuplot) throw PictureError(gnuplot_missing_message(script));
+    if (!gnuplot) throw ExportError(gnuplot_missing_message(script));
     const fs::path folder = fs::absolute(png).parent_path();
     const std::string temporary = png.filename().string() + ".partial-" + std::to_string(::getpid());
     require_one_line(folder);
@@ -144,14 +144,14 @@ void render_png(const fs::path& script, const fs::path& png, std::string_view se
     if (finished.status != 0 || !png_size(written)) {
         fs::remove(written, ignored);
         const std::string reason = last_line(finished.errors);
-        throw PictureError("gnuplot could not render " + script.string() +
+        throw ExportError("gnuplot could not render " + script.string() +
                            (reason.empty() ? std::string(" (no PNG written)") : ": " + reason));
     }
     std::error_code error;
     fs::rename(written, png, error);
     if (error) {
         fs::remove(written, ignored);
-        throw PictureError("cannot write " + png.string() + ": " + error.message());
+        throw ExportError("cannot write " + png.string() + ": " + error.message());
     }
 }
 
@@ -170,4 +170,4 @@ std::optional<PngSize> png_size(const fs::path& file)
     return PngSize{big_endian(16), big_endian(20)};
 }
 
-}  // namespace sheet::picture
+}  // namespace sheet::exporter

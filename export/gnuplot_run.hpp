@@ -5,17 +5,12 @@
 #pragma once
 #include <filesystem>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
-namespace sheet::picture {
+#include "export/grid_fields.hpp"
 
-// Why a picture could not be made: one line, without the program's name.
-class PictureError : public std::runtime_error {
-public:
-    explicit PictureError(const std::string& message) : std::runtime_error(message) {}
-};
+namespace sheet::exporter {
 
 // The first executable regular file `name` in the folders of `search_path` (a PATH value: folders
 // separated by ':', an empty entry meaning the working folder); empty when there is none.
@@ -34,7 +29,7 @@ std::string gnuplot_missing_message(const std::filesystem::path& script);
 // Renders `script` with the gnuplot found on `search_path` into `png`. The script reads its data
 // file by its bare name and writes to the file named by the variable `outfile` when it is set;
 // gnuplot is run as `gnuplot -e "cd '<folder>'; outfile='<temporary>'" <script>`.
-// Throws PictureError when gnuplot is missing, fails, or writes no PNG image.
+// Throws ExportError when gnuplot is missing, fails, or writes no PNG image.
 void render_png(const std::filesystem::path& script, const std::filesystem::path& png, std::string_view search_path);
 
 // The pixel size of a PNG file, read from its signature and header chunk; empty when the file is
@@ -45,4 +40,4 @@ struct PngSize {
 };
 std::optional<PngSize> png_size(const std::filesystem::path& file);
 
-}  // namespace sheet::picture
+}  // namespace sheet::exporter

@@ -4,7 +4,7 @@
 
 #include "export/gnuplot_run.hpp"
 
-namespace sheet::picture {
+namespace sheet::exporter {
 
 std::array<float, 4> arrows_in(ArrowConvention convention, const std::array<float, 4>& parkinson)
 {
@@ -64,4 +64,4 @@ PictureText arrow_picture(const ArrowMap& map, const PictureNames& names, const 
     return text;
 }
 
-}  // namespace sheet::picture
+}  // namespace sheet::exporter

@@ -7,7 +7,7 @@
 
 #include "export/picture_maps.hpp"
 
-namespace sheet::picture {
+namespace sheet::exporter {
 
 enum class ArrowConvention {
     parkinson,  // (−Re Tzx, −Re Tzy): the real arrow points towards conductors
@@ -36,4 +36,4 @@ double arrow_scale_km(const GridGeometry& grid, int every);
 
 PictureText arrow_picture(const ArrowMap& map, const PictureNames& names, const PictureSize& size);
 
-}  // namespace sheet::picture
+}  // namespace sheet::exporter

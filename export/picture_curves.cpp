@@ -8,7 +8,7 @@
 
 #include "export/gnuplot_run.hpp"
 
-namespace sheet::picture {
+namespace sheet::exporter {
 
 namespace {
 
@@ -48,17 +48,20 @@ std::string trimmed(const std::string& text)
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
+// The number in a field; NaN for an empty field (a singular transfer function), none for text
+// that is no number.
 std::optional<double> number_in(const std::string& field)
 {
     const std::string text = trimmed(field);
+    if (text.empty()) return std::nan("");
     double value = 0.0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
     return value;
 }
 
 // The columns the curves need, in the order of SoundingSample's members.
-constexpr std::array<std::string_view, 5> kColumns{"period_s", "rhoa_xy_ohmm", "phase_xy_deg", "rhoa_yx_ohmm", "phase_yx_deg"};
+constexpr std::array<std::string_view, 5> kColumns{"period_s", "rhoa_xy", "phase_xy", "rhoa_yx", "phase_yx"};
 
 struct ColumnPlace {
     std::size_t name = 0;
@@ -70,7 +73,7 @@ ColumnPlace column_place(const std::vector<std::string>& header, const std::stri
     ColumnPlace place;
     for (std::size_t k = 0; k < kColumns.size(); ++k) {
         const auto found = std::find_if(header.begin(), header.end(), [&](const std::string& name) { return trimmed(name) == kColumns[k]; });
-        if (found == header.end()) throw PictureError(where + ": the header names no column " + std::string(kColumns[k]));
+        if (found == header.end()) throw ExportError(where + ": the header names no column " + std::string(kColumns[k]));
         place.values[k] = static_cast<std::size_t>(found - header.begin());
     }
     return place;
@@ -81,10 +84,10 @@ SoundingSample sample_in(const std::vector<std::string>& fields, const ColumnPla
     std::array<double, kColumns.size()> values{};
     for (std::size_t k = 0; k < kColumns.size(); ++k) {
         const std::optional<double> value = place.values[k] < fields.size() ? number_in(fields[place.values[k]]) : std::nullopt;
-        if (!value) throw PictureError(where + ": no number in column " + std::string(kColumns[k]));
+        if (!value) throw ExportError(where + ": no number in column " + std::string(kColumns[k]));
         values[k] = *value;
     }
-    if (values[0] <= 0.0) throw PictureError(where + ": the period is not positive");
+    if (!(values[0] > 0.0)) throw ExportError(where + ": the period is not positive");
     return {values[0], values[1], values[2], values[3], values[4]};
 }
 
@@ -100,7 +103,7 @@ std::vector<SoundingPoint> read_sounding_table(std::istream& in, const std::stri
         const std::string where = source + ": line " + std::to_string(number);
         if (line.empty() || line[0] == '#') continue;
         const std::optional<std::vector<std::string>> fields = csv_fields(line);
-        if (!fields) throw PictureError(where + ": a quoted field is not closed");
+        if (!fields) throw ExportError(where + ": a quoted field is not closed");
         if (!place) {
             place = column_place(*fields, where);
             continue;
@@ -110,7 +113,7 @@ std::vector<SoundingPoint> read_sounding_table(std::istream& in, const std::stri
         if (point == points.end()) point = points.insert(points.end(), SoundingPoint{name, {}});
         point->samples.push_back(sample_in(*fields, *place, where));
     }
-    if (points.empty()) throw PictureError(source + ": the table holds no responses");
+    if (points.empty()) throw ExportError(source + ": the table holds no responses");
     for (SoundingPoint& point : points) {
         std::sort(point.samples.begin(), point.samples.end(),
                   [](const SoundingSample& a, const SoundingSample& b) { return a.period < b.period; });
@@ -124,7 +127,7 @@ std::vector<SoundingPoint> select_points(const std::vector<SoundingPoint>& point
     std::vector<SoundingPoint> chosen;
     for (const std::string& name : names) {
         const auto found = std::find_if(points.begin(), points.end(), [&](const SoundingPoint& p) { return p.name == name; });
-        if (found == points.end()) throw PictureError("the table holds no point named '" + name + "'");
+        if (found == points.end()) throw ExportError("the table holds no point named '" + name + "'");
         chosen.push_back(*found);
     }
     return chosen;
@@ -168,7 +171,7 @@ std::string phase_axis(const std::vector<SoundingPoint>& points)
     bool first_quadrant = true;
     for (const SoundingPoint& point : points) {
         for (const SoundingSample& s : point.samples) {
-            first_quadrant = first_quadrant && s.phase_xy >= 0.0 && s.phase_xy <= 90.0 && s.phase_yx >= 0.0 && s.phase_yx <= 90.0;
+            for (double phase : {s.phase_xy, s.phase_yx}) first_quadrant = first_quadrant && !(phase < 0.0 || phase > 90.0);
         }
     }
     return first_quadrant ? "set yrange [0:90]\nset ytics 15\n" : "set yrange [-180:180]\nset ytics 45\n";
@@ -199,4 +202,4 @@ PictureText curves_picture(const std::vector<SoundingPoint>& points, const std::
     return text;
 }
 
-}  // namespace sheet::picture
+}  // namespace sheet::exporter

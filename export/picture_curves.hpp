@@ -8,7 +8,7 @@
 #include "export/picture_files.hpp"
 #include "export/picture_script.hpp"
 
-namespace sheet::picture {
+namespace sheet::exporter {
 
 struct SoundingSample {
     double period = 0.0;  // seconds
@@ -24,16 +24,17 @@ struct SoundingPoint {
 };
 
 // The points of a sweep table in their first order of appearance. The table is CSV: comment lines
-// starting with '#', a header row naming the columns (the point name, "period_s", "rhoa_xy_ohmm",
-// "phase_xy_deg", "rhoa_yx_ohmm", "phase_yx_deg" among them), one row per point and period.
-// `source` names the table in messages. Throws PictureError naming the line of a fault.
+// starting with '#', a header row naming the columns (the point name first; "period_s",
+// "rhoa_xy", "phase_xy", "rhoa_yx", "phase_yx" among them), one row per point and period; an
+// empty field (a singular transfer function) reads as NaN. `source` names the table in messages.
+// Throws ExportError naming the line of a fault.
 std::vector<SoundingPoint> read_sounding_table(std::istream& in, const std::string& source);
 
-// The named points in the order named, or all points when `names` is empty. Throws PictureError
+// The named points in the order named, or all points when `names` is empty. Throws ExportError
 // for a name that the table does not hold.
 std::vector<SoundingPoint> select_points(const std::vector<SoundingPoint>& points, const std::vector<std::string>& names);
 
 PictureText curves_picture(const std::vector<SoundingPoint>& points, const std::string& table_name, const PictureNames& names,
                            const PictureSize& size);
 
-}  // namespace sheet::picture
+}  // namespace sheet::exporter

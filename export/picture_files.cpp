@@ -5,7 +5,7 @@
 #include "common/output_file.hpp"
 #include "export/gnuplot_run.hpp"
 
-namespace sheet::picture {
+namespace sheet::exporter {
 
 namespace fs = std::filesystem;
 
@@ -24,7 +24,7 @@ void refuse_inputs_as_outputs(const PictureNames& names, std::span<const fs::pat
 {
     for (const fs::path& output : {names.png, names.script, names.data}) {
         const fs::path input = input_named_as_output(output, inputs);
-        if (!input.empty()) throw PictureError("the output " + output.string() + " is the input " + input.string());
+        if (!input.empty()) throw ExportError("the output " + output.string() + " is the input " + input.string());
     }
 }
 
@@ -37,7 +37,7 @@ void write_complete(const fs::path& file, const std::string& text)
         output.stream() << text;
         output.commit();
     } catch (const std::runtime_error& error) {
-        throw PictureError(error.what());
+        throw ExportError(error.what());
     }
 }
 
@@ -50,4 +50,4 @@ void make_picture(const PictureNames& names, const PictureText& text, std::strin
     render_png(names.script, names.png, search_path);
 }
 
-}  // namespace sheet::picture
+}  // namespace sheet::exporter

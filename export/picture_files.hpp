@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace sheet::picture {
+namespace sheet::exporter {
 
 struct PictureNames {
     std::filesystem::path png;     // FILE.png
@@ -23,12 +23,12 @@ struct PictureText {
     std::string script;
 };
 
-// Throws PictureError when one of the picture's files is one of `inputs`.
+// Throws ExportError when one of the picture's files is one of `inputs`.
 void refuse_inputs_as_outputs(const PictureNames& names, std::span<const std::filesystem::path> inputs);
 
 // Writes the data file and the script (each complete or not at all), then renders the PNG with
-// the gnuplot found on `search_path`. Throws PictureError (the data file and the script are kept
+// the gnuplot found on `search_path`. Throws ExportError (the data file and the script are kept
 // when only the rendering failed).
 void make_picture(const PictureNames& names, const PictureText& text, std::string_view search_path);
 
-}  // namespace sheet::picture
+}  // namespace sheet::exporter

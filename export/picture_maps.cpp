@@ -6,7 +6,7 @@
 
 #include "export/gnuplot_run.hpp"
 
-namespace sheet::picture {
+namespace sheet::exporter {
 
 namespace {
 
@@ -142,4 +142,4 @@ std::vector<double> contour_levels(const std::vector<float>& conductance)
     return levels;
 }
 
-}  // namespace sheet::picture
+}  // namespace sheet::exporter

@@ -9,7 +9,7 @@
 #include "export/picture_files.hpp"
 #include "export/picture_script.hpp"
 
-namespace sheet::picture {
+namespace sheet::exporter {
 
 // What every picture of a work file names in its title.
 struct ModelCaption {
@@ -50,4 +50,4 @@ PictureText resistivity_picture(const ResistivityMaps& maps, const PictureNames&
 // uniform sheet.
 std::vector<double> contour_levels(const std::vector<float>& conductance);
 
-}  // namespace sheet::picture
+}  // namespace sheet::exporter

@@ -9,7 +9,7 @@
 
 #include "export/gnuplot_run.hpp"
 
-namespace sheet::picture {
+namespace sheet::exporter {
 
 namespace {
 
@@ -161,4 +161,4 @@ std::string picture_title(std::string_view subject, std::string_view model_title
     return gnuplot_string(model_title) + ".\"\\n\"." + gnuplot_string(std::string(subject) + ", T = " + number(period, "%g") + " s");
 }
 
-}  // namespace sheet::picture
+}  // namespace sheet::exporter

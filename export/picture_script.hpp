@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace sheet::picture {
+namespace sheet::exporter {
 
 // The pixel size of a picture.
 struct PictureSize {
@@ -82,4 +82,4 @@ std::string grid_block(const GridGeometry& grid, std::span<const DataColumn> col
 // The title of a picture: what it shows, then the model title and the period.
 std::string picture_title(std::string_view subject, std::string_view model_title, double period);
 
-}  // namespace sheet::picture
+}  // namespace sheet::exporter
