@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "export/grid_fields.hpp"
 #include "export/picture_files.hpp"
 #include "export/picture_script.hpp"
 
