@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 
 #include "export/gnuplot_run.hpp"
@@ -13,13 +14,12 @@ namespace sheet::exporter {
 
 namespace {
 
-int pixel_count(std::string_view text)
+// A pixel count of 100 to 20000; empty for any other text.
+std::optional<int> pixel_count(std::string_view text)
 {
     int value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value < 100 || value > 20000) {
-        throw std::invalid_argument("bad picture size '" + std::string(text) + "': give W,H in pixels, each 100 to 20000");
-    }
+    if (error != std::errc() || end != text.data() + text.size() || value < 100 || value > 20000) return std::nullopt;
     return value;
 }
 
@@ -66,10 +66,12 @@ std::string log_tics(double low, double high)
 PictureSize parse_picture_size(std::string_view text)
 {
     const std::size_t comma = text.find(',');
-    if (comma == std::string_view::npos) {
+    const std::optional<int> width = comma == std::string_view::npos ? std::nullopt : pixel_count(text.substr(0, comma));
+    const std::optional<int> height = comma == std::string_view::npos ? std::nullopt : pixel_count(text.substr(comma + 1));
+    if (!width || !height) {
         throw std::invalid_argument("bad picture size '" + std::string(text) + "': give W,H in pixels, each 100 to 20000");
     }
-    return {pixel_count(text.substr(0, comma)), pixel_count(text.substr(comma + 1))};
+    return {*width, *height};
 }
 
 double cell_centre_km(int index, double size) { return (index + 0.5) * size / 1000.0; }

@@ -71,13 +71,13 @@ int spawn_in(const fs::path& folder, std::vector<std::string> argv, std::vector<
 
 }  // namespace
 
-Run run_in(const fs::path& folder, const fs::path& program, const std::vector<std::string>& args, const std::string& search_path)
+Outcome run_in(const fs::path& folder, const fs::path& program, const std::vector<std::string>& args, const std::string& search_path)
 {
     std::vector<std::string> argv{program.string()};
     argv.insert(argv.end(), args.begin(), args.end());
     const fs::path out = fs::temp_directory_path() / ("picture_run_out_" + std::to_string(::getpid()));
     const fs::path err = fs::temp_directory_path() / ("picture_run_err_" + std::to_string(::getpid()));
-    Run run;
+    Outcome run;
     run.status = spawn_in(folder, argv, environment_with_path(search_path), "/dev/null", out, err);
     run.out = read_text(out);
     run.err = read_text(err);
@@ -86,7 +86,7 @@ Run run_in(const fs::path& folder, const fs::path& program, const std::vector<st
     return run;
 }
 
-Run sheetexport(const fs::path& folder, const std::vector<std::string>& args)
+Outcome sheetexport(const fs::path& folder, const std::vector<std::string>& args)
 {
     return run_in(folder, fs::path(SUITE_BINARY_DIR) / "sheetexport", args, environment_search_path());
 }

@@ -9,17 +9,17 @@ namespace sheet::exporter::picture_testing {
 
 namespace fs = std::filesystem;
 
-struct Run {
+struct Outcome {
     int status = -1;  // exit status; -1 when the program did not end normally
     std::string out;
     std::string err;
 };
 
 // Runs `program` (a path) with `args` in `folder`, its PATH set to `search_path`.
-Run run_in(const fs::path& folder, const fs::path& program, const std::vector<std::string>& args, const std::string& search_path);
+Outcome run_in(const fs::path& folder, const fs::path& program, const std::vector<std::string>& args, const std::string& search_path);
 
 // Runs the built sheetexport in `folder` with the test's own PATH.
-Run sheetexport(const fs::path& folder, const std::vector<std::string>& args);
+Outcome sheetexport(const fs::path& folder, const std::vector<std::string>& args);
 
 // The folder of the gnuplot on this process's PATH, or empty when there is none.
 fs::path gnuplot_folder();
