@@ -33,7 +33,8 @@ void check_writable(const std::string& option, const fs::path& path)
 bool names_sweep_file(const fs::path& output, const fs::path& file)
 {
     std::error_code ignored;
-    return same_file(output, file) || fs::weakly_canonical(output, ignored) == fs::weakly_canonical(file, ignored);
+    const auto spelled = [&](const fs::path& p) { return fs::weakly_canonical(fs::absolute(p, ignored), ignored); };
+    return same_file(output, file) || spelled(output) == spelled(file);
 }
 
 }  // namespace

@@ -1,11 +1,8 @@
 #include "export/grid_fields.hpp"
 
-#include <algorithm>
+#include <cctype>
 
-#include "common/errors.hpp"
-#include "common/name_field.hpp"
-#include "diagram/diagram_work_file.hpp"
-#include "diagram/record_map.hpp"
+#include "common/work_reader.hpp"
 
 namespace sheet::exporter {
 
@@ -19,56 +16,38 @@ std::string trimmed(std::string text)
     return text;
 }
 
-// The reason of a work-file error as one line: its last line without the frame of "<<<" and ">>>".
-std::string reason_of(const FatalError& error)
+std::vector<std::complex<float>> complex_of(const ComplexPlane& plane)
 {
-    std::string line = error.message().substr(error.message().find_last_of('\n') + 1);
-    for (std::string_view frame : {"<<<", ">>>", "ERROR  :"}) {
-        const std::size_t at = line.find(frame);
-        if (at != std::string::npos) line.erase(at, frame.size());
-    }
-    line.erase(0, line.find_first_not_of(' '));
-    return trimmed(line);
-}
-
-GridFields read_planes(diagram::DiagramWorkFile& file)
-{
-    const diagram::ShortHeader& h = file.short_header();
-    const std::optional<diagram::Creator> creator = diagram::creator_of(h.creatorTag);
-    if (!creator) throw ExportError("written by an unknown program");
-    const diagram::DiagramRecordMap map = diagram::record_map(*creator, h.NXY);
-    GridFields g;
-    g.title = trimmed(h.title);
-    g.polarization = h.polarization;
-    g.T = h.T;
-    g.NX = h.NX;
-    g.NY = h.NY;
-    g.DX = h.DX;
-    g.DY = h.DY;
-    g.S = file.real_plane(map.conductance, h.NXY);
-    g.Ex = file.complex_plane(map.totalEx, h.NXY);
-    g.Ey = file.complex_plane(map.totalEy, h.NXY);
-    g.Hx = file.complex_plane(map.totalHx, h.NXY);
-    g.Hy = file.complex_plane(map.totalHy, h.NXY);
-    g.Hz = file.complex_plane(map.totalHz, h.NXY);
-    return g;
+    std::vector<std::complex<float>> values(plane.re.size());
+    for (std::size_t k = 0; k < values.size(); ++k) values[k] = {plane.re[k], plane.im[k]};
+    return values;
 }
 
 }  // namespace
 
 GridFields read_grid_fields(const fs::path& file)
 {
-    const std::string name = file.string();
-    std::error_code error;
-    if (!fs::exists(file, error)) throw ExportError(name + ": no such file");
-    if (!fs::is_regular_file(file, error)) throw ExportError(name + ": not a file");
     try {
-        diagram::DiagramWorkFile work(NameField(name.size(), name), StoreNameRule::TrimTrailingBlanks);
-        return read_planes(work);
-    } catch (const FatalError& failure) {
-        throw ExportError(name + ": " + reason_of(failure));
-    } catch (const ExportError& failure) {
-        throw ExportError(name + ": " + failure.what());
+        WorkFileReader reader = WorkFileReader::open(file);
+        WorkResults work = readWorkResults(reader);
+        const WorkHeader& h = work.header;
+        GridFields g;
+        g.title = trimmed(h.title);
+        g.polarization = static_cast<char>(std::toupper(static_cast<unsigned char>(h.polarization)));
+        g.T = h.T;
+        g.NX = h.NX;
+        g.NY = h.NY;
+        g.DX = h.DX;
+        g.DY = h.DY;
+        g.S = std::move(work.S);
+        g.Ex = complex_of(work.Ex);
+        g.Ey = complex_of(work.Ey);
+        g.Hx = complex_of(work.Hx);
+        g.Hy = complex_of(work.Hy);
+        g.Hz = complex_of(work.Hz);
+        return g;
+    } catch (const WorkFileError& failure) {
+        throw ExportError(failure.what());
     }
 }
 

@@ -35,8 +35,9 @@ struct GridFields {
     }
 };
 
-// Reads a complete work file (status "   3"). Throws ExportError naming the file when it is
-// missing, cannot be read, is incomplete or is no work file.
+// Reads a complete work file (status "   3") through the suite's one work-file reader. Throws
+// ExportError with the reader's one-line message, naming the file, when it cannot be opened, is
+// not complete, ends early, or holds a damaged header or a value that is not finite.
 GridFields read_grid_fields(const std::filesystem::path& file);
 
 // The X and Y polarizations of one model and period, in either order of the arguments. Throws

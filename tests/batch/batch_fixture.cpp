@@ -293,7 +293,7 @@ Outcome run_driver_in(const fs::path& folder, const std::string& keyboard, const
     return {exit_status(wait_status), read_file(folder / "screen.txt")};
 }
 
-Outcome run_program_in(const fs::path& folder, const std::string& keyboard)
+Outcome run_program_in(const fs::path& folder, const std::string& keyboard, const std::vector<std::string>& args)
 {
     const fs::path input = folder / "keyboard.txt";
     const fs::path output = folder / "screen.txt";
@@ -304,10 +304,12 @@ Outcome run_program_in(const fs::path& folder, const std::string& keyboard)
     posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const std::string program = std::string(SUITE_BINARY_DIR) + "/sheetbatch";
-    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
     pid_t pid = 0;
     Outcome outcome;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ) == 0) {
+    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
         int wait_status = 0;
         waitpid(pid, &wait_status, 0);
         outcome.status = exit_status(wait_status);
