@@ -169,7 +169,7 @@ TEST_F(PictureCommands, WrongArgumentsAndInputsEndWithTheirMessageAndNoPicture)
         {{"map", "square_x.wkf", "--field", "Ex", "--part", "arg", "-o", "s.png"}, 2, "bad --part 'arg'"},
         {{"map", "square_x.wkf", "--field", "S", "--size", "10,10", "-o", "s.png"}, 2, "bad picture size '10,10'"},
         {{"map", "--field", "S", "-o", "s.png"}, 2, "missing work file"},
-        {{"map", "missing.wkf", "--field", "S", "-o", "s.png"}, 1, "sheetexport map: missing.wkf: no such file"},
+        {{"map", "missing.wkf", "--field", "S", "-o", "s.png"}, 1, "sheetexport map: missing.wkf: cannot be opened"},
         {{"map", "broken.wkf", "--field", "S", "-o", "s.png"}, 1, "sheetexport map: broken.wkf: "},
         {{"rhoa", "square_x.wkf", "-o", "s.png"}, 2, "missing work files (WORK_X WORK_Y)"},
         {{"rhoa", "square_x.wkf", "square_x.wkf", "-o", "s.png"}, 1, "polarizations X and X, not X and Y"},

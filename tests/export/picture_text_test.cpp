@@ -47,6 +47,8 @@ bool has_line(const std::string& script, const std::string& line)
 const PictureNames kNames = picture_names("pic.png");
 const PictureSize kSize{};
 
+const ModelCaption kCaption{"m", 10.0};
+
 // A 2 x 3 grid of 1 km by 2 km cells.
 const GridGeometry kGrid{2, 3, 1000.0, 2000.0};
 
@@ -89,8 +91,9 @@ TEST(PictureScales, SizesAreTwoPixelCounts)
 TEST(PlaneMapPicture, PutsEveryValueInItsCellWithNorthUpAndSquareCells)
 {
     // Cell (i, j) holds 10 i + j + 1; cell (1, 2) holds 0, which a logarithmic scale cannot show.
-    PlaneMap map{{"Test model", 100.0}, kGrid, "sheet conductance S", {1, 2, 3, 11, 12, 0}, {}, {{1, 0}}};
-    map.scale = colour_scale(map.values, ScaleKind::logarithmic, "S (S)");
+    const std::vector<float> values{1, 2, 3, 11, 12, 0};
+    const ModelCaption caption{"Test model", 100.0};
+    const PlaneMap map{caption, kGrid, "sheet conductance S", values, colour_scale(values, ScaleKind::logarithmic, "S (S)"), {{1, 0}}};
     const PictureText text = plane_map_picture(map, kNames, kSize);
 
     const std::vector<DataSet> sets = data_sets(text.data);
@@ -123,8 +126,8 @@ TEST(PlaneMapPicture, PutsEveryValueInItsCellWithNorthUpAndSquareCells)
 
 TEST(PlaneMapPicture, ALinearScaleKeepsNegativeValues)
 {
-    PlaneMap map{{"m", 10.0}, kGrid, "Re Hz", {-2, -1, 0, 1, 2, 3}, {}, {}};
-    map.scale = colour_scale(map.values, ScaleKind::linear, "Re Hz (A/m)");
+    const std::vector<float> values{-2, -1, 0, 1, 2, 3};
+    const PlaneMap map{kCaption, kGrid, "Re Hz", values, colour_scale(values, ScaleKind::linear, "Re Hz (A/m)"), {}};
     const PictureText text = plane_map_picture(map, kNames, kSize);
     EXPECT_EQ(data_sets(text.data).size(), 1u) << "no dipole cells";
     EXPECT_EQ(data_sets(text.data)[0][0][2], -2.0);
@@ -157,7 +160,7 @@ TEST(ResistivityPicture, ContourLevelsOutlineTheConductances)
 
 TEST(ResistivityPicture, DrawsResistivityAndPhaseOfEachModeWithTheContours)
 {
-    ResistivityMaps maps{{"m", 10.0}, kGrid, {10, 10, 200, 10, 200, 200}, {}};
+    ResistivityMaps maps{kCaption, kGrid, {10, 10, 200, 10, 200, 200}, {}};
     maps.modes.push_back({"xy", {100, 100, 5, 100, 5, 5}, {45, 45, 60, 45, 60, 60}});
     maps.modes.push_back({"yx", {90, 90, 4, 90, 4, 4}, {-135, -135, -120, -135, -120, -120}});
     const PictureText text = resistivity_picture(maps, kNames, kSize);
@@ -192,7 +195,7 @@ TEST(ResistivityPicture, DrawsResistivityAndPhaseOfEachModeWithTheContours)
 TEST(ArrowPicture, ThinsTheArrowsAndTurnsThemForTheConvention)
 {
     // A 5 x 4 grid whose Parkinson arrows name their cell: {i, j, -i, -j}.
-    ArrowMap map{{"m", 10.0}, {5, 4, 1000.0, 1000.0}, std::vector<float>(20, 10.0f), {}, ArrowConvention::parkinson, 1};
+    ArrowMap map{kCaption, {5, 4, 1000.0, 1000.0}, std::vector<float>(20, 10.0f), {}, ArrowConvention::parkinson, 1};
     for (int i = 0; i < 5; ++i) {
         for (int j = 0; j < 4; ++j) map.parkinson.push_back({float(i), float(j), float(-i), float(-j)});
     }
@@ -236,7 +239,7 @@ TEST(ArrowPicture, DrawsArrowsAcrossAndUpAtAScaleTheReferenceArrowShows)
     };
     for (const auto& c : cases) EXPECT_NEAR(arrow_scale_km(grid, c.every, c.longest), c.scale, 1e-9) << c.every << " " << c.longest;
 
-    ArrowMap map{{"m", 10.0}, {2, 2, 1000.0, 1000.0}, std::vector<float>(4, 10.0f), std::vector<std::array<float, 4>>(4, {0.1f, 0.2f, 0, 0}),
+    ArrowMap map{kCaption, {2, 2, 1000.0, 1000.0}, std::vector<float>(4, 10.0f), std::vector<std::array<float, 4>>(4, {0.1f, 0.2f, 0, 0}),
                  ArrowConvention::parkinson, 1};
     const std::string script = arrow_picture(map, kNames, kSize).script;
     // The east component (column 4) across, the north one (column 3) up.
@@ -320,7 +323,7 @@ TEST(CurvesPicture, PlotsResistivityLogLogAbovePhaseWithOneColourPerPoint)
     EXPECT_TRUE(has_line(upper, "set logscale y"));
     EXPECT_TRUE(has_line(lower, "unset logscale y") || has_line(upper, "unset logscale y"));
     EXPECT_TRUE(has_line(lower, "set yrange [-180:180]")) << "yx phases in the third quadrant";
-    for (const std::string& curve : {"index 0 using 1:2 with linespoints pt 7 ps 1.4 lw 2 lc 1 title 'A xy'",
+    for (const char* curve : {"index 0 using 1:2 with linespoints pt 7 ps 1.4 lw 2 lc 1 title 'A xy'",
                                      "index 0 using 1:4 with linespoints pt 4 ps 1.4 lw 2 dt 2 lc 1 title 'A yx'",
                                      "index 1 using 1:2 with linespoints pt 7 ps 1.4 lw 2 lc 2 title 'B xy'"}) {
         EXPECT_NE(upper.find(curve), std::string::npos) << curve;
