@@ -41,24 +41,25 @@ double tic_step(double extent)
     return 10.0 * decade;
 }
 
-// The tics of a logarithmic colour bar: the values 1, 2 and 5 times a power of ten inside the
-// range, or the two ends when fewer than two of those fall inside.
-std::string log_tics(double low, double high)
+// The tics of a colour bar. Logarithmic: the values 1, 2 and 5 times a power of ten inside the
+// range, or the two ends when fewer than two of those fall inside. Linear: the multiples of a
+// 1-2-5 step inside the range.
+std::vector<double> colour_tics(const ColourScale& scale)
 {
     std::vector<double> tics;
-    for (int decade = static_cast<int>(std::floor(std::log10(low))); decade <= std::ceil(std::log10(high)); ++decade) {
-        for (double factor : {1.0, 2.0, 5.0}) {
-            const double tic = factor * std::pow(10.0, decade);
-            if (tic >= low * (1 - 1e-9) && tic <= high * (1 + 1e-9)) tics.push_back(tic);
+    const auto inside = [&](double tic) { return tic >= scale.low - 1e-9 * std::abs(scale.low) && tic <= scale.high + 1e-9 * std::abs(scale.high); };
+    if (scale.logarithmic) {
+        for (int decade = static_cast<int>(std::floor(std::log10(scale.low))); decade <= std::ceil(std::log10(scale.high)); ++decade) {
+            for (double factor : {1.0, 2.0, 5.0}) {
+                if (inside(factor * std::pow(10.0, decade))) tics.push_back(factor * std::pow(10.0, decade));
+            }
         }
+        if (tics.size() < 2) tics = {scale.low, scale.high};
+        return tics;
     }
-    if (tics.size() < 2) tics = {low, high};
-    std::string text;
-    for (double tic : tics) {
-        if (!text.empty()) text += ", ";
-        text += number(tic, "%.3g");
-    }
-    return "set cbtics (" + text + ")\n";
+    const double step = tic_step(scale.high - scale.low);
+    for (double k = std::ceil(scale.low / step - 1e-9); inside(k * step); ++k) tics.push_back(std::abs(k) < 0.5 ? 0.0 : k * step);
+    return tics;
 }
 
 }  // namespace
@@ -134,11 +135,21 @@ std::string map_frame(const GridGeometry& grid, std::string_view title)
 
 std::string colour_bar(const ColourScale& scale, std::string_view palette)
 {
-    return "set palette " + std::string(palette) + "\n" +
-           (scale.logarithmic ? "set logscale cb\n" + log_tics(scale.low, scale.high) : "unset logscale cb\nset cbtics autofreq\n") +
+    std::string tics;
+    std::size_t widest = 0;
+    for (double tic : colour_tics(scale)) {
+        const std::string label = number(tic, "%.3g");
+        widest = std::max(widest, label.size());
+        if (!tics.empty()) tics += ", ";
+        tics += "'" + label + "' " + number(tic, "%.9g");
+    }
+    // The unit's label clear of the widest tic label, and room for both right of the map.
+    const std::size_t offset = 1 + (widest > 5 ? widest - 5 : 0);
+    return "set palette " + std::string(palette) + "\n" + (scale.logarithmic ? "set logscale cb\n" : "unset logscale cb\n") +
            "set cbrange [" + number(scale.low, "%.6g") + ":" + number(scale.high, "%.6g") + "]\n"
-           "set cblabel " + gnuplot_string(scale.label) + " offset 1.5,0\n"
-           "set format cb '%g'\n";
+           "set cbtics (" + tics + ")\n"
+           "set cblabel " + gnuplot_string(scale.label) + " offset " + std::to_string(offset) + ",0\n"
+           "set rmargin " + std::to_string(12 + widest + offset) + "\n";
 }
 
 std::string grid_block(const GridGeometry& grid, std::span<const DataColumn> columns)

@@ -114,7 +114,8 @@ TEST(PlaneMapPicture, PutsEveryValueInItsCellWithNorthUpAndSquareCells)
     EXPECT_EQ(sets[1], (DataSet{{1.5, 1.0}})) << "the dipole cell (2, 1)";
 
     for (const char* line : {"set xrange [0:6]", "set yrange [0:2]", "set size ratio -1", "set xlabel 'y (km, east)'",
-                             "set ylabel 'x (km, north)'", "set logscale cb", "set cbrange [1:12]", "set cblabel 'S (S)' offset 1.5,0",
+                             "set ylabel 'x (km, north)'", "set logscale cb", "set cbrange [1:12]",
+                             "set cbtics ('1' 1, '2' 2, '5' 5, '10' 10)", "set cblabel 'S (S)' offset 1,0",
                              "set output outfile", "datafile = 'pic.dat'"}) {
         EXPECT_TRUE(has_line(text.script, line)) << line << "\n" << text.script;
     }
@@ -133,6 +134,7 @@ TEST(PlaneMapPicture, ALinearScaleKeepsNegativeValues)
     EXPECT_EQ(data_sets(text.data)[0][0][2], -2.0);
     EXPECT_TRUE(has_line(text.script, "unset logscale cb"));
     EXPECT_TRUE(has_line(text.script, "set cbrange [-2:3]"));
+    EXPECT_TRUE(has_line(text.script, "set cbtics ('-2' -2, '-1' -1, '0' 0, '1' 1, '2' 2, '3' 3)"));
     EXPECT_EQ(text.script.find("index 1"), std::string::npos);
 }
 
