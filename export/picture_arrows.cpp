@@ -81,8 +81,8 @@ PictureText arrow_picture(const ArrowMap& map, const PictureNames& names, const 
         colour_bar(colour_scale(map.conductance, ScaleKind::logarithmic, "S (S)"), kGrey) +
         "# An arrow of length 1 is drawn `scale` km long.\n"
         "scale = " + data_value(arrow_scale_km(map.grid, map.every, longest_arrow(map, cells))) + "\n"
-        "set arrow 1 from screen 0.04, screen 0.03 rto first 0.5*scale, first 0 head filled lc rgb 'black' lw 2 front\n"
-        "set label 1 sprintf('reference arrow 0.5 (%.3g km)', 0.5*scale) at screen 0.04, screen 0.06 left front\n"
+        "set arrow 1 from screen 0.04, screen 0.015 rto first 0.5*scale, first 0 head filled lc rgb 'black' lw 2 front\n"
+        "set label 1 sprintf('reference arrow 0.5 (%.3g km)', 0.5*scale) at screen 0.04, screen 0.04 left front\n"
         "set key below right\n"
         "plot datafile index 0 using 2:1:3 with image notitle, \\\n"
         "     datafile index 1 using 2:1:(scale*$6):(scale*$5) with vectors head filled lc rgb 'blue' lw 1.5 title 'imaginary', \\\n"

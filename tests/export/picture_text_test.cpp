@@ -246,7 +246,7 @@ TEST(ArrowPicture, DrawsArrowsAcrossAndUpAtAScaleTheReferenceArrowShows)
     const std::string script = arrow_picture(map, kNames, kSize).script;
     // The east component (column 4) across, the north one (column 3) up.
     EXPECT_NE(script.find("datafile index 1 using 2:1:(scale*$4):(scale*$3) with vectors"), std::string::npos) << script;
-    EXPECT_NE(script.find("set arrow 1 from screen 0.04, screen 0.03 rto first 0.5*scale, first 0"), std::string::npos);
+    EXPECT_NE(script.find("set arrow 1 from screen 0.04, screen 0.015 rto first 0.5*scale, first 0"), std::string::npos);
     EXPECT_NE(script.find("'reference arrow 0.5"), std::string::npos);
     EXPECT_NE(script.find("induction arrows (Parkinson)"), std::string::npos);
 }
