@@ -5,6 +5,7 @@
 
 #include "export/gnuplot_run.hpp"
 #include "export/picture_files.hpp"
+#include "export_fixture.hpp"
 #include "png_pixels.hpp"
 #include "picture_run.hpp"
 #include "tests/common/temp_dir.hpp"
@@ -13,14 +14,15 @@ namespace sheet::exporter {
 namespace {
 
 namespace fs = std::filesystem;
-using picture_testing::write_text;
+using testing::read_file;
+using testing::write_file;
 
 class GnuplotRun : public sheet::testing::TempDirTest {
 protected:
     void make_program(const fs::path& file, bool executable)
     {
         fs::create_directories(file.parent_path());
-        write_text(file, "#!/bin/sh\n");
+        write_file(file, "#!/bin/sh\n");
         ::chmod(file.c_str(), executable ? 0755 : 0644);
     }
     // A picture's script drawing one line, in the conventions of the picture writers.
@@ -72,7 +74,7 @@ TEST_F(GnuplotRun, RendersTheKeptScriptIntoThePictureOfItsFolder)
     // A folder name with blanks and a quote: handed over as one argument, never through a shell.
     const fs::path folder = dir_ / "it's a folder";
     fs::create_directories(folder);
-    write_text(folder / "line.gp", line_script("line.png"));
+    write_file(folder / "line.gp", line_script("line.png"));
     render_png(folder / "line.gp", folder / "line.png", environment_search_path());
     const picture_testing::PngImage image = picture_testing::read_png(folder / "line.png");
     EXPECT_EQ(image.width, 320);
@@ -84,8 +86,8 @@ TEST_F(GnuplotRun, RendersTheKeptScriptIntoThePictureOfItsFolder)
 TEST_F(GnuplotRun, AFailedRenderingLeavesNoPictureAndKeepsAnEarlierOne)
 {
     if (gnuplot.empty()) GTEST_SKIP() << "gnuplot is not installed";
-    write_text("bad.gp", line_script("bad.png") + "plot 'no-such-data.dat'\n");
-    write_text("bad.png", "an earlier picture");
+    write_file("bad.gp", line_script("bad.png") + "plot 'no-such-data.dat'\n");
+    write_file("bad.png", "an earlier picture");
     try {
         render_png("bad.gp", "bad.png", environment_search_path());
         FAIL() << "no error";
@@ -93,7 +95,7 @@ TEST_F(GnuplotRun, AFailedRenderingLeavesNoPictureAndKeepsAnEarlierOne)
         EXPECT_NE(std::string(error.what()).find("gnuplot could not render bad.gp"), std::string::npos) << error.what();
         EXPECT_NE(std::string(error.what()).find("line 5"), std::string::npos) << "gnuplot's own reason: " << error.what();
     }
-    EXPECT_EQ(picture_testing::read_text("bad.png"), "an earlier picture");
+    EXPECT_EQ(read_file("bad.png"), "an earlier picture");
     for (const auto& entry : fs::directory_iterator(dir_)) {
         EXPECT_EQ(entry.path().filename().string().find(".partial-"), std::string::npos) << entry.path();
     }
@@ -112,8 +114,8 @@ TEST_F(GnuplotRun, WithoutGnuplotTheScriptIsKeptAndTheUserToldHowToRenderIt)
         EXPECT_NE(message.find("gnuplot was not found on PATH"), std::string::npos) << message;
         EXPECT_NE(message.find("'gnuplot sq.gp' in " + fs::current_path().string()), std::string::npos) << message;
     }
-    EXPECT_EQ(picture_testing::read_text("sq.dat"), "1 2 3\n");
-    EXPECT_EQ(picture_testing::read_text("sq.gp"), line_script("sq.png"));
+    EXPECT_EQ(read_file("sq.dat"), "1 2 3\n");
+    EXPECT_EQ(read_file("sq.gp"), line_script("sq.png"));
     EXPECT_FALSE(fs::exists("sq.png"));
 }
 
@@ -125,8 +127,8 @@ TEST_F(GnuplotRun, PictureNamesEndInPngAndAreNeverTheInputs)
     for (const char* bad : {"map.PNG", "map", "map.dat", ".png"}) EXPECT_THROW(picture_names(bad), std::invalid_argument) << bad;
 
     // The data file or the script of a picture may be an input under another spelling.
-    write_text("table.dat", "x");
-    write_text("model.gp", "x");
+    write_file("table.dat", "x");
+    write_file("model.gp", "x");
     const std::pair<std::string, fs::path> cases[] = {{"table.png", "table.dat"}, {"model.png", fs::path("..") / dir_.filename() / "model.gp"}};
     for (const auto& [png, input] : cases) {
         EXPECT_THROW(refuse_inputs_as_outputs(picture_names(png), std::vector<fs::path>{"other.csv", input}), ExportError) << png;

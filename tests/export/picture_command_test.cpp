@@ -4,23 +4,28 @@
 // or inputs end with their message, a non-zero exit and no picture.
 #include <gtest/gtest.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <sstream>
 
+#include "export_fixture.hpp"
 #include "png_pixels.hpp"
 #include "picture_run.hpp"
 #include "tests/common/temp_dir.hpp"
+
+extern char** environ;
 
 namespace sheet::exporter {
 namespace {
 
 namespace fs = std::filesystem;
-using picture_testing::Outcome;
-using picture_testing::read_text;
-using picture_testing::write_text;
+using testing::ProgramRun;
+using testing::read_file;
+using testing::write_file;
 
 // A sweep table as sheetbatch --table writes it: two points, three periods.
 constexpr const char* kTable =
@@ -41,7 +46,7 @@ protected:
         models_ = fs::temp_directory_path() / ("sheet_pictures_" + std::to_string(::getpid()));
         fs::create_directories(models_);
         picture_testing::model_square(models_);
-        write_text(models_ / "sweep.csv", kTable);
+        write_file(models_ / "sweep.csv", kTable);
     }
     static void TearDownTestSuite() { fs::remove_all(models_); }
 
@@ -51,28 +56,9 @@ protected:
         for (const char* name : {"square_x.wkf", "square_y.wkf", "sweep.csv"}) fs::copy_file(models_ / name, dir_ / name);
     }
 
-    Outcome sheetexport(const std::vector<std::string>& args) { return picture_testing::sheetexport(dir_, args); }
+    ProgramRun sheetexport(const std::vector<std::string>& args) { return testing::run_in(dir_, "sheetexport", args); }
 
-    // The data sets of a picture's data file: rows of numbers, sets separated by two blank lines.
-    static std::vector<std::vector<std::vector<double>>> data_sets(const fs::path& file)
-    {
-        std::vector<std::vector<std::vector<double>>> sets(1);
-        std::istringstream in(read_text(file));
-        int blank = 0;
-        for (std::string line; std::getline(in, line);) {
-            if (line.empty()) {
-                if (++blank == 2 && !sets.back().empty()) sets.emplace_back();
-                continue;
-            }
-            blank = 0;
-            if (line[0] == '#') continue;
-            std::vector<double> row;
-            std::istringstream fields(line);
-            for (std::string field; fields >> field;) row.push_back(std::strtod(field.c_str(), nullptr));
-            sets.back().push_back(row);
-        }
-        return sets;
-    }
+    static std::vector<picture_testing::DataSet> data_sets(const fs::path& file) { return picture_testing::data_sets(read_file(file)); }
 
     static fs::path models_;
     const bool have_gnuplot_ = !picture_testing::gnuplot_folder().empty();
@@ -85,7 +71,7 @@ TEST_F(PictureCommands, RealInductionArrowsAroundAConductiveSquarePointTowardsIt
 {
     if (!have_gnuplot_) GTEST_SKIP() << "gnuplot is not installed";
     for (const auto& [convention, sign] : {std::pair{"parkinson", 1.0}, std::pair{"wiese", -1.0}}) {
-        const Outcome run = sheetexport({"arrows", "square_x.wkf", "square_y.wkf", "--convention", convention, "--every", "1", "-o", "arrows.png"});
+        const ProgramRun run = sheetexport({"arrows", "square_x.wkf", "square_y.wkf", "--convention", convention, "--every", "1", "-o", "arrows.png"});
         ASSERT_EQ(run.status, 0) << run.err;
         const auto sets = data_sets("arrows.dat");
         ASSERT_EQ(sets.size(), 2u);
@@ -135,7 +121,7 @@ TEST_F(PictureCommands, EverySubcommandWritesAPngOfTheRequestedSize)
     };
     for (const auto& c : cases) {
         const std::string png = c.args.back();
-        const Outcome run = sheetexport(c.args);
+        const ProgramRun run = sheetexport(c.args);
         ASSERT_EQ(run.status, 0) << png << ": " << run.err;
         EXPECT_EQ(run.out, "sheetexport " + c.args.front() + ": wrote " + png + " (script " + fs::path(png).replace_extension(".gp").string() +
                                ", data " + fs::path(png).replace_extension(".dat").string() + ")\n");
@@ -148,14 +134,21 @@ TEST_F(PictureCommands, EverySubcommandWritesAPngOfTheRequestedSize)
     }
     // The kept script renders again in its folder, as its head says.
     fs::remove("s.png");
-    const Outcome again = picture_testing::run_in(dir_, picture_testing::gnuplot_folder() / "gnuplot", {"s.gp"}, "");
-    EXPECT_EQ(again.status, 0) << again.err;
+    const std::vector<std::string> render{(picture_testing::gnuplot_folder() / "gnuplot").string(), "s.gp"};
+    std::vector<char*> argv;
+    for (const std::string& word : render) argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
+    int status = -1;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(picture_testing::read_png("s.png").width, 1000);
 }
 
 TEST_F(PictureCommands, WrongArgumentsAndInputsEndWithTheirMessageAndNoPicture)
 {
-    write_text("broken.wkf", "not a work file");
+    write_file("broken.wkf", "not a work file");
     const struct {
         std::vector<std::string> args;
         int status;
@@ -189,13 +182,13 @@ TEST_F(PictureCommands, WrongArgumentsAndInputsEndWithTheirMessageAndNoPicture)
         if (c.status == 0) {
             // Makes sweep.dat for the next case: a data file of an earlier picture, now an input.
             if (have_gnuplot_) ASSERT_EQ(sheetexport(c.args).status, 0);
-            else write_text("sweep.dat", "1 2\n");
+            else write_file("sweep.dat", "1 2\n");
             continue;
         }
         const std::string png = c.args.back();
         std::error_code ignored;
         fs::remove(png, ignored);
-        const Outcome run = sheetexport(c.args);
+        const ProgramRun run = sheetexport(c.args);
         std::string command;
         for (const std::string& arg : c.args) command += arg + " ";
         EXPECT_EQ(run.status, c.status) << command << run.err;
@@ -204,19 +197,19 @@ TEST_F(PictureCommands, WrongArgumentsAndInputsEndWithTheirMessageAndNoPicture)
         EXPECT_TRUE(run.out.empty()) << command;
         EXPECT_FALSE(fs::exists(png) && png != "sweep.png") << command;
     }
-    EXPECT_EQ(read_text("sweep.csv"), kTable);
+    EXPECT_EQ(read_file("sweep.csv"), kTable);
 }
 
 TEST_F(PictureCommands, WithoutGnuplotTheScriptIsKeptAndTheUserToldHowToRenderIt)
 {
     fs::create_directories("bin");
-    const Outcome run = picture_testing::run_in(dir_, fs::path(SUITE_BINARY_DIR) / "sheetexport",
-                                            {"map", "square_x.wkf", "--field", "S", "-o", "s.png"}, (dir_ / "bin").string());
+    const picture_testing::SearchPathForPrograms empty_bin((dir_ / "bin").string());
+    const ProgramRun run = sheetexport({"map", "square_x.wkf", "--field", "S", "-o", "s.png"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "sheetexport map: gnuplot was not found on PATH; the script " + (dir_ / "s.gp").string() +
                            " is kept: install gnuplot and run 'gnuplot s.gp' in " + dir_.string() + "\n");
     EXPECT_FALSE(fs::exists("s.png"));
-    EXPECT_NE(read_text("s.gp").find("datafile = 's.dat'"), std::string::npos);
+    EXPECT_NE(read_file("s.gp").find("datafile = 's.dat'"), std::string::npos);
     EXPECT_EQ(data_sets("s.dat").front().size(), 16u * 32u);
 }
 

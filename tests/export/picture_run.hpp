@@ -1,25 +1,15 @@
-// Test support for the pictures: runs of the program sheetexport with a chosen search path, and
-// the work files of a conductive square computed by the modelling program itself.
+// Test support for the pictures: the work files of a conductive square computed by the modelling
+// program, the search path of the programs a test starts, and the data sets of a picture's data
+// file.
 #pragma once
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace sheet::exporter::picture_testing {
 
 namespace fs = std::filesystem;
-
-struct Outcome {
-    int status = -1;  // exit status; -1 when the program did not end normally
-    std::string out;
-    std::string err;
-};
-
-// Runs `program` (a path) with `args` in `folder`, its PATH set to `search_path`.
-Outcome run_in(const fs::path& folder, const fs::path& program, const std::vector<std::string>& args, const std::string& search_path);
-
-// Runs the built sheetexport in `folder` with the test's own PATH.
-Outcome sheetexport(const fs::path& folder, const std::vector<std::string>& args);
 
 // The folder of the gnuplot on this process's PATH, or empty when there is none.
 fs::path gnuplot_folder();
@@ -30,7 +20,23 @@ fs::path gnuplot_folder();
 // run fails.
 void model_square(const fs::path& folder);
 
-std::string read_text(const fs::path& file);
-void write_text(const fs::path& file, const std::string& text);
+// PATH set to `search_path` for the programs started while it lives; the earlier value restored
+// at its end.
+class SearchPathForPrograms {
+public:
+    explicit SearchPathForPrograms(const std::string& search_path);
+    ~SearchPathForPrograms();
+    SearchPathForPrograms(const SearchPathForPrograms&) = delete;
+    SearchPathForPrograms& operator=(const SearchPathForPrograms&) = delete;
+
+private:
+    std::optional<std::string> earlier_;
+};
+
+// The data sets of a gnuplot data file: rows of numbers ("NaN" read as NaN), the sets separated
+// by two blank lines, comment lines skipped.
+using DataRow = std::vector<double>;
+using DataSet = std::vector<DataRow>;
+std::vector<DataSet> data_sets(const std::string& text);
 
 }  // namespace sheet::exporter::picture_testing

@@ -4,40 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <sstream>
 
 #include "export/picture_arrows.hpp"
 #include "export/picture_curves.hpp"
 #include "export/picture_maps.hpp"
+#include "picture_run.hpp"
 
 namespace sheet::exporter {
 namespace {
 
-using Row = std::vector<double>;
-using DataSet = std::vector<Row>;
-
-// The data sets of a gnuplot data file (separated by two blank lines), comments skipped.
-std::vector<DataSet> data_sets(const std::string& text)
-{
-    std::vector<DataSet> sets(1);
-    std::istringstream in(text);
-    int blank = 0;
-    for (std::string line; std::getline(in, line);) {
-        if (line.empty()) {
-            if (++blank == 2 && !sets.back().empty()) sets.emplace_back();
-            continue;
-        }
-        blank = 0;
-        if (line[0] == '#') continue;
-        Row row;
-        std::istringstream fields(line);
-        for (std::string field; fields >> field;) row.push_back(std::strtod(field.c_str(), nullptr));
-        sets.back().push_back(row);
-    }
-    if (sets.back().empty()) sets.pop_back();
-    return sets;
-}
+using picture_testing::data_sets;
+using Row = picture_testing::DataRow;
+using DataSet = picture_testing::DataSet;
 
 bool has_line(const std::string& script, const std::string& line)
 {
