@@ -153,14 +153,6 @@ private:
         }
     }
 
-    std::vector<float> readBlock(RealBlock block) {
-        try {
-            return work_->read(block);
-        } catch (const WorkFileError& e) {
-            failWorkFile(ErrorSource::Routine, e);
-        }
-    }
-
     Area askArea() {
         console_.write("(/,A)", {" <<  Specify Ouput Area.  Enter  Imin=Imax  or  Jmin=Jmax  for a profile."});
         Area area{0, 0, 0, 0};
@@ -172,15 +164,14 @@ private:
     }
 
     FieldSet readFields(const WorkHeader& h) {
-        FieldSet set;
-        set.NX = h.NX;
-        set.NY = h.NY;
-        set.S = readBlock(RealBlock::Conductance);
-        set.Ex = readBlock(ComplexBlock::TotalEx);
-        set.Ey = readBlock(ComplexBlock::TotalEy);
-        set.Hx = readBlock(ComplexBlock::TotalHx);
-        set.Hy = readBlock(ComplexBlock::TotalHy);
-        set.Hz = readBlock(ComplexBlock::TotalHz);
+        WorkResults r;
+        try {
+            r = readWorkResults(*work_);
+        } catch (const WorkFileError& e) {
+            failWorkFile(ErrorSource::Routine, e);
+        }
+        FieldSet set{h.NX, h.NY, std::move(r.S), std::move(r.Ex), std::move(r.Ey), {}, std::move(r.Hx),
+                     std::move(r.Hy), std::move(r.Hz)};
         set.Jz.re = verticalCurrent(h.NX, h.NY, h.DX, h.DY, set.S, set.Ex.re, set.Ey.re);
         set.Jz.im = verticalCurrent(h.NX, h.NY, h.DX, h.DY, set.S, set.Ex.im, set.Ey.im);
         return set;
