@@ -1,8 +1,9 @@
 #include "fieldmap/fieldmap.hpp"
 
 #include <limits>
-#include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "common/console.hpp"
 #include "common/edit_list.hpp"
@@ -10,16 +11,16 @@
 #include "common/file_open.hpp"
 #include "common/name_field.hpp"
 #include "common/output_file.hpp"
+#include "common/print_stream.hpp"
 #include "common/record_store.hpp"
 #include "common/work_reader.hpp"
-#include "common/print_stream.hpp"
 #include "fieldmap/field_maps.hpp"
 #include "fieldmap/field_set.hpp"
 #include "fieldmap/header_summary.hpp"
 #include "fieldmap/messages.hpp"
 #include "fieldmap/plot_data.hpp"
-#include "fieldmap/vertical_current.hpp"
 #include "fieldmap/result_file.hpp"
+#include "fieldmap/vertical_current.hpp"
 
 namespace sheet {
 
