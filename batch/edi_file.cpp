@@ -156,6 +156,25 @@ std::string mtsect_section(const PointTransfer& p, std::size_t frequencies)
            "  EY=1005.001\n\n";
 }
 
+// The real and imaginary blocks of one complex quantity, e.g. ">ZXYR ROT=ZROT" and ">ZXYI ROT=ZROT":
+// `value` gives it at a point in EDI's convention, `singular` tells where it is EMPTY.
+template <class Value, class Singular>
+std::string complex_blocks(const std::vector<PeriodResult>& periods, const std::vector<std::size_t>& order,
+                           std::size_t point, const std::string& name, const std::string& suffix, Value value,
+                           Singular singular)
+{
+    std::string text;
+    for (const bool imaginary : {false, true}) {
+        const std::vector<double> values = series(periods, order, point, [&](const PointTransfer& p) {
+            if (singular(p)) return kEmpty;
+            const std::complex<double> v = value(p);
+            return imaginary ? v.imag() : v.real();
+        });
+        text += block(name + (imaginary ? "I" : "R") + suffix, values);
+    }
+    return text;
+}
+
 std::string data_blocks(const std::vector<PeriodResult>& periods, const std::vector<std::size_t>& order,
                         std::size_t point)
 {
@@ -165,28 +184,16 @@ std::string data_blocks(const std::vector<PeriodResult>& periods, const std::vec
     text += block("ZROT", std::vector<double>(order.size(), 0.0));
     static constexpr std::array<std::string_view, 4> kZ{"ZXX", "ZXY", "ZYX", "ZYY"};
     for (std::size_t c = 0; c < kZ.size(); ++c) {
-        auto part = [&](bool imaginary) {
-            return series(periods, order, point, [&](const PointTransfer& p) {
-                if (p.Z_singular) return kEmpty;
-                const std::complex<double> z = edi_impedance(p.Z[c]);
-                return imaginary ? z.imag() : z.real();
-            });
-        };
-        text += block(std::string(kZ[c]) + "R ROT=ZROT", part(false));
-        text += block(std::string(kZ[c]) + "I ROT=ZROT", part(true));
+        text += complex_blocks(periods, order, point, std::string(kZ[c]), " ROT=ZROT",
+                               [&](const PointTransfer& p) { return edi_impedance(p.Z[c]); },
+                               [](const PointTransfer& p) { return p.Z_singular; });
     }
     text += block("TROT", std::vector<double>(order.size(), 0.0));
     static constexpr std::array<std::string_view, 2> kT{"TX", "TY"};
     for (std::size_t c = 0; c < kT.size(); ++c) {
-        auto part = [&](bool imaginary) {
-            return series(periods, order, point, [&](const PointTransfer& p) {
-                if (p.T_singular) return kEmpty;
-                const std::complex<double> t = edi_tipper(p.T[c]);
-                return imaginary ? t.imag() : t.real();
-            });
-        };
-        text += block(std::string(kT[c]) + "R.EXP ROT=TROT", part(false));
-        text += block(std::string(kT[c]) + "I.EXP ROT=TROT", part(true));
+        text += complex_blocks(periods, order, point, std::string(kT[c]), ".EXP ROT=TROT",
+                               [&](const PointTransfer& p) { return edi_tipper(p.T[c]); },
+                               [](const PointTransfer& p) { return p.T_singular; });
     }
     return text;
 }

@@ -1,5 +1,6 @@
 #include "batch/period_result.hpp"
 
+#include <charconv>
 #include <fstream>
 
 #include "common/file_open.hpp"
@@ -82,6 +83,15 @@ PeriodResult period_result(const NameField& work_x, const NameField& work_y, Nam
         result.points.push_back(point_transfer(points[n], stored, result.model, dirs));
     }
     return result;
+}
+
+double decimal_period(float T)
+{
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, T).ptr;
+    double period = 0.0;
+    std::from_chars(text, end, period);
+    return period;
 }
 
 }  // namespace sheet::batch

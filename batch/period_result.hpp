@@ -48,4 +48,8 @@ struct PeriodResult {
 PeriodResult period_result(const NameField& work_x, const NameField& work_y, NameField point_file,
                            double period);
 
+// A period of the single-precision period list as the decimal it was written as: 0.1F gives 0.1,
+// not 0.100000001490116 (the shortest decimal that reads back to the same float).
+double decimal_period(float T);
+
 }  // namespace sheet::batch

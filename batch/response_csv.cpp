@@ -39,18 +39,23 @@ std::string csv_text(std::string_view text)
     return q + '"';
 }
 
+// Two fields, empty when the transfer function is singular.
+void append_pair(std::string& row, double a, double b, bool singular)
+{
+    row += ',';
+    if (!singular) row += number(a);
+    row += ',';
+    if (!singular) row += number(b);
+}
+
 void append_complex(std::string& row, std::complex<double> v, bool singular)
 {
-    row += singular ? std::string(",,") : "," + number(v.real()) + "," + number(v.imag());
+    append_pair(row, v.real(), v.imag(), singular);
 }
 
 void append_resistivity(std::string& row, std::complex<double> Z, double period, bool singular)
 {
-    if (singular) {
-        row += ",,";
-        return;
-    }
-    row += "," + number(exporter::apparent_resistivity(Z, period)) + "," + number(exporter::impedance_phase(Z));
+    append_pair(row, exporter::apparent_resistivity(Z, period), exporter::impedance_phase(Z), singular);
 }
 
 std::string csv_row(const PointTransfer& p, double period)

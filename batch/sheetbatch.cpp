@@ -134,7 +134,7 @@ PeriodResult period_result_of(const SweepSetup& setup, int i, float T)
 {
     const PeriodFiles files(i);
     return period_result(NameField(NameField::kShortWidth, files.work_x),
-                         NameField(NameField::kShortWidth, files.work_y), setup.PointFn, T);
+                         NameField(NameField::kShortWidth, files.work_y), setup.PointFn, decimal_period(T));
 }
 
 // The files of the sweep that the outputs of its options must not replace.

@@ -193,7 +193,7 @@ TEST(ExchangeOutputs, HalfSpaceSweepGivesItsResistivityAndPhasesInEdiFilesAndTab
 {
     TempFolder folder;
     write_file(folder / "model.dat", half_space_deck());
-    write_file(folder / "periods.dat", "3\n10. 1. 100.\n");
+    write_file(folder / "periods.dat", "3\n10. 0.1 100.\n");
     write_file(folder / "points.dat", point_deck(1));
     const Outcome outcome = run_program_in(folder.path(), "16 32\nmodel\nperiods\npoints\nresponse\n",
                                            {"--edi", "edi", "--table", "table.csv"});
@@ -202,7 +202,7 @@ TEST(ExchangeOutputs, HalfSpaceSweepGivesItsResistivityAndPhasesInEdiFilesAndTab
     const CsvTable csv = read_csv(read_file(folder / "table.csv"));
     EXPECT_TRUE(csv.comment.starts_with("# time factor exp(-i omega t); E = Z H with Z in ohm")) << csv.comment;
     ASSERT_EQ(csv.rows.size(), 6U);
-    const std::vector<double> sweep_periods{10.0, 1.0, 100.0};
+    const std::vector<double> sweep_periods{10.0, 0.1, 100.0};
     for (std::size_t r = 0; r < csv.rows.size(); ++r) {
         SCOPED_TRACE("row " + std::to_string(r));
         const double T = csv.number(r, "period_s");

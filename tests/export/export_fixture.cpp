@@ -2,16 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <fstream>
 #include <iterator>
 #include <regex>
 #include <sstream>
 
-extern char** environ;
+#include "../common/spawned_program.hpp"
 
 namespace sheet::exporter::testing {
 
@@ -28,24 +24,8 @@ ProgramRun run_in(const fs::path& folder, const std::string& program, const std:
 {
     const fs::path in = folder / ".stdin", out = folder / ".stdout", err = folder / ".stderr";
     write_file(in, input);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-    posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const std::string path = std::string(SUITE_BINARY_DIR) + "/" + program;
-    std::vector<char*> argv{const_cast<char*>(path.c_str())};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
     ProgramRun run;
-    pid_t pid = 0;
-    if (posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
+    run.status = sheet::testing::run_spawned(folder, std::string(SUITE_BINARY_DIR) + "/" + program, args, {in, out, err});
     run.out = read_file(out);
     run.err = read_file(err);
     for (const fs::path& f : {in, out, err}) fs::remove(f);
