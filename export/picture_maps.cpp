@@ -27,11 +27,12 @@ std::string cell_block(const GridGeometry& grid, const std::vector<std::pair<int
     return text;
 }
 
-std::string level_list(const std::vector<double>& levels)
+// The levels to 3 digits, separated by `separator`.
+std::string level_list(const std::vector<double>& levels, std::string_view separator)
 {
     std::string text;
     for (double level : levels) {
-        if (!text.empty()) text += ',';
+        if (!text.empty()) text += separator;
         char shown[16];
         std::snprintf(shown, sizeof shown, "%.3g", level);
         text += shown;
@@ -47,7 +48,7 @@ std::string contour_table(const std::vector<double>& levels)
     return "# The conductance contours, traced once into a datablock.\n"
            "set contour base\n"
            "unset surface\n"
-           "set cntrparam linear levels discrete " + level_list(levels) + "\n"
+           "set cntrparam linear levels discrete " + level_list(levels, ",") + "\n"
            "set table $contours\n"
            "splot datafile using 2:1:3 with lines notitle\n"
            "unset table\n"
@@ -58,7 +59,7 @@ std::string contour_table(const std::vector<double>& levels)
 std::string contour_overlay(const std::vector<double>& levels)
 {
     if (levels.empty()) return "";
-    return ", $contours using 1:2 with lines lc rgb 'black' lw 1.5 title 'S contours " + level_list(levels) + " S'";
+    return ", $contours using 1:2 with lines lc rgb 'black' lw 1.5 title 'S contours at " + level_list(levels, ", ") + " S'";
 }
 
 // One panel of a multiplot: a map of data column `column`.
