@@ -4,8 +4,6 @@
 // or inputs end with their message, a non-zero exit and no picture.
 #include <gtest/gtest.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,9 +13,8 @@
 #include "export_fixture.hpp"
 #include "png_pixels.hpp"
 #include "picture_run.hpp"
+#include "tests/common/spawned_program.hpp"
 #include "tests/common/temp_dir.hpp"
-
-extern char** environ;
 
 namespace sheet::exporter {
 namespace {
@@ -134,15 +131,9 @@ TEST_F(PictureCommands, EverySubcommandWritesAPngOfTheRequestedSize)
     }
     // The kept script renders again in its folder, as its head says.
     fs::remove("s.png");
-    const std::vector<std::string> render{(picture_testing::gnuplot_folder() / "gnuplot").string(), "s.gp"};
-    std::vector<char*> argv;
-    for (const std::string& word : render) argv.push_back(const_cast<char*>(word.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
-    int status = -1;
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const std::string gnuplot = (picture_testing::gnuplot_folder() / "gnuplot").string();
+    EXPECT_EQ(sheet::testing::run_spawned(dir_, gnuplot, {"s.gp"}, {"/dev/null", dir_ / "gnuplot.out", dir_ / "gnuplot.err"}), 0)
+        << read_file("gnuplot.err");
     EXPECT_EQ(picture_testing::read_png("s.png").width, 1000);
 }
 
