@@ -147,36 +147,32 @@ PlaneChoice chosen_plane(const GridFields& f, const std::string& field, const st
     throw UsageError("bad --field '" + field + "'");
 }
 
-// The two work files of an X and Y pair, read and checked.
-struct PairInput {
-    std::vector<fs::path> files;
-    std::array<GridFields, 2> fields;
-};
+// The work files of an X and Y pair, read.
+std::array<GridFields, 2> read_pair(const std::vector<fs::path>& files)
+{
+    return {read_grid_fields(files[0]), read_grid_fields(files[1])};
+}
 
-PairInput pair_input(const CommandLine& line) { return {operands(line, 2, "work files (WORK_X WORK_Y)"), {}}; }
-
-CellResponses responses_of(const PairInput& input)
+// The responses of every cell of the pair; a pair that is not X and Y of one grid and period is
+// reported with both names.
+CellResponses responses_of(const std::array<GridFields, 2>& fields, const std::vector<fs::path>& files)
 {
     try {
-        return cell_responses(polarization_pair(input.fields[0], input.fields[1]));
+        return cell_responses(polarization_pair(fields[0], fields[1]));
     } catch (const ExportError& error) {
-        throw ExportError(input.files[0].string() + ", " + input.files[1].string() + ": " + error.what());
+        throw ExportError(files[0].string() + ", " + files[1].string() + ": " + error.what());
     }
 }
 
-void load_pair(PairInput& input)
-{
-    for (std::size_t k = 0; k < 2; ++k) input.fields[k] = read_grid_fields(input.files[k]);
-}
-
-int arrow_step(const CommandLine& line, const GridGeometry& grid)
+// The value of --every when given: a whole number of cells, at least 1.
+std::optional<int> arrow_step_option(const CommandLine& line)
 {
     const std::optional<std::string> given = line.value("--every");
-    if (!given) return default_arrow_step(grid);
+    if (!given) return std::nullopt;
     int every = 0;
     const auto [end, error] = std::from_chars(given->data(), given->data() + given->size(), every);
-    if (error != std::errc() || end != given->data() + given->size() || every < 1 || every > std::max(grid.nx, grid.ny)) {
-        throw UsageError("bad --every '" + *given + "' (a whole number of cells, 1 to " + std::to_string(std::max(grid.nx, grid.ny)) + ")");
+    if (error != std::errc() || end != given->data() + given->size() || every < 1) {
+        throw UsageError("bad --every '" + *given + "' (a whole number of cells, 1 or more)");
     }
     return every;
 }
@@ -206,12 +202,12 @@ void run_map(const CommandLine& line, std::ostream& out)
 
 void run_rhoa(const CommandLine& line, std::ostream& out)
 {
-    PairInput input = pair_input(line);
+    const std::vector<fs::path> inputs = operands(line, 2, "work files (WORK_X WORK_Y)");
     const std::string mode = choice(line, "--mode", {"both", "xy", "yx"});
-    const PictureRequest request = picture_request(line, input.files);
-    load_pair(input);
-    const CellResponses r = responses_of(input);
-    const GridFields& x = input.fields[0];
+    const PictureRequest request = picture_request(line, inputs);
+    const std::array<GridFields, 2> fields = read_pair(inputs);
+    const CellResponses r = responses_of(fields, inputs);
+    const GridFields& x = fields[0];
     ResistivityMaps maps{caption_of(x), geometry_of(x), x.S, {}};
     if (mode != "yx") maps.modes.push_back({"xy", r.rho_xy, r.phase_xy});
     if (mode != "xy") maps.modes.push_back({"yx", r.rho_yx, r.phase_yx});
@@ -220,14 +216,15 @@ void run_rhoa(const CommandLine& line, std::ostream& out)
 
 void run_arrows(const CommandLine& line, std::ostream& out)
 {
-    PairInput input = pair_input(line);
+    const std::vector<fs::path> inputs = operands(line, 2, "work files (WORK_X WORK_Y)");
     const ArrowConvention convention =
         choice(line, "--convention", {"parkinson", "wiese"}) == "parkinson" ? ArrowConvention::parkinson : ArrowConvention::wiese;
-    const PictureRequest request = picture_request(line, input.files);
-    load_pair(input);
-    const CellResponses r = responses_of(input);
-    const GridFields& x = input.fields[0];
-    ArrowMap map{caption_of(x), geometry_of(x), x.S, {}, convention, arrow_step(line, geometry_of(x))};
+    const std::optional<int> every = arrow_step_option(line);
+    const PictureRequest request = picture_request(line, inputs);
+    const std::array<GridFields, 2> fields = read_pair(inputs);
+    const CellResponses r = responses_of(fields, inputs);
+    const GridFields& x = fields[0];
+    ArrowMap map{caption_of(x), geometry_of(x), x.S, {}, convention, every.value_or(default_arrow_step(geometry_of(x)))};
     map.parkinson.reserve(r.real_arrow.size());
     for (std::size_t k = 0; k < r.real_arrow.size(); ++k) {
         map.parkinson.push_back({r.real_arrow[k][0], r.real_arrow[k][1], r.imaginary_arrow[k][0], r.imaginary_arrow[k][1]});

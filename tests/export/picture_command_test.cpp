@@ -157,8 +157,9 @@ TEST_F(PictureCommands, WrongArgumentsAndInputsEndWithTheirMessageAndNoPicture)
         {{"map", "broken.wkf", "--field", "S", "-o", "s.png"}, 1, "sheetexport map: broken.wkf: "},
         {{"rhoa", "square_x.wkf", "-o", "s.png"}, 2, "missing work files (WORK_X WORK_Y)"},
         {{"rhoa", "square_x.wkf", "square_x.wkf", "-o", "s.png"}, 1, "polarizations X and X, not X and Y"},
-        {{"rhoa", "square_x.wkf", "square_y.wkf", "--mode", "xx", "-o", "s.png"}, 2, "bad --mode 'xx' (one of both, xy, yx)"},
-        {{"arrows", "square_x.wkf", "square_y.wkf", "--every", "0", "-o", "s.png"}, 2, "bad --every '0' (a whole number of cells, 1 to 32)"},
+        {{"rhoa", "gone_x.wkf", "gone_y.wkf", "--mode", "xx", "-o", "s.png"}, 2, "bad --mode 'xx' (one of both, xy, yx)"},
+        // Usage errors are found before any input is read.
+        {{"arrows", "gone_x.wkf", "gone_y.wkf", "--every", "0", "-o", "s.png"}, 2, "bad --every '0' (a whole number of cells, 1 or more)"},
         {{"arrows", "square_x.wkf", "square_y.wkf", "--convention", "schmucker", "-o", "s.png"}, 2, "bad --convention 'schmucker'"},
         {{"curves", "missing.csv", "-o", "s.png"}, 1, "sheetexport curves: missing.csv: cannot be read"},
         {{"curves", "sweep.csv", "--point", "Nowhere", "-o", "s.png"}, 1, "the table holds no point named 'Nowhere'"},
