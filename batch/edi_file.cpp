@@ -108,10 +108,9 @@ std::string info_section(const std::vector<PeriodResult>& periods, const std::ve
             metres(m.DY) + " m, the thin sheet at z = 0",
         "POINT: cell i=" + std::to_string(p.i) + " j=" + std::to_string(p.j) + ", centre X=" + metres(p.x) +
             " m Y=" + metres(p.y) + " m",
-        "UNITS: impedances in (mV/km)/nT = ohm*1E4/(4*pi); tipper dimensionless, HZ = TX*HX + TY*HY; "
-        "X north (grid x), Y east (grid y), Z down",
-        "TIME CONVENTION: exp(+i*omega*t); every complex value is the complex conjugate of the modelling "
-        "value, computed with exp(-i*omega*t)",
+        "UNITS AND TIME CONVENTION: impedances in (mV/km)/nT = ohm*1E4/(4*pi), tipper dimensionless with "
+        "HZ = TX*HX + TY*HY; time factor exp(+i*omega*t), every complex value being the complex conjugate of "
+        "the modelling value computed with exp(-i*omega*t); X north (grid x), Y east (grid y), Z down",
     };
     if (periods.size() == 1) lines.push_back("NOTE: one frequency only; some EDI readers need two or more");
     for (std::string& note : singular_notes(periods, order, point)) lines.push_back(std::move(note));

@@ -9,7 +9,6 @@
 #include "diagram/point_deck.hpp"
 #include "diagram/point_samples.hpp"
 #include "diagram/point_transfer.hpp"
-#include "diagram/record_map.hpp"
 #include "diagram/resistivity.hpp"
 
 namespace sheet::batch {
@@ -67,16 +66,14 @@ PeriodResult period_result(const NameField& work_x, const NameField& work_y, Nam
     const StoreNameRule rule = StoreNameRule::CutAtFirstBlank;
     diagram::DiagramWorkFile x(work_x, rule);
     diagram::DiagramWorkFile y(work_y, rule);
-    const diagram::ShortHeader& h = x.short_header();
-    const std::optional<diagram::Creator> creator = diagram::creator_of(h.creatorTag);
-    const diagram::DiagramRecordMap map = diagram::record_map(creator.value_or(diagram::Creator::QX), h.NXY);
+    const WorkHead& h = x.short_header();
 
     PeriodResult result;
     result.period = period;
     result.model = {trimmed(h.title), h.NX, h.NY, h.DX, h.DY};
     const std::vector<OutputPoint> points = deck_points(point_file, h.NX, h.NY);
-    const std::vector<diagram::PointSample> sx = diagram::gather_samples(x, map, h.NX, h.NY, points);
-    const std::vector<diagram::PointSample> sy = diagram::gather_samples(y, map, h.NX, h.NY, points);
+    const std::vector<diagram::PointSample> sx = diagram::gather_samples(x, h.NY, points);
+    const std::vector<diagram::PointSample> sy = diagram::gather_samples(y, h.NY, points);
     const diagram::DirectionTables dirs = diagram::make_direction_tables();
     for (std::size_t n = 0; n < points.size(); ++n) {
         const PointFields stored{diagram::total_fields(sx[n]), diagram::total_fields(sy[n])};

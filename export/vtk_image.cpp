@@ -14,22 +14,23 @@ std::string text_of(double v)
     return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, v).ptr);
 }
 
-std::string text_of(float v)
-{
-    char buffer[32];
-    return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, v).ptr);
-}
-
 void write_array(std::ostream& out, const VtkArray& a)
 {
     out << "        <DataArray type=\"" << (a.flag ? "UInt8" : "Float32") << "\" Name=\"" << a.name
         << "\" NumberOfComponents=\"" << a.components << "\" format=\"ascii\">\n";
+    std::string text;
+    text.reserve(a.values.size() * 14);
+    char number[32];
     for (std::size_t k = 0; k < a.values.size(); ++k) {
-        out << (k % kValuesPerLine == 0 ? "          " : " ");
-        out << (a.flag ? std::string(a.values[k] != 0.0F ? "1" : "0") : text_of(a.values[k]));
-        if (k % kValuesPerLine == kValuesPerLine - 1 || k + 1 == a.values.size()) out << '\n';
+        text += k % kValuesPerLine == 0 ? "          " : " ";
+        if (a.flag) {
+            text += a.values[k] != 0.0F ? '1' : '0';
+        } else {
+            text.append(number, std::to_chars(number, number + sizeof number, a.values[k]).ptr);
+        }
+        if (k % kValuesPerLine == kValuesPerLine - 1 || k + 1 == a.values.size()) text += '\n';
     }
-    out << "        </DataArray>\n";
+    out << text << "        </DataArray>\n";
 }
 
 // Dashes doubled in an XML comment would end it early.

@@ -270,7 +270,7 @@ TEST(EdiFile, ConjugatedFieldUnitsEmptyValuesAndNotes)
     EXPECT_NE(one.find("some EDI readers need two or more"), std::string::npos);
 }
 
-TEST(ResponseCsv, SingularValuesAreEmptyFieldsAndNamesAreQuoted)
+TEST(ResponseCsv, EveryColumnSingularValuesEmptyAndNamesQuoted)
 {
     std::vector<PeriodResult> two = built_results(2);
     two[0].points[0].name = "A, \"north\"";
@@ -289,7 +289,15 @@ TEST(ResponseCsv, SingularValuesAreEmptyFieldsAndNamesAreQuoted)
     EXPECT_NE(csv.rows[3][column("Tzx_re")], "");
     EXPECT_EQ(csv.rows[2][column("Tzy_im")], "");
     EXPECT_NE(csv.rows[2][column("phase_xy")], "");
-    // Nine significant digits.
+    // A, period 2 s: every column holds its own value; ρa = |Z|²/(ωμ0) and the phase of the
+    // conjugate (3 + 4i, −5 − 6i), nine significant digits.
+    const std::vector<std::pair<std::string, double>> expected{
+        {"i", 1}, {"j", 2}, {"x_m", 50}, {"y_m", 300}, {"period_s", 2}, {"Zxx_re", 1}, {"Zxx_im", 2},
+        {"Zxy_re", 3}, {"Zxy_im", -4}, {"Zyx_re", -5}, {"Zyx_im", 6}, {"Zyy_re", -7}, {"Zyy_im", -8},
+        {"Tzx_re", 0.1}, {"Tzx_im", 0.2}, {"Tzy_re", -0.3}, {"Tzy_im", 0.4},
+        {"rhoa_xy", 25.0 / (std::numbers::pi * kMu0)}, {"phase_xy", std::atan2(4.0, 3.0) * 180.0 / std::numbers::pi},
+        {"rhoa_yx", 61.0 / (std::numbers::pi * kMu0)}, {"phase_yx", std::atan2(-6.0, -5.0) * 180.0 / std::numbers::pi}};
+    for (const auto& [name, value] : expected) EXPECT_NEAR(csv.number(0, name), value, 1e-8 * std::abs(value)) << name;
     EXPECT_EQ(csv.rows[0][column("x_m")], "5.00000000e+01");
 }
 

@@ -225,9 +225,9 @@ TEST_F(ExportTest, BadInputsEndWithOneLineAndWriteNoOutput)
     write_samples();
     write_work_file("x2.wkf", sample_file(1));
     auto variant = [](const char* name, auto change) {
-        diagram::testing::WorkFileSpec spec = sample_file(2);
-        change(spec);
-        write_work_file(name, spec);
+        diagram::testing::WorkFileSpec contents = sample_file(2);
+        change(contents);
+        write_work_file(name, contents);
     };
     variant("y_dx.wkf", [](auto& s) { s.header.DX = 2000.0F; });
     variant("y_t.wkf", [](auto& s) { s.header.T = 200.0F; });
