@@ -1,7 +1,7 @@
 // Accuracy study of the modelling program on a conductive block, in plane-wave mode
 // (polarization X) and in electric-dipole mode: the effect of the grid's margin (cells of the
 // normal conductance added on every side) and the convergence of the fields as the cells are
-// halved from 2 km to 1 km and 0.5 km.
+// halved from 2 km to 1 km, 0.5 km and 0.25 km.
 //
 // The model: a 64 km × 64 km region of a 10 S sheet holding a 16 km × 16 km block of 200 S,
 // over 10 km of 0.01 S/m and 30 km of 0.001 S/m on a 0.1 S/m half-space; T = 10 s; the magnetic
@@ -51,7 +51,7 @@ const char* mode_name(Mode m) { return m == Mode::planeWave ? "plane wave X" : "
 struct Run {
     Mode mode;
     int refine;  // fine cells per 2 km cell: 1, 2, 4
-    int margin;  // normal cells added on every side, in 2 km cells
+    int marginX = 0, marginY = 0;  // normal cells added on both sides along x and along y, in 2 km cells
 };
 
 // The five fields on the run's grid (y fastest), cut to the region and averaged onto the 2 km cells.
@@ -94,11 +94,11 @@ std::string deck(const Run& r) {
     return d.str();
 }
 
-int grid_cells(const Run& r) { return (kCoarseCells + 2 * r.margin) * r.refine; }
+int grid_nx(const Run& r) { return (kCoarseCells + 2 * r.marginX) * r.refine; }
+int grid_ny(const Run& r) { return (kCoarseCells + 2 * r.marginY) * r.refine; }
 
 std::string answers(const Run& r) {
-    const int n = grid_cells(r);
-    std::string a = std::to_string(n) + " " + std::to_string(n) + "\ndummy\nmodel.dat\nstudy\nstudy\nintl" +
+    std::string a = std::to_string(grid_nx(r)) + " " + std::to_string(grid_ny(r)) + "\ndummy\nmodel.dat\nstudy\nstudy\nintl" +
                     (r.mode == Mode::dipole ? "edip" : "locl") + "\n0\n1.e-6 300\n10.\n";
     return r.mode == Mode::dipole ? a : a + "x\n";
 }
@@ -120,12 +120,12 @@ Fields run_model(const Run& r, const fs::path& folder) {
     const Clock::time_point start = Clock::now();
     sheet::engine::run_sheetmodel(keyboard, screen);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    const int n = grid_cells(r);
-    const std::size_t cells = static_cast<std::size_t>(n) * n;
+    const int nx = grid_nx(r), ny = grid_ny(r);
+    const std::size_t cells = static_cast<std::size_t>(nx) * ny;
     const sheet::WorkFilePlan w = sheet::recordPlan(static_cast<std::int32_t>(cells)).work;
     const std::array<std::int32_t, 5> records{w.totalEx, w.totalEy, w.totalHx, w.totalHy, w.totalHz};
     Fields f;
-    const int first = r.margin * r.refine;  // grid cells before the region
+    const int firstI = r.marginX * r.refine, firstJ = r.marginY * r.refine;  // grid cells before the region
     const float share = 1.0f / static_cast<float>(r.refine * r.refine);
     for (std::size_t k = 0; k < 5; ++k) {
         const std::vector<float> re = read_words(folder / "study.wkf", records[k], cells, 0);
@@ -133,13 +133,13 @@ Fields run_model(const Run& r, const fs::path& folder) {
         f.c[k].assign(kCoarseCells * kCoarseCells, 0.0f);
         for (int i = 0; i < kCoarseCells * r.refine; ++i)
             for (int j = 0; j < kCoarseCells * r.refine; ++j) {
-                const std::size_t e = static_cast<std::size_t>((first + i) * n + first + j);
+                const std::size_t e = static_cast<std::size_t>((firstI + i) * ny + firstJ + j);
                 f.c[k][static_cast<std::size_t>((i / r.refine) * kCoarseCells + j / r.refine)] +=
                     share * cfloat(re[e], im[e]);
             }
     }
-    std::printf("  %-15s %4.1f km cells, margin %2d: %3d x %-3d grid, %7.1f s\n", mode_name(r.mode),
-                2.0 / r.refine, r.margin * 2, n, n, seconds);
+    std::printf("  %-15s %4.2f km cells, margin %2d/%2d km: %3d x %-3d grid, %6.1f s\n", mode_name(r.mode),
+                2.0 / r.refine, 2 * r.marginX, 2 * r.marginY, nx, ny, seconds);
     std::fflush(stdout);
     return f;
 }
@@ -178,14 +178,17 @@ void print_head() {
     std::printf("\n");
 }
 
+// Margins along x / y in 2 km cells; the grid's cell count must stay a multiple of 512, so
+// square margins come in steps of 16 cells and the smaller ones pad x less than y.
 void margin_study(Mode mode, const fs::path& folder) {
-    std::printf("\nMargin, %s (2 km cells; against a margin of 96 km):\n", mode_name(mode));
-    const std::array<int, 4> margins{0, 16, 32, 48};
+    std::printf("\nMargin, %s (2 km cells; against a margin of 96 km on every side):\n", mode_name(mode));
+    const std::array<std::array<int, 2>, 6> margins{{{0, 0}, {4, 16}, {8, 16}, {16, 16}, {32, 32}, {48, 48}}};
     std::vector<Fields> f;
-    for (int m : margins) f.push_back(run_model({mode, 1, m}, folder));
+    for (const auto& [mx, my] : margins) f.push_back(run_model({mode, 1, mx, my}, folder));
     print_head();
     for (std::size_t k = 0; k + 1 < margins.size(); ++k) {
-        const std::string label = "margin " + std::to_string(2 * margins[k]) + " km";
+        const std::string label =
+            "margin " + std::to_string(2 * margins[k][0]) + "/" + std::to_string(2 * margins[k][1]) + " km";
         print_row(label.c_str(), change(mode, f[k], f.back()));
     }
 }
@@ -207,7 +210,7 @@ void convergence_study(Mode mode, bool fine, const fs::path& folder) {
     std::printf("\nCell size, %s (no margin; changes on the 2 km cells):\n", mode_name(mode));
     const std::vector<int> refinements = fine ? std::vector<int>{1, 2, 4, 8} : std::vector<int>{1, 2};
     std::vector<Fields> f;
-    for (int r : refinements) f.push_back(run_model({mode, r, 0}, folder));
+    for (int r : refinements) f.push_back(run_model({mode, r}, folder));
     print_head();
     std::vector<std::array<double, 5>> changes;
     for (std::size_t k = 0; k + 1 < f.size(); ++k) {
