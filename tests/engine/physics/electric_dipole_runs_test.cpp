@@ -128,12 +128,23 @@ TEST_F(ElectricDipoleRunTest, ARemoteConductiveCellLeavesTheNearFieldAlone) {
     for (int c = 0; c < 5; ++c) std::printf("remote cell: %s changes by %.2e\n", kNames[c], worst[c]);
 }
 
-// The steps left in the files by the first run give the same fields again: step 1 (on a work
+// The impressed currents stay where model input put them, and the steps left in the files by the
+// first run give the same fields again: step 1 (on a work
 // file whose run stopped after the set-up) recomputes the normal fields from the impressed
 // currents, which stay in the work file; step 2 goes on from the converged iterate; step 3
 // synthesises the output again.
 TEST_F(ElectricDipoleRunTest, ARestartGivesTheFieldsOfTheRunFromTheStart) {
     const Fields first = run(block, kNx, kNy, "model");
+    // The source planes still hold the impressed current density: 1 A/m along x at the dipole.
+    const WorkFilePlan w = recordPlan(kNx * kNy).work;
+    const std::size_t n = static_cast<std::size_t>(kNx) * kNy, dipole = (kDipoleI - 1) * kNy + kDipoleJ - 1;
+    for (const auto& [record, value] : {std::pair{w.sourceX, 1.0f}, std::pair{w.sourceY, 0.0f}}) {
+        const std::vector<float> re = workWords("model.wkf", record, n), im = workWords("model.wkf", record, n, n);
+        for (std::size_t k = 0; k < n; ++k) {
+            ASSERT_EQ(re[k], k == dipole ? value : 0.0f) << "record " << record << " word " << k;
+            ASSERT_EQ(im[k], 0.0f) << "record " << record << " word " << k;
+        }
+    }
     for (const int step : {1, 2, 3}) {
         if (step == 1) {
             std::fstream file(dir_ / "model.wkf", std::ios::in | std::ios::out | std::ios::binary);
