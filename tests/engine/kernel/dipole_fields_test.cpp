@@ -1,7 +1,8 @@
 // Physical validation of the kernel step: the fields of a horizontal electric dipole in a uniform
 // sheet over a layered earth, obtained from the stored kernel spectra by the FFT operator
-// application, against an independent reference by direct numerical Hankel integration
-// (dipole_reference.hpp).
+// application, and the normal fields of electric dipoles that the same cell-integral kernels give
+// when stamped at the dipole's cell, against an independent reference by direct numerical Hankel
+// integration (dipole_reference.hpp).
 //
 // What the grid values mean. A source-plane value P (A/m) in one cell is a sheet current density
 // spread over that cell: a dipole of moment p = P·DX·DY (A·m). The convolution of the kernels
@@ -9,8 +10,9 @@
 // (1/(DX·DY)²)·∫∫ (DX − |s|)·(DY − |t|)·f(x + s, y + t) ds dt: the field averaged over all pairs of
 // points of the receiver cell and the source cell. The reference is averaged the same way.
 //
-// How the engine's steps turn the spectra into fields for an electric dipole ("EDIP") in a
-// uniform sheet S = S0 (contrast R = 0, so the solver's iterate is U = χ0):
+// How the spectra give the fields of an impressed current P in a uniform sheet S = S0, through
+// the operator 𝒦 = 2·S0·𝒢 + 1 (𝒢: impressed current to E) as the solver applies it (contrast
+// R = 0, so that the iterate of a solve with the source weight 1/S0 is U = χ0):
 //   χ0 = g + 𝒦(g), g = P/S0, 𝒦 the JS tensor (units 34, 42 / 42, 50);  E = χ0/2 − P/S0;
 //   J = P;  T_x, T_y, T_z = the tensor applications of units (74, 82), (66, 74), (90, 98) to J.
 // The magnetic field at the receiver level is Hx = −T_x, Hy = +T_y, Hz = +T_z: the test checks
@@ -73,7 +75,7 @@ KernelModel model(double dz0) {
     return m;
 }
 
-// The steps of an "EDIP" run with one dipole of density P, on the spectra in `store`.
+// The fields of one dipole of density P through the operator applications, on the spectra in `store`.
 EngineFields engine_fields(const fft::FftPlan& plan, fft::SpectrumStore& store, bool along_x) {
     Plane px, py;
     (along_x ? px : py).re[(kSourceI - 1) + (kSourceJ - 1) * kNx] = kDensity;
