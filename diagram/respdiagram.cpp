@@ -52,9 +52,9 @@ public:
         return console_.readLine();
     }
 
-    NameField name(std::string_view prompt)
+    NameField name(std::string_view prompt, const NameUse& use)
     {
-        return NameField(NameField::kShortWidth, answer(prompt));
+        return whole_name(answer(prompt), use);
     }
 
     void option_hints()
@@ -73,7 +73,9 @@ private:
 
 DiagramWorkFile open_work_file(Dialogue& dialogue, StoreNameRule rule)
 {
-    NameField name = dialogue.name(kWorkPrompt);
+    const bool cutAtBlank = rule == StoreNameRule::CutAtFirstBlank;
+    NameField name =
+        dialogue.name(kWorkPrompt, store_file_name(NameField::kShortWidth, ".wkf", cutAtBlank, DotSearch::FromFirst));
     ADD_EXT(name, ".wkf", DotSearch::FromFirst);
     return DiagramWorkFile(name, rule);
 }
@@ -93,7 +95,7 @@ void check_pair(const ShortHeader& first, const ShortHeader& second, Console& co
 
 PointDeck read_points(Dialogue& dialogue)
 {
-    NameField name = dialogue.name(kPointPrompt);
+    NameField name = dialogue.name(kPointPrompt, text_file_name(NameField::kShortWidth, ".DAT"));
     std::ifstream stream;
     OPEN_DATA(stream, name);
     TextInput deck(stream, "point file");
@@ -267,7 +269,7 @@ void run(std::istream& keyboard, std::ostream& screen, const DiagramVariant& var
     console.write("(3/,10X,A,3/)", {std::string(kBanner)});
 
     PrintStream print(screen);
-    NameField print_name = dialogue.name(kPrintPrompt);
+    NameField print_name = dialogue.name(kPrintPrompt, text_file_name(NameField::kShortWidth, ".PRN"));
     OPEN_PRNT(print, print_name, PrintFileRule::MustBeNew);
 
     CheckedInput input = checked_input(dialogue, console, variant);

@@ -1,8 +1,5 @@
 #include "engine/setup_phase.hpp"
 
-#include <fstream>
-
-#include "common/file_open.hpp"
 #include "common/text_input.hpp"
 #include "engine/contrast.hpp"
 #include "engine/field_map.hpp"
@@ -23,11 +20,11 @@ void show(SheetRun& run, const std::string& text) {
     run.console.screen().flush();
 }
 
+// The deck was opened by the dialogue, before the outputs were created.
 void read_model(SheetRun& run) {
-    std::ifstream file;
-    OPEN_DATA(file, run.params.DATAFN);
-    TextInput deck(file, "model deck");
+    TextInput deck(run.deck, "model deck");
     run_model_input(run, deck);
+    run.deck.close();
 }
 
 // S0 and RATIO from the sheet conductance; the contrast plane (x fastest) goes to kernel unit 1.

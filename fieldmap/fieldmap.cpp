@@ -55,14 +55,14 @@ private:
         console_.write(list, {text});
     }
 
-    NameField askName(std::string_view text) {
+    NameField askName(std::string_view text, const NameUse& use) {
         prompt(text);
-        return NameField(NameField::kShortWidth, console_.readLine());
+        return whole_name(console_.readLine(), use);
     }
 
     // The work file, its creator tag and the first items of its header.
     HeaderHead openWorkFile() {
-        NameField name = askName(" <<  Enter WorkFileName [.wkf]: ");
+        NameField name = askName(" <<  Enter WorkFileName [.wkf]: ", store_file_name(NameField::kShortWidth, ".wkf"));
         ADD_EXT(name, ".wkf");
         work_ = std::make_unique<WorkFileInput>(name);
         const bool whole = work_->readHeader(headerText_);
@@ -95,7 +95,7 @@ private:
     }
 
     void openPrintFile() {
-        NameField name = askName(" <<  Enter   FnPrnt    [.prn] : ");
+        NameField name = askName(" <<  Enter   FnPrnt    [.prn] : ", text_file_name(NameField::kShortWidth, ".PRN"));
         OPEN_PRNT(print_, name, PrintFileRule::Replace);
     }
 
@@ -113,7 +113,7 @@ private:
     }
 
     void openDataFile() {
-        NameField name = askName(" <<  Enter FnGraf       [.dat]: ");
+        NameField name = askName(" <<  Enter FnGraf       [.dat]: ", text_file_name(NameField::kShortWidth, ".DAT"));
         OPEN_WDATA(data_, name);
     }
 
