@@ -3,6 +3,7 @@
 #include "common/text_input.hpp"
 #include "engine/contrast.hpp"
 #include "engine/field_map.hpp"
+#include "engine/kernel_fingerprint.hpp"
 #include "engine/kernel_step.hpp"
 #include "engine/model_input.hpp"
 #include "engine/model_tables.hpp"
@@ -36,6 +37,8 @@ void prepare_sheet_contrast(SheetRun& run) {
     const ContrastScale scale = prepare_contrast(S, transposed, run.model.NX, run.model.NY);
     run.S0 = scale.S0;
     run.RATIO = scale.RATIO;
+    // A reused kernel file is checked before this run writes to it.
+    if (run.params.NBSTEP == -1) check_reused_kernel_file(run);
     run.kernelUnits().write(run.plan.kernel.contrast, transposed);
     run.console.write("(2/,' S0=',1P,E13.6,'      RATIO=',E13.6)", {run.S0, run.RATIO});
 }
