@@ -209,5 +209,31 @@ TEST_P(FatalTest, EndsWithItsMessage) {
 INSTANTIATE_TEST_SUITE_P(Spine, FatalTest, ::testing::ValuesIn(cases()),
                          [](const ::testing::TestParamInfo<FatalCase>& info) { return std::string(info.param.name); });
 
+// Every program refuses, at its name prompts, a file name that its opening would cut.
+TEST_F(SpineTest, EveryDialogueRefusesANameThatWouldBeCut) {
+    const std::string tooLong(40, 'n');
+    const std::string longMessage =
+        "<<<  The file name '" + std::string(32, 'n') + "...' is longer than 32 characters: it would be cut  >>>\n";
+    const std::string blankMessage = "<<<  The file name 'my work.wkf' holds a blank: it would be cut there  >>>\n";
+    struct Case {
+        const char* program;
+        std::string answers;
+        std::string message;
+    } cases[] = {
+        {"sheetmodel", "16 32\nrun\nsmall.dat\nmy work\n", blankMessage},
+        {"sheetmodel", "16 32\nrun\nsmall.dat\nrun\n" + tooLong + "\n", longMessage},
+        {"fieldmap", "my work\n", blankMessage},
+        {"respdiagram", tooLong + "\n", longMessage},
+        {"sheetbatch", "16 32\n" + tooLong + "\n", longMessage},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.program) + ": " + c.answers);
+        const RunResult run = runProgram(c.answers, c.program);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_TRUE(run.screen.ends_with("\n" + c.message)) << run.screen;
+        EXPECT_FALSE(fs::exists("RUN.PRN")) << "the empty print file was left";
+    }
+}
+
 }  // namespace
 }  // namespace sheet::engine::testing
