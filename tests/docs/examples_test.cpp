@@ -1,6 +1,6 @@
 // The guide's examples run as the guide tells: every command "program < answers.ans" of the
-// guide, in the guide's order, in a folder holding a copy of examples/. Each run ends well, and
-// every work file left behind is complete.
+// guide, in the guide's order, in a folder holding a copy of examples/. Each run ends well, every
+// work file left behind is complete, and every file the guide lists as a result is there.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -29,6 +29,21 @@ std::vector<Command> guide_commands()
         if (std::regex_match(line, m, command)) commands.push_back({m[1], m[2]});
     }
     return commands;
+}
+
+// The files named in backquotes in the guide's paragraphs that begin with "Results:".
+std::vector<std::string> guide_results()
+{
+    const std::regex file("`([A-Za-z0-9_]+\\.[A-Za-z]+)`");
+    std::vector<std::string> files;
+    bool inResults = false;
+    for (const std::string& line : text_lines(file_text(fs::path(SUITE_SOURCE_DIR) / "docs/guide.md"))) {
+        if (line.starts_with("Results:")) inResults = true;
+        if (line.empty()) inResults = false;
+        if (!inResults) continue;
+        for (std::sregex_iterator m(line.begin(), line.end(), file), end; m != end; ++m) files.push_back((*m)[1]);
+    }
+    return files;
 }
 
 fs::path examples() { return fs::path(SUITE_SOURCE_DIR) / "examples"; }
@@ -64,6 +79,10 @@ TEST_F(ExampleRuns, EveryExampleRunsThroughItsAnswerFiles)
         EXPECT_EQ(file_text(e.path()).substr(0, 4), "   3") << e.path().filename() << " is not a finished work file";
     }
     EXPECT_GE(workFiles, 3);
+
+    const std::vector<std::string> results = guide_results();
+    EXPECT_GE(results.size(), 10u);
+    for (const std::string& name : results) EXPECT_TRUE(fs::exists(dir_ / name)) << "the guide promises " << name;
 }
 
 }  // namespace
