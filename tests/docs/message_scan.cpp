@@ -307,7 +307,7 @@ std::vector<MessageLine> messages_in_source(std::string_view source, const std::
         const Token& t = tokens[i];
         if (t.kind == Token::Text) {
             texts.push_back(&t);
-            if (framed(t.value) || inMessages()) wanted = true;
+            if ((framed(t.value) && has_word(t.value)) || inMessages()) wanted = true;
         } else if (t.kind == Token::Name) {
             if (t.value == "namespace") namespaceHead = true, messageNamespace = false;
             else if (namespaceHead) messageNamespace = t.value == "message";

@@ -3,7 +3,7 @@
 // the code itself.
 //
 // A message is taken from every statement of a program source that
-//   - holds a text with the frame "<<<" or ">>>", or
+//   - holds a text with the frame "<<<" or ">>>" and a word in it, or
 //   - throws FatalError, or calls a [[noreturn]] function of the same file that throws it, with a
 //     text, or
 //   - declares a text constant inside a namespace named `message`.

@@ -45,6 +45,7 @@ TEST(MessageScan, FindsEveryKindOfMessageAndNothingElse)
          "[[noreturn]] void fail(const char* t) const { throw std::invalid_argument(t); }\nvoid f() { fail(\"unknown\"); }",
          {}},
         {"PlainTextsAreNotMessages", R"s(std::string s = "(2/,A)"; write("title"); int c = '"';)s", {}},
+        {"FramesAloneAreNoMessage", R"s(for (std::string_view f : {"<<<", ">>>", "ERROR  :"}) n += f.size();)s", {}},
         {"CommentsAndIncludes", "#include \"a <<< b.hpp\"\n// \"<<<  old message  >>>\"\n/* \"<<< x >>>\" */\nint a;", {}},
     };
     for (const ScanCase& c : cases) {
