@@ -54,14 +54,15 @@ TEST_P(CommandLineTest, VersionIsTheSuitesVersion)
 
 TEST_P(CommandLineTest, UnknownOptionIsOneLineAndStatusTwo)
 {
+    // The unknown option first: a later --version must not hide it.
     for (const std::vector<std::string>& arguments :
-         {std::vector<std::string>{"--no-such-option"}, {"--no-such-option=3"}, {"--version", "--frobnicate"}}) {
+         {std::vector<std::string>{"--no-such-option"}, {"--no-such-option=3"}, {"--frobnicate", "--version"}}) {
         const ProgramRun bad = run(arguments);
-        EXPECT_EQ(bad.status, 2) << arguments.back();
-        EXPECT_EQ(bad.screen, "") << arguments.back();
+        EXPECT_EQ(bad.status, 2) << arguments.front();
+        EXPECT_EQ(bad.screen, "") << arguments.front();
         EXPECT_TRUE(bad.errors.starts_with(GetParam() + ": ")) << bad.errors;
         EXPECT_EQ(std::count(bad.errors.begin(), bad.errors.end(), '\n'), 1) << bad.errors;
-        const std::string given = arguments.back().substr(0, arguments.back().find('='));
+        const std::string given = arguments.front().substr(0, arguments.front().find('='));
         EXPECT_NE(bad.errors.find(given), std::string::npos) << bad.errors;
     }
 }
