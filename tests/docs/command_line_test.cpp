@@ -54,15 +54,16 @@ TEST_P(CommandLineTest, VersionIsTheSuitesVersion)
 
 TEST_P(CommandLineTest, UnknownOptionIsOneLineAndStatusTwo)
 {
-    // The unknown option first: a later --version must not hide it.
+    // An unknown option is refused wherever it stands, before or after --version.
     for (const std::vector<std::string>& arguments :
-         {std::vector<std::string>{"--no-such-option"}, {"--no-such-option=3"}, {"--frobnicate", "--version"}}) {
+         {std::vector<std::string>{"--no-such-option"}, {"--no-such-option=3"}, {"--frobnicate", "--version"}, {"--version", "--frobnicate"}}) {
         const ProgramRun bad = run(arguments);
         EXPECT_EQ(bad.status, 2) << arguments.front();
         EXPECT_EQ(bad.screen, "") << arguments.front();
         EXPECT_TRUE(bad.errors.starts_with(GetParam() + ": ")) << bad.errors;
         EXPECT_EQ(std::count(bad.errors.begin(), bad.errors.end(), '\n'), 1) << bad.errors;
-        const std::string given = arguments.front().substr(0, arguments.front().find('='));
+        const std::string& unknown = arguments.front() == "--version" ? arguments.back() : arguments.front();
+        const std::string given = unknown.substr(0, unknown.find('='));
         EXPECT_NE(bad.errors.find(given), std::string::npos) << bad.errors;
     }
 }
