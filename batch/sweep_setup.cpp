@@ -19,7 +19,7 @@ constexpr std::string_view kNotice =
 NameField ask_name(Console& console, std::string_view prompt)
 {
     console.write("(/,A,$)", {prompt});
-    return NameField(NameField::kShortWidth, console.readLine());
+    return whole_name(console.readLine(), text_file_name(NameField::kShortWidth, ".dat"));
 }
 
 }  // namespace

@@ -6,11 +6,13 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <fstream>
 #include <optional>
 #include <string>
 
 #include "common/char_map.hpp"
 #include "common/console.hpp"
+#include "common/limits.hpp"
 #include "common/name_field.hpp"
 #include "common/print_stream.hpp"
 #include "common/record_store.hpp"
@@ -23,11 +25,6 @@
 
 namespace sheet::engine {
 
-inline constexpr std::int32_t NXY_MAX = 65536;
-inline constexpr int kMaxLayers = 22;      // NLAYER = 1..22; DZ and SIGMA hold 23 entries
-inline constexpr int kLayerEntries = 23;
-inline constexpr int kMaxPoints = 64;
-inline constexpr int kMaxDipoles = 64;
 inline constexpr std::size_t kTitleWidth = 80;
 inline constexpr std::size_t kPointNameWidth = 20;
 
@@ -79,6 +76,7 @@ public:
 
     Console& console;
     PrintStream print;        // the report: the screen, a print file or the discarding sink
+    std::ifstream deck;       // the model deck, opened before the outputs are created (NBSTEP <= 0)
     StoreChannels store;      // WORK_IO1: the work file, WORK_IO2: the kernel file
     std::string workFileName;    // the names the store opened
     std::string kernelFileName;

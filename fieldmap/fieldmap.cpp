@@ -57,20 +57,18 @@ private:
         console_.write(list, {text});
     }
 
-    NameField askName(std::string_view text) {
+    NameField askName(std::string_view text, const NameUse& use) {
         prompt(text);
-        return NameField(NameField::kShortWidth, console_.readLine());
+        return whole_name(console_.readLine(), use);
     }
 
     // The work file (opened read-only), its creator tag and the first items of its header.
     WorkHead openWorkFile() {
-        NameField name = askName(" <<  Enter WorkFileName [.wkf]: ");
+        NameField name = askName(" <<  Enter WorkFileName [.wkf]: ", store_file_name(NameField::kShortWidth, ".wkf"));
         ADD_EXT(name, ".wkf");
         RecordStore store;
         if (store.open('t', name) != RecordStore::kOk) {
-            static const fmt::EditList report("(3A,I5,A)");
-            fail(ErrorSource::Dialogue, message::kCannotOpen,
-                 report.write({" <<<  File= ", name.field(), "  IOstat=", store.lastError(), " >>>"}));
+            fail(ErrorSource::Dialogue, message::kCannotOpen, openFailureReport(name.field(), store.lastError()));
         }
         workPath_ = store.fileName(name);
         work_.emplace(WorkFileReader::fromStore(std::move(store), workPath_));
@@ -109,7 +107,7 @@ private:
 
     // The print file is checked here and written only when the maps are complete.
     void choosePrintFile() {
-        NameField name = askName(" <<  Enter   FnPrnt    [.prn] : ");
+        NameField name = askName(" <<  Enter   FnPrnt    [.prn] : ", text_file_name(NameField::kShortWidth, ".PRN"));
         reportPath_ = printFileName(print_, name);
         if (reportPath_.empty()) return;  // the screen or DUMMY
         refuseWorkFile(reportPath_);
@@ -131,7 +129,7 @@ private:
 
     // The data file is checked here and written only when every answer is in.
     void chooseDataFile() {
-        NameField name = askName(" <<  Enter FnGraf       [.dat]: ");
+        NameField name = askName(" <<  Enter FnGraf       [.dat]: ", text_file_name(NameField::kShortWidth, ".DAT"));
         dataPath_ = dataFileName(name);
         refuseWorkFile(dataPath_);
         checkDataFile(name);
@@ -243,23 +241,17 @@ private:
 }  // namespace
 }  // namespace fieldmap
 
-int run_fieldmap(std::istream& keyboard, std::ostream& screen) {
+void run_fieldmap(std::istream& keyboard, std::ostream& screen) {
     Console console(keyboard, screen);
-    int status = 0;
     try {
         // The run's files are closed when it ends, by an error too.
         fieldmap::FieldOutputRun(console).run();
     } catch (const FatalError& e) {
         // Messages that end the run are whole lines: the line of a prompt is ended first.
-        if (!e.message().starts_with('\n')) screen << '\n';
-        screen << e.message() << '\n';
-        status = e.status() != 0 ? e.status() : 1;
-    } catch (const std::exception& e) {
-        screen << fmt::write("(2/,A)", {std::string("<<<  fieldmap stopped: ") + e.what() + "  >>>"});
-        status = 1;
+        if (e.message().starts_with('\n')) throw;
+        throw FatalError('\n' + e.message(), e.status());
     }
     screen.flush();
-    return status;
 }
 
 }  // namespace sheet

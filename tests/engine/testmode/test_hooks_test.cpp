@@ -39,23 +39,14 @@ constexpr float kA0 = 3.2f, kRadius = 4000.0f, kSnorm = 10.0f, kPeriod = 100.0f;
 
 class TestHooksTest : public SpineTest {
 protected:
-    // The set-up phase of a TEST run (NBSTEP = -1: no kernel step), the run kept for the hooks.
+    // The set-up phase of a TEST run (NBSTEP = -1: no kernel step, on a kernel file of zeros of
+    // the grid's size, used unchecked), the run kept for the hooks.
     void setUp(const std::string& deck) {
         putFile("t.dat", deck);
-        putFile("t.wkg", "");
+        putFile("t.wkg", std::string(std::size_t{105} * 4 * NX * NY, '\0'));
         run_ = std::make_unique<SheetRun>(console_, NX, NY);
-        SheetRun& run = *run_;
-        run.params.DATAFN.assign("t.dat");
-        run.params.WORKFN.assign("t.wkf");
-        run.params.GKRNFN.assign("t.wkg");
-        const ModeAnswer m = parse_mode_answer("extltest");
-        run.params.SBL = m.SBL;
-        run.params.SYB = m.SYB;
-        run.params.NBSTEP = -1;
-        open_run_files(run);
-        run.screenWindow = MAP_WINDOW(25, NX, NY);
-        run.printWindow = run.screenWindow;
-        run_setup_phase(run);
+        set_up_run(*run_, "t", "extltest", -1);
+        run_->printWindow = run_->screenWindow;
     }
 
     // The model of the run's amplitude and radius (checked against kA0 and kRadius on their own).
