@@ -68,7 +68,7 @@ TEST(PeriodJobs, EveryNumberOfJobsLeavesWhatTheSerialSweepLeaves)
         {"a deck named from above the run folder", "16 32\n../decks/model\nperiods\npoints\nresponse\n",
          "3\n10. 100. 1000.\n", {}, {"3"}, 0, {"response.dat", "DIAG3.PRN"}},
         {"a failing period in the middle", kKeyboard, "5\n10. 100. 0. 1000. 20.\n", {}, {"2", "3", "5"}, 1,
-         {"DIAG2.PRN", "PR_3X.PRN", "task", "wr_3x.wkf"}},
+         {"DIAG2.PRN", "task"}},
         {"an engine report left over in the middle", kKeyboard, "4\n10. 100. 1000. 20.\n", {"PR_3Y.PRN"},
          {"2", "4"}, 1, {"DIAG2.PRN", "PR_3X.PRN", "wr_3x.wkf"}},
         {"the model deck given as the point deck too", "16 32\nmodel\nperiods\nmodel\nresponse\n",

@@ -86,7 +86,7 @@ TEST(Program, EarlyEndsWithTheirMessagesAndStatus)
          {" <<<  Period   2 of the list is 1.00000E+07 s: periods must stay below 1.0E+07 s  >>>"}, {},
          {"PR_1X.PRN", "task", "response.dat"}},
         {"period beyond any float", kKeyboard, "1\n1.E39\n", {},
-         {" <<<  Period   1 of the list is    Infinity s: periods must stay below 1.0E+07 s  >>>"}, {},
+         {"<<<  Bad input value '1.E39': a finite real number expected (period list, line 2)  >>>"}, {},
          {"PR_1X.PRN"}},
     };
     for (const EarlyEnd& c : cases) {
