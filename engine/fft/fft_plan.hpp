@@ -5,6 +5,7 @@
 
 #include "engine/fft/doubled_grid.hpp"
 #include "engine/fft/grid_shape.hpp"
+#include "engine/fft/worker_pool.hpp"
 
 namespace sheet::fft {
 
@@ -25,10 +26,12 @@ struct FftScratchSizes {
 //   F(a)(k, l) = Σ over i < 2NX, j < 2NY of a(i, j)·exp(−2πi·(i·k/(2NX) + j·l/(2NY))),
 // made of an x pass (length 2NX along every row) and a y pass (length 2NY along every column).
 // One sign convention for every spectrum and every application of a run. Made once per run and
-// reused; movable, not copyable. Each transform borrows a small buffer (16 lines of the grid).
+// reused; movable, not copyable. Each transform borrows a small buffer (16 lines of the grid) per
+// thread. With a pool (which must outlive the plan), each pass shares its lines out among the
+// pool's threads; the result is the same to the last bit for every number of threads.
 class FftPlan {
 public:
-    explicit FftPlan(GridShape shape, PlanRigour rigour = PlanRigour::Estimate);
+    explicit FftPlan(GridShape shape, PlanRigour rigour = PlanRigour::Estimate, const WorkerPool* pool = nullptr);
     ~FftPlan();
     FftPlan(FftPlan&&) noexcept;
     FftPlan& operator=(FftPlan&&) noexcept;
@@ -55,6 +58,7 @@ private:
     struct Passes;  // the FFTW plans, kept out of the header
     GridShape shape_;
     std::unique_ptr<Passes> passes_;
+    const WorkerPool* pool_ = nullptr;
 };
 
 // The scratch sizes that the header record keeps: s1 = max(c1, NX + NY), s2 = c2, s3 = c3.

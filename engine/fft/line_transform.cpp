@@ -1,5 +1,6 @@
 #include "engine/fft/line_transform.hpp"
 
+#include <algorithm>
 #include <new>
 #include <stdexcept>
 
@@ -54,12 +55,14 @@ OwnedPlan LineTransform::make_plan(int howmany, unsigned flags) const {
     return OwnedPlan(plan);
 }
 
-void LineTransform::run(float* re, float* im, std::size_t first, std::size_t count) const {
+void LineTransform::run_groups(float* re, float* im, std::size_t first, std::size_t count,
+                               std::size_t first_group, std::size_t last_group) const {
     const Buffer buffer = make_buffer();
     fftwf_complex* b = buffer.get();
     const auto block = static_cast<std::size_t>(block_);
-    for (std::size_t done = 0; done < count;) {
-        const std::size_t n = count - done >= block ? block : 1;
+    const std::size_t end = std::min(count, last_group * block);
+    for (std::size_t done = first_group * block; done < end;) {
+        const std::size_t n = end - done >= block ? block : 1;
         for_each_element(lines_, buffer_step_, first + done, n, [&](std::size_t g, std::size_t k) {
             b[k][0] = re[g];
             b[k][1] = im[g];
@@ -71,6 +74,16 @@ void LineTransform::run(float* re, float* im, std::size_t first, std::size_t cou
         });
         done += n;
     }
+}
+
+void LineTransform::run(float* re, float* im, std::size_t first, std::size_t count, const WorkerPool* pool) const {
+    const auto block = static_cast<std::size_t>(block_);
+    const std::size_t groups = (count + block - 1) / block;
+    if (pool == nullptr) {
+        run_groups(re, im, first, count, 0, groups);
+        return;
+    }
+    pool->run(groups, [&](std::size_t g0, std::size_t g1) { run_groups(re, im, first, count, g0, g1); });
 }
 
 }  // namespace sheet::fft::detail

@@ -14,13 +14,48 @@ void require_plane(std::size_t re_size, std::size_t im_size, GridShape shape) {
         throw std::invalid_argument("operator application: a plane does not hold NX·NY values");
 }
 
+float identity_factor(GridShape shape) { return 0.25f / static_cast<float>(shape.nxy()); }
+
+// One term K·conj(S) (+ factor·conj(S)) of a product, element by element, computed as
+// multiply_by_conjugate and add_scaled_conjugate compute it.
+struct HeldTerm {
+    const float *kr, *ki, *sr, *si;
+    float factor;
+
+    HeldTerm(const DoubledGrid& k, const DoubledGrid& s, float f)
+        : kr(k.re().data()), ki(k.im().data()), sr(s.re().data()), si(s.im().data()), factor(f) {}
+
+    float re(std::size_t e) const {
+        const float v = kr[e] * sr[e] + ki[e] * si[e];
+        return factor != 0.0f ? v + factor * sr[e] : v;
+    }
+    float im(std::size_t e) const {
+        const float v = ki[e] * sr[e] - kr[e] * si[e];
+        return factor != 0.0f ? v - factor * si[e] : v;
+    }
+};
+
+// P = K_a·conj(S_x) + K_b·conj(S_y) (+ identity) in one sweep over held arrays.
+void held_tensor_product(const DoubledGrid& ka, const DoubledGrid& sx, const DoubledGrid& kb, const DoubledGrid& sy,
+                         IdentityTerm identity, DoubledGrid& p) {
+    const float f = identity_factor(p.shape());
+    const HeldTerm a(ka, sx, identity == IdentityTerm::x_source ? f : 0.0f);
+    const HeldTerm b(kb, sy, identity == IdentityTerm::y_source ? f : 0.0f);
+    float* pr = p.re().data();
+    float* pi = p.im().data();
+    for (std::size_t e = 0, n = p.size(); e < n; ++e) {
+        pr[e] = b.re(e) + a.re(e);
+        pi[e] = b.im(e) + a.im(e);
+    }
+}
+
 // p := K·conj(S) (+ conj(S)/NTOT), K read from `kernel_unit`, S from the source's unit.
 void form_term(SpectrumStore& store, int kernel_unit, Source source, bool with_identity,
                DoubledGrid& p, DoubledGrid& work) {
     store.read(kernel_unit, p.re(), p.im());
     store.read(source_unit(source), work.re(), work.im());
     detail::multiply_by_conjugate(p, work);
-    if (with_identity) detail::add_scaled_conjugate(p, work, 0.25f / static_cast<float>(p.shape().nxy()));
+    if (with_identity) detail::add_scaled_conjugate(p, work, identity_factor(p.shape()));
 }
 
 }  // namespace
@@ -50,6 +85,14 @@ void store_source_spectrum(const FftPlan& plan, Source source, ConstPlaneView g,
 
 void form_tensor_product(SpectrumStore& store, TensorUnits units, IdentityTerm identity,
                          DoubledGrid& p, DoubledGrid& work) {
+    const DoubledGrid* ka = store.held(units.a);
+    const DoubledGrid* sx = store.held(unit::source_x);
+    const DoubledGrid* kb = store.held(units.b);
+    const DoubledGrid* sy = store.held(unit::source_y);
+    if (ka && sx && kb && sy) {
+        held_tensor_product(*ka, *sx, *kb, *sy, identity, p);
+        return;
+    }
     form_term(store, units.a, Source::x, identity == IdentityTerm::x_source, p, work);
     store.write(unit::scratch, p.re(), p.im());
     form_term(store, units.b, Source::y, identity == IdentityTerm::y_source, p, work);
