@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
@@ -44,7 +45,8 @@ RunResult SpineTest::runEngine(const std::string& answers) {
     return result;
 }
 
-RunResult SpineTest::runProgram(const std::string& answers) {
+RunResult SpineTest::runProgram(const std::string& answers,
+                                const std::vector<std::pair<std::string, std::string>>& environment) {
     const fs::path program = fs::path(SUITE_BINARY_DIR) / "sheetmodel";
     putFile("answers.txt", answers);
     const pid_t pid = fork();
@@ -56,6 +58,7 @@ RunResult SpineTest::runProgram(const std::string& answers) {
         ::dup2(in, 0);
         ::dup2(out, 1);
         ::dup2(out, 2);
+        for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
         ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
