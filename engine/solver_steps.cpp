@@ -1,7 +1,12 @@
 #include "engine/solver_steps.hpp"
 
+#include <cmath>
+#include <string>
+
 #include "common/edit_list.hpp"
+#include "common/errors.hpp"
 #include "common/work_header.hpp"
+#include "engine/edip_sources.hpp"
 #include "engine/fft/transpose.hpp"
 #include "engine/solver_iteration.hpp"
 #include "engine/solver_operator.hpp"
@@ -12,8 +17,6 @@
 namespace sheet::engine {
 
 namespace {
-
-bool electric_dipoles(const SheetRun& run) { return run.params.SYB == "EDIP"; }
 
 // A work-file plane (y fastest) read into `plane` and turned x fastest.
 void read_transposed(SheetRun& run, std::int32_t record, std::span<float> plane) {
@@ -26,16 +29,16 @@ std::span<const float> read_source_weight(SheetRun& run) {
     const std::span<float> w = run.pools.B();
     const std::span<float> Sn = run.pools.D();
     read_transposed(run, run.plan.work.conductance, w);
-    if (!electric_dipoles(run)) read_transposed(run, run.plan.work.normalConductance, Sn);
-    source_weight(w, Sn, electric_dipoles(run), w);
+    read_transposed(run, run.plan.work.normalConductance, Sn);
+    source_weight(w, Sn, w);
     return w;
 }
 
-// The spectrum of g = w·E0 for one component; E0 is read from the work file.
-void store_weighted_source(SheetRun& run, RunOperator& op, fft::Source source, std::int32_t record,
+// The spectrum of g = w·E0 for one component.
+void store_weighted_source(SheetRun& run, RunOperator& op, fft::Source source, const NormalElectricField& E0,
                            std::span<const float> w) {
     const PlaneView g = op.source_buffer();
-    run.workPlanes().read(record, g.re, g.im);
+    E0.read(source == fft::Source::x ? 0 : 1, g);
     transpose(g, run.model.NY, run.model.NX);
     scale(g, w);
     op.store_source(source);
@@ -68,20 +71,28 @@ PassOutcome accepted_pass(SheetRun& run, const IterateSlots& slots) {
     return pass;
 }
 
+// A norm that is not finite makes every later pass meaningless: the run ends before the state
+// record takes it, so that the work file keeps the last finite iterate.
+void require_finite_norm(float ANORM, const std::string& which) {
+    if (!std::isfinite(ANORM))
+        throw FatalError("<<<  The iteration diverged: the norm of " + which + " is not finite  >>>");
+}
+
 }  // namespace
 
 void run_qx_itr0(SheetRun& run) {
     run.console.write("(3/,A,/)", {"   <<<   QX_ITR0   >>>"});
+    const NormalElectricField E0(run);
     RunOperator op(run);
-    const WorkFilePlan& work = run.plan.work;
     const std::span<const float> w = read_source_weight(run);
-    store_weighted_source(run, op, fft::Source::x, work.sourceX, w);
-    store_weighted_source(run, op, fft::Source::y, work.sourceY, w);
+    store_weighted_source(run, op, fft::Source::x, E0, w);
+    store_weighted_source(run, op, fft::Source::y, E0, w);
 
     const KernelFilePlan& k = run.plan.kernel;
     double sum = initial_component(run, op, fft::tensor::electric_x, fft::IdentityTerm::x_source, k.initialX);
     sum += initial_component(run, op, fft::tensor::electric_y, fft::IdentityTerm::y_source, k.initialY);
     const float ANORM = sheet_norm(sum, run.model.DX, run.model.DY, run.S0);
+    require_finite_norm(ANORM, "the initial approximation");
 
     run.solverInputs.reset();  // χ0 is new: the passes read it again
     write_iteration_state(run, initial_slots(k, ANORM), kIterationStateLong);
@@ -94,6 +105,7 @@ void run_qx_iter(SheetRun& run) {
     PassOutcome pass;
     do {
         pass = accepted_pass(run, slots);
+        require_finite_norm(pass.ANORM, "iteration " + std::to_string(pass.IT));
         slots = rotate_slots(slots, pass);
         write_iteration_state(run, slots, kIterationStateShort);
         run.console.write("(1X,I6,' ANORM=',1P,E10.4,' SNORM=',E10.4,' EPS=',E11.4,' R=',0P,G11.5)",

@@ -41,10 +41,12 @@ bool same_bits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // Compares two files plane by plane (NXY words, numbered from 1 like the kernel file's units):
 // every word has the same bits, or both are finite and differ by at most 1e-6 of the reference
-// plane's largest finite magnitude. Planes for which `skip` holds are not compared.
+// plane's largest finite magnitude. Planes for which `skip` holds are not compared, nor what
+// `actual` holds beyond the reference's length (the kernel file's fingerprint record, which came
+// after the golden files were made).
 template <class Skip>
 void expect_same_planes(const std::string& what, const std::string& actual, const std::string& expected, Skip skip) {
-    ASSERT_EQ(actual.size(), expected.size()) << what;
+    ASSERT_GE(actual.size(), expected.size()) << what;
     const std::vector<float> a = words(actual), e = words(expected);
     int reported = 0;
     for (std::size_t first = 0; first < e.size(); first += kPlaneWords) {
@@ -73,7 +75,7 @@ protected:
     void runWithThreads(int threads, const std::string& answers) {
         // The deck of the golden run, under the name its answers give.
         putFile("block32.dat", golden("block16.dat"));
-        const RunResult r = runProgram(answers, {{"SHEET_THREADS", std::to_string(threads)}});
+        const RunResult r = runProgram(answers, "sheetmodel", {{"SHEET_THREADS", std::to_string(threads)}});
         ASSERT_EQ(r.status, 0) << r.screen;
     }
     void expectGoldenFiles(const std::string& label) {
@@ -102,9 +104,10 @@ TEST_F(HeldSpectraRun, RepeatsItselfToTheLastBitForAGivenThreadCount) {
 }
 
 TEST_F(HeldSpectraRun, ReusingTheKernelFileReadsItsSpectra) {
-    // The golden kernel file with its operator spectra, and nothing else of the run: a run that
-    // did not read the spectra from it would solve with a zero operator.
-    putFile("block16.wkg", golden("block16_x.wkg"));
+    // Only the kernel file of a first run is kept: a run that did not read the spectra from it
+    // would solve with a zero operator.
+    runWithThreads(2, golden("block16_x.ans"));
+    for (const char* file : {"BLOCK16_X.PRN", "block16_x.wkf"}) fs::remove(file);
     runWithThreads(2, replaced(golden("block16_x.ans"), "\n0\n", "\n-1\n"));
     expect_same_planes("reused kernel file: work file", contents("block16_x.wkf"), golden("block16_x.wkf"),
                        [](std::size_t) { return false; });

@@ -45,9 +45,9 @@ RunResult SpineTest::runEngine(const std::string& answers) {
     return result;
 }
 
-RunResult SpineTest::runProgram(const std::string& answers,
+RunResult SpineTest::runProgram(const std::string& answers, const std::string& name,
                                 const std::vector<std::pair<std::string, std::string>>& environment) {
-    const fs::path program = fs::path(SUITE_BINARY_DIR) / "sheetmodel";
+    const fs::path program = fs::path(SUITE_BINARY_DIR) / name;
     putFile("answers.txt", answers);
     const pid_t pid = fork();
     if (pid < 0) throw std::runtime_error("fork failed");
