@@ -16,8 +16,9 @@ void require_plane(std::size_t re_size, std::size_t im_size, GridShape shape) {
 
 float identity_factor(GridShape shape) { return 0.25f / static_cast<float>(shape.nxy()); }
 
-// One term K·conj(S) (+ factor·conj(S)) of a product, element by element, computed as
-// multiply_by_conjugate and add_scaled_conjugate compute it.
+// One term K·conj(S) + factor·conj(S) of a product, element by element, computed as
+// multiply_by_conjugate and add_scaled_conjugate compute it. A term without the identity has
+// factor 0, which adds exactly 0 and keeps the loop free of branches.
 struct HeldTerm {
     const float *kr, *ki, *sr, *si;
     float factor;
@@ -27,11 +28,11 @@ struct HeldTerm {
 
     float re(std::size_t e) const {
         const float v = kr[e] * sr[e] + ki[e] * si[e];
-        return factor != 0.0f ? v + factor * sr[e] : v;
+        return v + factor * sr[e];
     }
     float im(std::size_t e) const {
         const float v = ki[e] * sr[e] - kr[e] * si[e];
-        return factor != 0.0f ? v - factor * si[e] : v;
+        return v - factor * si[e];
     }
 };
 
