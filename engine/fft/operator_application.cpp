@@ -16,38 +16,31 @@ void require_plane(std::size_t re_size, std::size_t im_size, GridShape shape) {
 
 float identity_factor(GridShape shape) { return 0.25f / static_cast<float>(shape.nxy()); }
 
-// One term K·conj(S) + factor·conj(S) of a product, element by element, computed as
-// multiply_by_conjugate and add_scaled_conjugate compute it. A term without the identity has
-// factor 0, which adds exactly 0 and keeps the loop free of branches.
-struct HeldTerm {
-    const float *kr, *ki, *sr, *si;
-    float factor;
-
-    HeldTerm(const DoubledGrid& k, const DoubledGrid& s, float f)
-        : kr(k.re().data()), ki(k.im().data()), sr(s.re().data()), si(s.im().data()), factor(f) {}
-
-    float re(std::size_t e) const {
-        const float v = kr[e] * sr[e] + ki[e] * si[e];
-        return v + factor * sr[e];
+// P = K_a·conj(S_x) + f_x·conj(S_x) + K_b·conj(S_y) + f_y·conj(S_y) over n elements, each term
+// computed as multiply_by_conjugate and add_scaled_conjugate compute it (a factor 0 adds exactly
+// 0). The arrays never overlap, which lets the compiler use vector instructions.
+void product_sweep(std::size_t n, const float* __restrict kar, const float* __restrict kai,
+                   const float* __restrict sxr, const float* __restrict sxi, float fx, const float* __restrict kbr,
+                   const float* __restrict kbi, const float* __restrict syr, const float* __restrict syi, float fy,
+                   float* __restrict pr, float* __restrict pi) {
+    for (std::size_t e = 0; e < n; ++e) {
+        const float are = (kar[e] * sxr[e] + kai[e] * sxi[e]) + fx * sxr[e];
+        const float aim = (kai[e] * sxr[e] - kar[e] * sxi[e]) - fx * sxi[e];
+        const float bre = (kbr[e] * syr[e] + kbi[e] * syi[e]) + fy * syr[e];
+        const float bim = (kbi[e] * syr[e] - kbr[e] * syi[e]) - fy * syi[e];
+        pr[e] = bre + are;
+        pi[e] = bim + aim;
     }
-    float im(std::size_t e) const {
-        const float v = ki[e] * sr[e] - kr[e] * si[e];
-        return v - factor * si[e];
-    }
-};
+}
 
 // P = K_a·conj(S_x) + K_b·conj(S_y) (+ identity) in one sweep over held arrays.
 void held_tensor_product(const DoubledGrid& ka, const DoubledGrid& sx, const DoubledGrid& kb, const DoubledGrid& sy,
                          IdentityTerm identity, DoubledGrid& p) {
     const float f = identity_factor(p.shape());
-    const HeldTerm a(ka, sx, identity == IdentityTerm::x_source ? f : 0.0f);
-    const HeldTerm b(kb, sy, identity == IdentityTerm::y_source ? f : 0.0f);
-    float* pr = p.re().data();
-    float* pi = p.im().data();
-    for (std::size_t e = 0, n = p.size(); e < n; ++e) {
-        pr[e] = b.re(e) + a.re(e);
-        pi[e] = b.im(e) + a.im(e);
-    }
+    const float fx = identity == IdentityTerm::x_source ? f : 0.0f;
+    const float fy = identity == IdentityTerm::y_source ? f : 0.0f;
+    product_sweep(p.size(), ka.re().data(), ka.im().data(), sx.re().data(), sx.im().data(), fx, kb.re().data(),
+                  kb.im().data(), sy.re().data(), sy.im().data(), fy, p.re().data(), p.im().data());
 }
 
 // p := K·conj(S) (+ conj(S)/NTOT), K read from `kernel_unit`, S from the source's unit.
