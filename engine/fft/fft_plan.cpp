@@ -35,8 +35,9 @@ struct FftPlan::Passes {
     void x_pass(DoubledGrid& a, std::size_t rows, const WorkerPool* pool) const {
         x.run(a.re().data(), a.im().data(), 0, rows, pool);
     }
-    void y_pass(DoubledGrid& a, const WorkerPool* pool) const {
-        y.run(a.re().data(), a.im().data(), 0, static_cast<std::size_t>(a.shape().doubled_nx()), pool);
+    // `kept`: the rows j < kept of the result are written back.
+    void y_pass(DoubledGrid& a, const WorkerPool* pool, std::size_t kept = static_cast<std::size_t>(-1)) const {
+        y.run(a.re().data(), a.im().data(), 0, static_cast<std::size_t>(a.shape().doubled_nx()), pool, kept);
     }
 };
 
@@ -69,7 +70,7 @@ void FftPlan::transform_source(DoubledGrid& a) const {
 
 void FftPlan::transform_back_to_corner(DoubledGrid& a) const {
     check(a);
-    passes_->y_pass(a, pool_);
+    passes_->y_pass(a, pool_, static_cast<std::size_t>(shape_.ny));  // the x pass reads no other rows
     passes_->x_pass(a, shape_.ny, pool_);
 }
 

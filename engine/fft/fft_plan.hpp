@@ -46,7 +46,7 @@ public:
     void transform_source(DoubledGrid& a) const;
 
     // F(a) in the rows j < NY only (where the corner i < NX, j < NY lies): y pass, then x pass
-    // over those rows. The rows j ≥ NY are left half transformed.
+    // over those rows. The rows j ≥ NY are left as they were.
     void transform_back_to_corner(DoubledGrid& a) const;
 
     // The scratch sizes of the x pass and the y pass (the larger of the two for each size).

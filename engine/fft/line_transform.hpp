@@ -36,8 +36,10 @@ public:
 
     // Transforms the lines first, first + 1, ..., first + count − 1 of (re, im) in place. With
     // a pool, the groups of `block` lines are shared out among its threads; every line is
-    // transformed by the same plan whatever the number of threads.
-    void run(float* re, float* im, std::size_t first, std::size_t count, const WorkerPool* pool = nullptr) const;
+    // transformed by the same plan whatever the number of threads. Only the first `kept`
+    // elements of each line are written back (the rest keep their input values).
+    void run(float* re, float* im, std::size_t first, std::size_t count, const WorkerPool* pool = nullptr,
+             std::size_t kept = static_cast<std::size_t>(-1)) const;
 
 private:
     struct FreeBuffer {
@@ -46,8 +48,8 @@ private:
     using Buffer = std::unique_ptr<fftwf_complex[], FreeBuffer>;
     Buffer make_buffer() const;
     // The groups `first_group` … `last_group` − 1 of the lines from `first` on (`count` lines).
-    void run_groups(float* re, float* im, std::size_t first, std::size_t count, std::size_t first_group,
-                    std::size_t last_group) const;
+    void run_groups(float* re, float* im, std::size_t first, std::size_t count, std::size_t kept,
+                    std::size_t first_group, std::size_t last_group) const;
     OwnedPlan make_plan(int howmany, unsigned flags) const;
 
     Lines lines_;
