@@ -32,12 +32,13 @@ struct FftPlan::Passes {
           y({s.doubled_ny(), static_cast<std::size_t>(s.doubled_nx()), 1},
             std::min(block_of_lines, s.doubled_nx()), planner_flags(rigour)) {}
 
-    void x_pass(DoubledGrid& a, std::size_t rows, const WorkerPool* pool) const {
-        x.run(a.re().data(), a.im().data(), 0, rows, pool);
+    // Along the rows j < rows; `extent` in columns.
+    void x_pass(DoubledGrid& a, std::size_t rows, const WorkerPool* pool, detail::Extent extent = {}) const {
+        x.run(a.re().data(), a.im().data(), 0, rows, pool, extent);
     }
-    // `kept`: the rows j < kept of the result are written back.
-    void y_pass(DoubledGrid& a, const WorkerPool* pool, std::size_t kept = static_cast<std::size_t>(-1)) const {
-        y.run(a.re().data(), a.im().data(), 0, static_cast<std::size_t>(a.shape().doubled_nx()), pool, kept);
+    // Along every column; `extent` in rows.
+    void y_pass(DoubledGrid& a, const WorkerPool* pool, detail::Extent extent = {}) const {
+        y.run(a.re().data(), a.im().data(), 0, static_cast<std::size_t>(a.shape().doubled_nx()), pool, extent);
     }
 };
 
@@ -64,13 +65,14 @@ void FftPlan::transform(DoubledGrid& a) const {
 
 void FftPlan::transform_source(DoubledGrid& a) const {
     check(a);
-    passes_->x_pass(a, shape_.ny, pool_);
-    passes_->y_pass(a, pool_);
+    const auto nx = static_cast<std::size_t>(shape_.nx), ny = static_cast<std::size_t>(shape_.ny);
+    passes_->x_pass(a, ny, pool_, {.read = nx});
+    passes_->y_pass(a, pool_, {.read = ny});
 }
 
 void FftPlan::transform_back_to_corner(DoubledGrid& a) const {
     check(a);
-    passes_->y_pass(a, pool_, static_cast<std::size_t>(shape_.ny));  // the x pass reads no other rows
+    passes_->y_pass(a, pool_, {.kept = static_cast<std::size_t>(shape_.ny)});  // the x pass reads no other rows
     passes_->x_pass(a, shape_.ny, pool_);
 }
 

@@ -41,8 +41,9 @@ public:
     // F(a) of the whole array. `a` must have the plan's shape (also below).
     void transform(DoubledGrid& a) const;
 
-    // F(a) of an array that is 0 outside its rows j < NY (a source in its corner): x pass over
-    // those rows only (the others stay 0), then y pass. Same result as transform().
+    // F(a) of a source in the corner i < NX, j < NY of `a`: only the corner is read, every other
+    // value counts as 0 (and is overwritten). x pass over the rows j < NY, then y pass; the same
+    // result as transform() of the array with zeros outside the corner.
     void transform_source(DoubledGrid& a) const;
 
     // F(a) in the rows j < NY only (where the corner i < NX, j < NY lies): y pass, then x pass

@@ -54,7 +54,7 @@ OwnedPlan LineTransform::make_plan(int howmany, unsigned flags) const {
     return OwnedPlan(plan);
 }
 
-void LineTransform::run_groups(float* re, float* im, std::size_t first, std::size_t count, std::size_t kept,
+void LineTransform::run_groups(float* re, float* im, std::size_t first, std::size_t count, Extent extent,
                                std::size_t first_group, std::size_t last_group) const {
     const auto length = static_cast<std::size_t>(lines_.length);
     const Buffer buffer = make_buffer();
@@ -63,12 +63,14 @@ void LineTransform::run_groups(float* re, float* im, std::size_t first, std::siz
     const std::size_t end = std::min(count, last_group * block);
     for (std::size_t done = first_group * block; done < end;) {
         const std::size_t n = end - done >= block ? block : 1;
-        for_each_element(lines_, length, buffer_step_, first + done, n, [&](std::size_t g, std::size_t k) {
+        for_each_element(lines_, extent.read, buffer_step_, first + done, n, [&](std::size_t g, std::size_t k) {
             b[k][0] = re[g];
             b[k][1] = im[g];
         });
+        for (std::size_t t = 0; t < n; ++t)
+            for (std::size_t e = extent.read; e < length; ++e) b[t * buffer_step_ + e][0] = b[t * buffer_step_ + e][1] = 0.0f;
         fftwf_execute_dft(n == block ? block_plan_.get() : single_plan_.get(), b, b);
-        for_each_element(lines_, kept, buffer_step_, first + done, n, [&](std::size_t g, std::size_t k) {
+        for_each_element(lines_, extent.kept, buffer_step_, first + done, n, [&](std::size_t g, std::size_t k) {
             re[g] = b[k][0];
             im[g] = b[k][1];
         });
@@ -77,15 +79,16 @@ void LineTransform::run_groups(float* re, float* im, std::size_t first, std::siz
 }
 
 void LineTransform::run(float* re, float* im, std::size_t first, std::size_t count, const WorkerPool* pool,
-                        std::size_t kept) const {
-    kept = std::min(kept, static_cast<std::size_t>(lines_.length));
+                        Extent extent) const {
+    extent.read = std::min(extent.read, static_cast<std::size_t>(lines_.length));
+    extent.kept = std::min(extent.kept, static_cast<std::size_t>(lines_.length));
     const auto block = static_cast<std::size_t>(block_);
     const std::size_t groups = (count + block - 1) / block;
     if (pool == nullptr) {
-        run_groups(re, im, first, count, kept, 0, groups);
+        run_groups(re, im, first, count, extent, 0, groups);
         return;
     }
-    pool->run(groups, [&](std::size_t g0, std::size_t g1) { run_groups(re, im, first, count, kept, g0, g1); });
+    pool->run(groups, [&](std::size_t g0, std::size_t g1) { run_groups(re, im, first, count, extent, g0, g1); });
 }
 
 }  // namespace sheet::fft::detail

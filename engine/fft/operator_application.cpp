@@ -59,7 +59,6 @@ int source_unit(Source source) { return source == Source::x ? unit::source_x : u
 void source_spectrum(const FftPlan& plan, ConstPlaneView g, DoubledGrid& s) {
     const GridShape shape = s.shape();
     require_plane(g.re.size(), g.im.size(), shape);
-    s.fill_zero();
     const std::size_t nx = shape.nx, ny = shape.ny, dnx = 2 * nx;
     auto re = s.re(), im = s.im();
     for (std::size_t j = 0; j < ny; ++j) {
