@@ -52,4 +52,49 @@ void KernelFileSpectra::write(int first_unit, std::span<const float> re, std::sp
         fail("write", first_unit);
 }
 
+namespace {
+
+// Units whose arrays serve one application only and never go to the file.
+bool application_scratch(int first_unit) {
+    return first_unit == fft::unit::source_x || first_unit == fft::unit::source_y ||
+           first_unit == fft::unit::scratch;
+}
+
+}  // namespace
+
+fft::DoubledGrid& RunSpectra::slot(int first_unit) {
+    // An array written at a first unit that overlaps another's replaces it, as on the file.
+    std::erase_if(arrays_, [&](const auto& entry) {
+        return entry.first != first_unit && entry.first < first_unit + fft::unit::per_doubled_array &&
+               first_unit < entry.first + fft::unit::per_doubled_array;
+    });
+    return arrays_.try_emplace(first_unit, shape_).first->second;
+}
+
+const fft::DoubledGrid* RunSpectra::held(int first_unit) {
+    if (const auto found = arrays_.find(first_unit); found != arrays_.end()) return &found->second;
+    fft::DoubledGrid& a = slot(first_unit);
+    file_.read(first_unit, a.re(), a.im());
+    return &a;
+}
+
+void RunSpectra::read(int first_unit, std::span<float> re, std::span<float> im) {
+    const fft::DoubledGrid& a = *held(first_unit);
+    if (re.size() != a.size() || im.size() != a.size())
+        throw std::invalid_argument("RunSpectra: an array is not a doubled-grid array");
+    std::ranges::copy(a.re(), re.begin());
+    std::ranges::copy(a.im(), im.begin());
+}
+
+void RunSpectra::write(int first_unit, std::span<const float> re, std::span<const float> im) {
+    if (!application_scratch(first_unit)) file_.write(first_unit, re, im);
+    fft::DoubledGrid& a = slot(first_unit);
+    if (re.size() != a.size() || im.size() != a.size())
+        throw std::invalid_argument("RunSpectra: an array is not a doubled-grid array");
+    std::ranges::copy(re, a.re().begin());
+    std::ranges::copy(im, a.im().begin());
+}
+
+fft::DoubledGrid& RunSpectra::source(fft::Source source) { return slot(fft::source_unit(source)); }
+
 }  // namespace sheet::engine

@@ -6,11 +6,14 @@
 // the operator spectra with this adapter; the solver and the output step read them and keep
 // their source spectra and partial sums in it.
 #pragma once
+#include <map>
 #include <span>
 #include <string>
 
 #include "common/record_store.hpp"
+#include "engine/fft/doubled_grid.hpp"
 #include "engine/fft/grid_shape.hpp"
+#include "engine/fft/operator_application.hpp"
 #include "engine/fft/spectrum_store.hpp"
 
 namespace sheet::engine {
@@ -37,6 +40,34 @@ private:
     RecordStore* store_;
     std::string name_;
     fft::GridShape shape_;
+};
+
+// The spectra of a run, kept in memory for the whole run.
+//
+// The operator spectra (units 34 to 105) go to the kernel file as they are written, exactly as
+// KernelFileSpectra writes them, so that a restarted run finds them there; a restarted run reads
+// each from the file once, when it is first used. The source spectra (units 18 and 26) and the
+// partial sum (unit 58) only live for one application and stay in memory: nothing reads them
+// back from the file. Arrays are read and written at the first units of the unit table.
+class RunSpectra final : public fft::SpectrumStore {
+public:
+    RunSpectra(RecordStore& store, std::string name, fft::GridShape shape)
+        : file_(store, std::move(name), shape), shape_(shape) {}
+
+    void read(int first_unit, std::span<float> re, std::span<float> im) override;
+    void write(int first_unit, std::span<const float> re, std::span<const float> im) override;
+    // Always an array: one not held yet is read from the file (zeros where the file ends).
+    const fft::DoubledGrid* held(int first_unit) override;
+
+    // The held array of a source spectrum, for an application to compute it in place.
+    fft::DoubledGrid& source(fft::Source source);
+
+private:
+    fft::DoubledGrid& slot(int first_unit);
+
+    KernelFileSpectra file_;
+    fft::GridShape shape_;
+    std::map<int, fft::DoubledGrid> arrays_;  // by first unit
 };
 
 }  // namespace sheet::engine

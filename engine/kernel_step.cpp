@@ -20,9 +20,8 @@ kernel::KernelModel kernel_model(const ModelValues& m, float s0) {
 
 void run_kernel_step(SheetRun& run) {
     if (!run.filters) run.filters.emplace();
-    KernelFileSpectra kernelFile(run.kernel(), run.kernelFileName, {run.model.NX, run.model.NY});
-    const kernel::KernelSetup setup =
-        kernel::qx_kern(run.console.screen(), kernel_model(run.model, run.S0), *run.filters, run.fftPlan(), kernelFile);
+    const kernel::KernelSetup setup = kernel::qx_kern(run.console.screen(), kernel_model(run.model, run.S0),
+                                                      *run.filters, run.fftPlan(), run.spectra(), &run.workers());
     // A gap of at most 1e-6 m is the thin sheet: the rest of the run sees DZ0 = 0.
     run.model.DZ0 = setup.dz0;
     run.model.DZ[0] = setup.dz0;

@@ -97,7 +97,7 @@ void run_mdip_sources(SheetRun& run) {
     if (!run.filters) run.filters.emplace();
     const std::vector<MagneticDipole> dipoles = dipoles_with_moments(run);
     WorkFileFields fields(run);
-    kernel::dipole_source_fields(*run.filters, dipole_model(run.model), dipoles, fields);
+    kernel::dipole_source_fields(*run.filters, dipole_model(run.model), dipoles, fields, &run.workers());
 }
 
 }  // namespace sheet::engine

@@ -1,14 +1,17 @@
 // The run object of a modelling run: everything the steps share, owned by the driver.
 //
 // The driver creates one SheetRun after the mesh question and hands it to every step; no step
-// keeps state of its own between steps except what it writes to the two files (and the Hankel
-// filter tables, which stay here for the magnetic-dipole step of the same run).
+// keeps state of its own between steps except what it writes to the two files, and what this
+// object keeps for the rest of the run: the Hankel filter tables for the magnetic-dipole step,
+// the spectra of the kernel file and the planes that every solver pass reads unchanged. The
+// files stay complete, so a restarted run finds everything there.
 #pragma once
 #include <array>
 #include <cstdint>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "common/char_map.hpp"
 #include "common/console.hpp"
@@ -18,8 +21,10 @@
 #include "common/record_store.hpp"
 #include "common/work_file.hpp"
 #include "engine/fft/fft_plan.hpp"
+#include "engine/fft/worker_pool.hpp"
 #include "engine/hankel/hankel_transform.hpp"
 #include "engine/hankel/normal_response.hpp"
+#include "engine/kernel_file.hpp"
 #include "engine/plane_file.hpp"
 #include "engine/work_pools.hpp"
 
@@ -70,9 +75,17 @@ struct ModelValues {
     ModelValues() { POINT.fill(std::string(kPointNameWidth, ' ')); }
 };
 
+// What every pass of the solver reads unchanged, x fastest: the contrast R and the initial
+// approximation χ0 of both components.
+struct SolverInputs {
+    std::vector<float> R;
+    std::vector<float> chi0xRe, chi0xIm, chi0yRe, chi0yIm;
+};
+
 class SheetRun {
 public:
-    SheetRun(Console& console, int NX, int NY);
+    // `threads`: the threads of the run's parallel loops (the environment's choice by default).
+    SheetRun(Console& console, int NX, int NY, int threads = fft::thread_count_from_environment());
 
     Console& console;
     PrintStream print;        // the report: the screen, a print file or the discarding sink
@@ -97,8 +110,19 @@ public:
     // The Hankel filter tables, built by the first step that needs them.
     std::optional<hankel::HankelFilters> filters;
 
+    // The threads that share the run's transforms and the kernel step's loops.
+    const fft::WorkerPool& workers() const { return workers_; }
+
     // The run's 2-D transform of doubled-grid arrays, made on first use and reused by every step.
     const fft::FftPlan& fftPlan();
+
+    // The spectra of the kernel file, held in memory from their first use to the end of the run
+    // (the kernel file must be open).
+    RunSpectra& spectra();
+
+    // The solver's unchanging planes, read from the kernel file by the first pass that needs
+    // them; the step that writes χ0 empties it.
+    std::optional<SolverInputs> solverInputs;
 
     RecordStore& work() { return store.WORK_IO1; }
     RecordStore& kernel() { return store.WORK_IO2; }
@@ -107,7 +131,9 @@ public:
     PlaneFile kernelUnits() { return PlaneFile(kernel(), kernelFileName, plan.kernel.recordLength); }
 
 private:
+    fft::WorkerPool workers_;
     std::optional<fft::FftPlan> fftPlan_;
+    std::optional<RunSpectra> spectra_;
 };
 
 }  // namespace sheet::engine

@@ -1,5 +1,6 @@
 // The sheet's integral operator as the solver and the output step apply it in a run: the run's
-// FFT plan, the spectra of its kernel file, and pools A and C as the two doubled-grid arrays.
+// FFT plan, the spectra of its kernel file as the run holds them, and pools A and C as the
+// doubled-grid arrays of an application.
 //
 // A step puts a source plane (x fastest) into the source buffer (pool A, planes 1 and 2), stores
 // its spectrum, does the same for the other component, and then applies a tensor of the kernel
@@ -18,7 +19,7 @@ public:
 
     // Pool A planes 1 and 2: where a source plane is put for store_source.
     fft::PlaneView source_buffer();
-    // The spectrum of the source buffer into the source's unit (18 for x, 26 for y).
+    // The spectrum of the source buffer, held for the applications that follow.
     void store_source(fft::Source source);
     // The result component of `units` (+ the identity term) into pool C planes 1 and 2, x fastest.
     fft::PlaneView apply(fft::TensorUnits units, fft::IdentityTerm identity = fft::IdentityTerm::none);
@@ -27,7 +28,6 @@ public:
 
 private:
     SheetRun& run_;
-    KernelFileSpectra spectra_;
 };
 
 // The grid of the run.

@@ -6,9 +6,10 @@
 
 namespace sheet::engine {
 
-// Reads the contrast plane (kernel unit 1) and the iterate U of slot `from`, stores the spectra
-// of R·U_x and R·U_y (units 18, 26), applies the electric operator (units 34, 42 and 42, 50),
-// adds the initial approximation (units 2, 4) and writes U' to the units of slot `into`.
+// Reads the iterate U of slot `from`, forms the spectra of R·U_x and R·U_y, applies the electric
+// operator (units 34, 42 and 42, 50), adds the initial approximation χ0 and writes U' to the
+// units of slot `into`. The contrast R (kernel unit 1) and χ0 (units 2, 4) are read once per run
+// (SheetRun::solverInputs), the spectra once at most (SheetRun::spectra).
 // Returns Σ|U' − U|² and Σ|U'|². The slot `from` is only read, so a pass can be repeated.
 PassSums run_solver_pass(SheetRun& run, const IterateSlot& from, const IterateSlot& into);
 

@@ -94,6 +94,7 @@ void run_qx_itr0(SheetRun& run) {
     const float ANORM = sheet_norm(sum, run.model.DX, run.model.DY, run.S0);
     require_finite_norm(ANORM, "the initial approximation");
 
+    run.solverInputs.reset();  // χ0 is new: the passes read it again
     write_iteration_state(run, initial_slots(k, ANORM), kIterationStateLong);
     run.console.write("('     0  ANORM=',1P,E10.4)", {ANORM});
 }

@@ -32,13 +32,17 @@ struct FftPlan::Passes {
           y({s.doubled_ny(), static_cast<std::size_t>(s.doubled_nx()), 1},
             std::min(block_of_lines, s.doubled_nx()), planner_flags(rigour)) {}
 
-    void x_pass(DoubledGrid& a, std::size_t rows) const { x.run(a.re().data(), a.im().data(), 0, rows); }
-    void y_pass(DoubledGrid& a) const {
-        y.run(a.re().data(), a.im().data(), 0, static_cast<std::size_t>(a.shape().doubled_nx()));
+    // Along the rows j < rows; `extent` in columns.
+    void x_pass(DoubledGrid& a, std::size_t rows, const WorkerPool* pool, detail::Extent extent = {}) const {
+        x.run(a.re().data(), a.im().data(), 0, rows, pool, extent);
+    }
+    // Along every column; `extent` in rows.
+    void y_pass(DoubledGrid& a, const WorkerPool* pool, detail::Extent extent = {}) const {
+        y.run(a.re().data(), a.im().data(), 0, static_cast<std::size_t>(a.shape().doubled_nx()), pool, extent);
     }
 };
 
-FftPlan::FftPlan(GridShape shape, PlanRigour rigour) : shape_(shape) {
+FftPlan::FftPlan(GridShape shape, PlanRigour rigour, const WorkerPool* pool) : shape_(shape), pool_(pool) {
     if (shape.nx < 1 || shape.ny < 1) throw std::invalid_argument("FftPlan: the grid has no cells");
     passes_ = std::make_unique<Passes>(shape, rigour);
 }
@@ -55,20 +59,21 @@ void FftPlan::check(const DoubledGrid& a) const {
 
 void FftPlan::transform(DoubledGrid& a) const {
     check(a);
-    passes_->x_pass(a, shape_.doubled_ny());
-    passes_->y_pass(a);
+    passes_->x_pass(a, shape_.doubled_ny(), pool_);
+    passes_->y_pass(a, pool_);
 }
 
 void FftPlan::transform_source(DoubledGrid& a) const {
     check(a);
-    passes_->x_pass(a, shape_.ny);
-    passes_->y_pass(a);
+    const auto nx = static_cast<std::size_t>(shape_.nx), ny = static_cast<std::size_t>(shape_.ny);
+    passes_->x_pass(a, ny, pool_, {.read = nx});
+    passes_->y_pass(a, pool_, {.read = ny});
 }
 
 void FftPlan::transform_back_to_corner(DoubledGrid& a) const {
     check(a);
-    passes_->y_pass(a);
-    passes_->x_pass(a, shape_.ny);
+    passes_->y_pass(a, pool_, {.kept = static_cast<std::size_t>(shape_.ny)});  // the x pass reads no other rows
+    passes_->x_pass(a, shape_.ny, pool_);
 }
 
 FftScratchCheck check_fft_scratch(GridShape shape, FftScratchSizes sizes) {

@@ -5,6 +5,7 @@
 
 #include "engine/fft/doubled_grid.hpp"
 #include "engine/fft/grid_shape.hpp"
+#include "engine/fft/worker_pool.hpp"
 
 namespace sheet::fft {
 
@@ -25,10 +26,12 @@ struct FftScratchSizes {
 //   F(a)(k, l) = Σ over i < 2NX, j < 2NY of a(i, j)·exp(−2πi·(i·k/(2NX) + j·l/(2NY))),
 // made of an x pass (length 2NX along every row) and a y pass (length 2NY along every column).
 // One sign convention for every spectrum and every application of a run. Made once per run and
-// reused; movable, not copyable. Each transform borrows a small buffer (16 lines of the grid).
+// reused; movable, not copyable. Each transform borrows a small buffer (16 lines of the grid) per
+// thread. With a pool (which must outlive the plan), each pass shares its lines out among the
+// pool's threads; the result is the same to the last bit for every number of threads.
 class FftPlan {
 public:
-    explicit FftPlan(GridShape shape, PlanRigour rigour = PlanRigour::Estimate);
+    explicit FftPlan(GridShape shape, PlanRigour rigour = PlanRigour::Estimate, const WorkerPool* pool = nullptr);
     ~FftPlan();
     FftPlan(FftPlan&&) noexcept;
     FftPlan& operator=(FftPlan&&) noexcept;
@@ -38,12 +41,13 @@ public:
     // F(a) of the whole array. `a` must have the plan's shape (also below).
     void transform(DoubledGrid& a) const;
 
-    // F(a) of an array that is 0 outside its rows j < NY (a source in its corner): x pass over
-    // those rows only (the others stay 0), then y pass. Same result as transform().
+    // F(a) of a source in the corner i < NX, j < NY of `a`: only the corner is read, every other
+    // value counts as 0 (and is overwritten). x pass over the rows j < NY, then y pass; the same
+    // result as transform() of the array with zeros outside the corner.
     void transform_source(DoubledGrid& a) const;
 
     // F(a) in the rows j < NY only (where the corner i < NX, j < NY lies): y pass, then x pass
-    // over those rows. The rows j ≥ NY are left half transformed.
+    // over those rows. The rows j ≥ NY are left as they were.
     void transform_back_to_corner(DoubledGrid& a) const;
 
     // The scratch sizes of the x pass and the y pass (the larger of the two for each size).
@@ -55,6 +59,7 @@ private:
     struct Passes;  // the FFTW plans, kept out of the header
     GridShape shape_;
     std::unique_ptr<Passes> passes_;
+    const WorkerPool* pool_ = nullptr;
 };
 
 // The scratch sizes that the header record keeps: s1 = max(c1, NX + NY), s2 = c2, s3 = c3.

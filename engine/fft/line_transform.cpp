@@ -1,5 +1,6 @@
 #include "engine/fft/line_transform.hpp"
 
+#include <algorithm>
 #include <new>
 #include <stdexcept>
 
@@ -11,12 +12,11 @@ namespace {
 // cache sets.
 constexpr std::size_t buffer_padding = 8;
 
-// Calls move(grid index, buffer index) for every element of `count` lines from `first` on,
-// running along the grid's consecutive values in the inner loop.
+// Calls move(grid index, buffer index) for the elements 0 … length − 1 of `count` lines from
+// `first` on, running along the grid's consecutive values in the inner loop.
 template <class Move>
-void for_each_element(const Lines& lines, std::size_t buffer_step, std::size_t first,
+void for_each_element(const Lines& lines, std::size_t length, std::size_t buffer_step, std::size_t first,
                       std::size_t count, Move move) {
-    const std::size_t length = static_cast<std::size_t>(lines.length);
     auto grid_index = [&](std::size_t t, std::size_t e) {
         return (first + t) * lines.line_step + e * lines.element_step;
     };
@@ -54,23 +54,41 @@ OwnedPlan LineTransform::make_plan(int howmany, unsigned flags) const {
     return OwnedPlan(plan);
 }
 
-void LineTransform::run(float* re, float* im, std::size_t first, std::size_t count) const {
+void LineTransform::run_groups(float* re, float* im, std::size_t first, std::size_t count, Extent extent,
+                               std::size_t first_group, std::size_t last_group) const {
+    const auto length = static_cast<std::size_t>(lines_.length);
     const Buffer buffer = make_buffer();
     fftwf_complex* b = buffer.get();
     const auto block = static_cast<std::size_t>(block_);
-    for (std::size_t done = 0; done < count;) {
-        const std::size_t n = count - done >= block ? block : 1;
-        for_each_element(lines_, buffer_step_, first + done, n, [&](std::size_t g, std::size_t k) {
+    const std::size_t end = std::min(count, last_group * block);
+    for (std::size_t done = first_group * block; done < end;) {
+        const std::size_t n = end - done >= block ? block : 1;
+        for_each_element(lines_, extent.read, buffer_step_, first + done, n, [&](std::size_t g, std::size_t k) {
             b[k][0] = re[g];
             b[k][1] = im[g];
         });
+        for (std::size_t t = 0; t < n; ++t)
+            for (std::size_t e = extent.read; e < length; ++e) b[t * buffer_step_ + e][0] = b[t * buffer_step_ + e][1] = 0.0f;
         fftwf_execute_dft(n == block ? block_plan_.get() : single_plan_.get(), b, b);
-        for_each_element(lines_, buffer_step_, first + done, n, [&](std::size_t g, std::size_t k) {
+        for_each_element(lines_, extent.kept, buffer_step_, first + done, n, [&](std::size_t g, std::size_t k) {
             re[g] = b[k][0];
             im[g] = b[k][1];
         });
         done += n;
     }
+}
+
+void LineTransform::run(float* re, float* im, std::size_t first, std::size_t count, const WorkerPool* pool,
+                        Extent extent) const {
+    extent.read = std::min(extent.read, static_cast<std::size_t>(lines_.length));
+    extent.kept = std::min(extent.kept, static_cast<std::size_t>(lines_.length));
+    const auto block = static_cast<std::size_t>(block_);
+    const std::size_t groups = (count + block - 1) / block;
+    if (pool == nullptr) {
+        run_groups(re, im, first, count, extent, 0, groups);
+        return;
+    }
+    pool->run(groups, [&](std::size_t g0, std::size_t g1) { run_groups(re, im, first, count, extent, g0, g1); });
 }
 
 }  // namespace sheet::fft::detail

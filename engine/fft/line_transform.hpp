@@ -13,6 +13,8 @@
 
 #include <fftw3.h>
 
+#include "engine/fft/worker_pool.hpp"
+
 namespace sheet::fft::detail {
 
 struct DestroyPlan {
@@ -27,13 +29,24 @@ struct Lines {
     std::size_t line_step;
 };
 
+// The elements of each line that a transform reads (the others count as 0) and writes back
+// (the others keep their values): the first `read` and the first `kept`.
+struct Extent {
+    std::size_t read = static_cast<std::size_t>(-1);
+    std::size_t kept = static_cast<std::size_t>(-1);
+};
+
 class LineTransform {
 public:
     // Plans transforms of `lines`, at most `block` of them per buffer load, with FFTW `flags`.
     LineTransform(Lines lines, int block, unsigned flags);
 
-    // Transforms the lines first, first + 1, ..., first + count − 1 of (re, im) in place.
-    void run(float* re, float* im, std::size_t first, std::size_t count) const;
+    // Transforms the lines first, first + 1, ..., first + count − 1 of (re, im) in place. With
+    // a pool, the groups of `block` lines are shared out among its threads; every line is
+    // transformed by the same plan whatever the number of threads. `extent` limits the elements
+    // of each line that are read and written back.
+    void run(float* re, float* im, std::size_t first, std::size_t count, const WorkerPool* pool = nullptr,
+             Extent extent = {}) const;
 
 private:
     struct FreeBuffer {
@@ -41,6 +54,9 @@ private:
     };
     using Buffer = std::unique_ptr<fftwf_complex[], FreeBuffer>;
     Buffer make_buffer() const;
+    // The groups `first_group` … `last_group` − 1 of the lines from `first` on (`count` lines).
+    void run_groups(float* re, float* im, std::size_t first, std::size_t count, Extent extent,
+                    std::size_t first_group, std::size_t last_group) const;
     OwnedPlan make_plan(int howmany, unsigned flags) const;
 
     Lines lines_;

@@ -14,13 +14,42 @@ void require_plane(std::size_t re_size, std::size_t im_size, GridShape shape) {
         throw std::invalid_argument("operator application: a plane does not hold NX·NY values");
 }
 
+float identity_factor(GridShape shape) { return 0.25f / static_cast<float>(shape.nxy()); }
+
+// P = K_a·conj(S_x) + f_x·conj(S_x) + K_b·conj(S_y) + f_y·conj(S_y) over n elements, each term
+// computed as multiply_by_conjugate and add_scaled_conjugate compute it (a factor 0 adds exactly
+// 0). The arrays never overlap, which lets the compiler use vector instructions.
+void product_sweep(std::size_t n, const float* __restrict kar, const float* __restrict kai,
+                   const float* __restrict sxr, const float* __restrict sxi, float fx, const float* __restrict kbr,
+                   const float* __restrict kbi, const float* __restrict syr, const float* __restrict syi, float fy,
+                   float* __restrict pr, float* __restrict pi) {
+    for (std::size_t e = 0; e < n; ++e) {
+        const float are = (kar[e] * sxr[e] + kai[e] * sxi[e]) + fx * sxr[e];
+        const float aim = (kai[e] * sxr[e] - kar[e] * sxi[e]) - fx * sxi[e];
+        const float bre = (kbr[e] * syr[e] + kbi[e] * syi[e]) + fy * syr[e];
+        const float bim = (kbi[e] * syr[e] - kbr[e] * syi[e]) - fy * syi[e];
+        pr[e] = bre + are;
+        pi[e] = bim + aim;
+    }
+}
+
+// P = K_a·conj(S_x) + K_b·conj(S_y) (+ identity) in one sweep over held arrays.
+void held_tensor_product(const DoubledGrid& ka, const DoubledGrid& sx, const DoubledGrid& kb, const DoubledGrid& sy,
+                         IdentityTerm identity, DoubledGrid& p) {
+    const float f = identity_factor(p.shape());
+    const float fx = identity == IdentityTerm::x_source ? f : 0.0f;
+    const float fy = identity == IdentityTerm::y_source ? f : 0.0f;
+    product_sweep(p.size(), ka.re().data(), ka.im().data(), sx.re().data(), sx.im().data(), fx, kb.re().data(),
+                  kb.im().data(), sy.re().data(), sy.im().data(), fy, p.re().data(), p.im().data());
+}
+
 // p := K·conj(S) (+ conj(S)/NTOT), K read from `kernel_unit`, S from the source's unit.
 void form_term(SpectrumStore& store, int kernel_unit, Source source, bool with_identity,
                DoubledGrid& p, DoubledGrid& work) {
     store.read(kernel_unit, p.re(), p.im());
     store.read(source_unit(source), work.re(), work.im());
     detail::multiply_by_conjugate(p, work);
-    if (with_identity) detail::add_scaled_conjugate(p, work, 0.25f / static_cast<float>(p.shape().nxy()));
+    if (with_identity) detail::add_scaled_conjugate(p, work, identity_factor(p.shape()));
 }
 
 }  // namespace
@@ -30,7 +59,6 @@ int source_unit(Source source) { return source == Source::x ? unit::source_x : u
 void source_spectrum(const FftPlan& plan, ConstPlaneView g, DoubledGrid& s) {
     const GridShape shape = s.shape();
     require_plane(g.re.size(), g.im.size(), shape);
-    s.fill_zero();
     const std::size_t nx = shape.nx, ny = shape.ny, dnx = 2 * nx;
     auto re = s.re(), im = s.im();
     for (std::size_t j = 0; j < ny; ++j) {
@@ -50,6 +78,14 @@ void store_source_spectrum(const FftPlan& plan, Source source, ConstPlaneView g,
 
 void form_tensor_product(SpectrumStore& store, TensorUnits units, IdentityTerm identity,
                          DoubledGrid& p, DoubledGrid& work) {
+    const DoubledGrid* ka = store.held(units.a);
+    const DoubledGrid* sx = store.held(unit::source_x);
+    const DoubledGrid* kb = store.held(units.b);
+    const DoubledGrid* sy = store.held(unit::source_y);
+    if (ka && sx && kb && sy) {
+        held_tensor_product(*ka, *sx, *kb, *sy, identity, p);
+        return;
+    }
     form_term(store, units.a, Source::x, identity == IdentityTerm::x_source, p, work);
     store.write(unit::scratch, p.re(), p.im());
     form_term(store, units.b, Source::y, identity == IdentityTerm::y_source, p, work);

@@ -7,7 +7,8 @@
 //   1. writes the spectra of both sources (store_source_spectrum, units 18 and 26),
 //   2. for each result component, forms P = K_a·conj(S_x) + K_b·conj(S_y) (form_tensor_product)
 //      and takes the corner of its back transform (back_transform_corner); apply_tensor does both.
-// Only two doubled-grid arrays are in memory: the partial sum goes through scratch unit 58.
+// With a store that holds all four spectra in memory, P is formed in one sweep over them; otherwise
+// only two doubled-grid arrays are in memory and the partial sum goes through scratch unit 58.
 #pragma once
 #include "engine/fft/doubled_grid.hpp"
 #include "engine/fft/fft_plan.hpp"
@@ -46,8 +47,9 @@ void source_spectrum(const FftPlan& plan, ConstPlaneView g, DoubledGrid& s);
 void store_source_spectrum(const FftPlan& plan, Source source, ConstPlaneView g, DoubledGrid& work,
                            SpectrumStore& store);
 
-// P = K_a·conj(S_x) + K_b·conj(S_y) (+ conj(S_x or S_y)/NTOT for the identity term) into `p`,
-// with `work` as the second array: reads units a, 18, b, 26 and 58, writes unit 58.
+// P = K_a·conj(S_x) + K_b·conj(S_y) (+ conj(S_x or S_y)/NTOT for the identity term) into `p`:
+// from the arrays the store holds, or with `work` as the second array, reading units a, 18, b,
+// 26 and 58 and writing unit 58. Both ways give the same values to the last bit.
 void form_tensor_product(SpectrumStore& store, TensorUnits units, IdentityTerm identity,
                          DoubledGrid& p, DoubledGrid& work);
 

@@ -4,6 +4,7 @@
 #include <span>
 #include <vector>
 
+#include "engine/fft/doubled_grid.hpp"
 #include "engine/fft/grid_shape.hpp"
 
 namespace sheet::fft {
@@ -34,6 +35,9 @@ public:
     virtual ~SpectrumStore() = default;
     virtual void read(int first_unit, std::span<float> re, std::span<float> im) = 0;
     virtual void write(int first_unit, std::span<const float> re, std::span<const float> im) = 0;
+    // The whole array at `first_unit` when the store keeps it in memory, so that an application
+    // can use it where it lies; nullptr when it does not (the caller then reads it).
+    virtual const DoubledGrid* held(int /*first_unit*/) { return nullptr; }
 };
 
 // A SpectrumStore in memory, unit by unit like the kernel file, so that arrays written at

@@ -1,6 +1,10 @@
 #include "engine/kernel/kernel_grid.hpp"
 
 #include <algorithm>
+#include <array>
+#include <functional>
+#include <optional>
+#include <utility>
 
 #include "engine/kernel/cell_integrals.hpp"
 
@@ -110,12 +114,14 @@ KernelGrid& KernelGrid::operator+=(const KernelGrid& other) {
     return *this;
 }
 
-KernelBasis kernel_basis(const hankel::HankelFilters& filters, const KernelModel& model) {
+KernelBasis kernel_basis(const hankel::HankelFilters& filters, const KernelModel& model, const fft::WorkerPool* pool) {
     KernelBasis b;
     b.setup = kernel_setup(model);
     b.constants = singular_constants(b.setup);
-    b.near = near_basic_functions(filters, b.setup, model.section, model.dx, model.dy);
-    b.far = far_basic_functions(filters, b.setup, model.section, model.nx, model.ny, model.dx, model.dy);
+    const std::array<std::function<void()>, 2> tables{
+        [&] { b.near = near_basic_functions(filters, b.setup, model.section, model.dx, model.dy); },
+        [&] { b.far = far_basic_functions(filters, b.setup, model.section, model.nx, model.ny, model.dx, model.dy); }};
+    fft::run_tasks(pool, tables);
     // The far-zone cell integrals never reach below the far table's first radius, where the
     // constants act, so the receiver step may come before the far HS integrals as well.
     near_magnetic_functions_at_receiver(b.setup, b.near.table, b.near.functions.mag_hs, b.constants);
@@ -188,24 +194,26 @@ void store_kernel(const fft::FftPlan& plan, const GridGeometry& g, const KernelG
 }
 
 void store_kernels(const fft::FftPlan& plan, const GridGeometry& g, const KernelBasis& basis,
-                   fft::SpectrumStore& store) {
+                   fft::SpectrumStore& store, const fft::WorkerPool* pool) {
     const StaticTables tables = static_tables(g.dx, g.dy);
+    std::optional<JsKernels> js;
+    std::optional<HsKernels> hs;
+    std::optional<HzKernels> hz;
+    const std::array<std::function<void()>, 3> families{[&] { js.emplace(js_kernels(g, basis, tables)); },
+                                                        [&] { hs.emplace(hs_kernels(g, basis, tables)); },
+                                                        [&] { hz.emplace(hz_kernels(g, basis)); }};
+    fft::run_tasks(pool, families);
+
     fft::DoubledGrid work(plan.shape());
-    {
-        const JsKernels js = js_kernels(g, basis, tables);
-        store_kernel(plan, g, js.xx, kJSxx, work, store);
-        store_kernel(plan, g, js.xy, kJSxy, work, store);
-        store_kernel(plan, g, js.yy, kJSyy, work, store);
-    }
-    {
-        const HsKernels hs = hs_kernels(g, basis, tables);
-        store_kernel(plan, g, hs.xx, kHSxx, work, store);
-        store_kernel(plan, g, hs.xy, kHSxy, work, store);
-        store_kernel(plan, g, hs.yy, kHSyy, work, store);
-    }
-    const HzKernels hz = hz_kernels(g, basis);
-    store_kernel(plan, g, hz.zx, kH_zx, work, store);
-    store_kernel(plan, g, hz.zy, kH_zy, work, store);
+    const std::array<std::pair<const KernelGrid*, const KernelRecord*>, 8> kernels{{{&js->xx, &kJSxx},
+                                                                                    {&js->xy, &kJSxy},
+                                                                                    {&js->yy, &kJSyy},
+                                                                                    {&hs->xx, &kHSxx},
+                                                                                    {&hs->xy, &kHSxy},
+                                                                                    {&hs->yy, &kHSyy},
+                                                                                    {&hz->zx, &kH_zx},
+                                                                                    {&hz->zy, &kH_zy}}};
+    for (const auto& [kernel, record] : kernels) store_kernel(plan, g, *kernel, *record, work, store);
 }
 
 }  // namespace sheet::kernel

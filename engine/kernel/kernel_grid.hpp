@@ -17,6 +17,7 @@
 #include "engine/fft/fft_plan.hpp"
 #include "engine/fft/kernel_spectrum.hpp"
 #include "engine/fft/spectrum_store.hpp"
+#include "engine/fft/worker_pool.hpp"
 #include "engine/hankel/hankel_transform.hpp"
 #include "engine/kernel/kernel_setup.hpp"
 #include "engine/kernel/kernel_spectra.hpp"
@@ -56,8 +57,10 @@ struct KernelBasis {
 };
 
 // The whole first half of the kernel step for a model: set-up, singular constants, near table,
-// far table (with its size check) and the receiver step.
-KernelBasis kernel_basis(const hankel::HankelFilters& filters, const KernelModel& model);
+// far table (with its size check) and the receiver step. With a pool, the two tables are
+// computed side by side.
+KernelBasis kernel_basis(const hankel::HankelFilters& filters, const KernelModel& model,
+                         const fft::WorkerPool* pool = nullptr);
 
 struct JsKernels {
     KernelGrid xx, xy, yy;
@@ -100,9 +103,9 @@ inline constexpr KernelRecord kH_zy{"H_zy", fft::unit::H_zy, {-1, 1}};
 void store_kernel(const fft::FftPlan& plan, const GridGeometry& grid, const KernelGrid& kernel,
                   const KernelRecord& record, fft::DoubledGrid& work, fft::SpectrumStore& store);
 
-// The grid construction and storage of all eight kernels, one family at a time (JS, HS, H_z),
-// in the table order of the kernel file (units 34 … 105).
+// The grid construction of all eight kernels (with a pool, the three families JS, HS and H_z
+// side by side) and their storage in the table order of the kernel file (units 34 … 105).
 void store_kernels(const fft::FftPlan& plan, const GridGeometry& grid, const KernelBasis& basis,
-                   fft::SpectrumStore& store);
+                   fft::SpectrumStore& store, const fft::WorkerPool* pool = nullptr);
 
 }  // namespace sheet::kernel

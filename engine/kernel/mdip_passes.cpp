@@ -109,7 +109,8 @@ void stamp(const GridGeometry& grid, int i, int j, std::complex<float> weight, c
 }
 
 PlaneBuilds dipole_source_fields(const hankel::HankelFilters& filters, const DipoleModel& model,
-                                 std::span<const MagneticDipole> dipoles, FieldAccumulators& fields) {
+                                 std::span<const MagneticDipole> dipoles, FieldAccumulators& fields,
+                                 const fft::WorkerPool* pool) {
     const GridGeometry& grid = model.grid;
     check_cells(grid, dipoles);
     PlaneBuilds builds;
@@ -119,7 +120,7 @@ PlaneBuilds dipole_source_fields(const hankel::HankelFilters& filters, const Dip
     builds.electric = run_pass(
         grid, dipoles,
         [&](const MagneticDipole& d) {
-            return spectral_planes(filters, model.earth, DipolePass::electric, grid, std::abs(double{d.z}));
+            return spectral_planes(filters, model.earth, DipolePass::electric, grid, std::abs(double{d.z}), pool);
         },
         kElectricTerms, fields);
 
@@ -128,13 +129,13 @@ PlaneBuilds dipole_source_fields(const hankel::HankelFilters& filters, const Dip
     fields.clear(FieldPlane::Hz);
     builds.statics = run_pass(
         grid, dipoles,
-        [&](const MagneticDipole& d) { return static_planes(grid, double{model.zrecv} - double{d.z}); },
+        [&](const MagneticDipole& d) { return static_planes(grid, double{model.zrecv} - double{d.z}, pool); },
         kStaticTerms, fields);
     builds.induced = run_pass(
         grid, dipoles,
         [&](const MagneticDipole& d) {
             return spectral_planes(filters, model.earth, DipolePass::induced, grid,
-                                   std::abs(double{model.zrecv} + double{d.z}));
+                                   std::abs(double{model.zrecv} + double{d.z}), pool);
         },
         kInducedTerms, fields);
     return builds;

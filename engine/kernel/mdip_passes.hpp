@@ -59,9 +59,11 @@ struct DipoleModel {
     float zrecv = 0.0f;  // ZRECV ≤ 0
 };
 
-// Runs the three passes for `dipoles` into `fields`.
+// Runs the three passes for `dipoles` into `fields`; with a pool, each build of planes shares
+// its work among the pool's threads.
 PlaneBuilds dipole_source_fields(const hankel::HankelFilters& filters, const DipoleModel& model,
-                                 std::span<const MagneticDipole> dipoles, FieldAccumulators& fields);
+                                 std::span<const MagneticDipole> dipoles, FieldAccumulators& fields,
+                                 const fft::WorkerPool* pool = nullptr);
 
 // Adds weight·σ·K(|Δa| + 1, |Δb| + 1) to every element (a, b) of the plane (re, im), with
 // Δa = a − j, Δb = b − i for the dipole cell (i, j) and σ the parity sign of K for the negative

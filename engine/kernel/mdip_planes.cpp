@@ -1,5 +1,9 @@
 #include "engine/kernel/mdip_planes.hpp"
 
+#include <array>
+#include <functional>
+#include <optional>
+
 #include "engine/kernel/cell_integrals.hpp"
 #include "engine/kernel/static_dipole.hpp"
 
@@ -59,20 +63,25 @@ CouplingPlanes::CouplingPlanes(const GridGeometry& grid)
              KernelGrid(grid.nx, grid.ny), KernelGrid(grid.nx, grid.ny), KernelGrid(grid.nx, grid.ny)} {}
 
 CouplingPlanes spectral_planes(const hankel::HankelFilters& filters, const DipoleEarth& earth, DipolePass pass,
-                               const GridGeometry& grid, double d) {
+                               const GridGeometry& grid, double d, const fft::WorkerPool* pool) {
     const hankel::RadialTable near_table = hankel::near_radial_table(grid.dx, grid.dy);
     const hankel::RadialTable far_table = hankel::far_radial_table(grid.nx, grid.ny, grid.dx, grid.dy);
-    const DipoleBasis near = dipole_basis(filters, near_table, earth, pass, d);
-    const DipoleBasis far = dipole_basis(filters, far_table, earth, pass, d);
-    const OnBothTables weighted = on_both_tables(near_table, near.weighted, far_table, far.weighted);
-    const OnBothTables plain = on_both_tables(near_table, near.plain, far_table, far.plain);
+    std::optional<DipoleBasis> near, far;
+    const std::array<std::function<void()>, 2> tables{
+        [&] { near.emplace(dipole_basis(filters, near_table, earth, pass, d)); },
+        [&] { far.emplace(dipole_basis(filters, far_table, earth, pass, d)); }};
+    fft::run_tasks(pool, tables);
+    const OnBothTables weighted = on_both_tables(near_table, near->weighted, far_table, far->weighted);
+    const OnBothTables plain = on_both_tables(near_table, near->plain, far_table, far->plain);
 
     CouplingPlanes p(grid);
-    fill(Operator::XX, grid, weighted, p[Coupling::xx]);
-    fill(Operator::XY, grid, weighted, p[Coupling::xy]);
-    fill(Operator::YY, grid, weighted, p[Coupling::yy]);
-    fill(Operator::X, grid, plain, p[Coupling::xz]);
-    fill(Operator::Y, grid, plain, p[Coupling::yz]);
+    const std::array<std::function<void()>, 5> planes{
+        [&] { fill(Operator::XX, grid, weighted, p[Coupling::xx]); },
+        [&] { fill(Operator::XY, grid, weighted, p[Coupling::xy]); },
+        [&] { fill(Operator::YY, grid, weighted, p[Coupling::yy]); },
+        [&] { fill(Operator::X, grid, plain, p[Coupling::xz]); },
+        [&] { fill(Operator::Y, grid, plain, p[Coupling::yz]); }};
+    fft::run_tasks(pool, planes);
     if (pass == DipolePass::induced) {
         p[Coupling::zz] += p[Coupling::xx];
         p[Coupling::zz] += p[Coupling::yy];
@@ -80,16 +89,17 @@ CouplingPlanes spectral_planes(const hankel::HankelFilters& filters, const Dipol
     return p;
 }
 
-CouplingPlanes static_planes(const GridGeometry& grid, double d) {
+CouplingPlanes static_planes(const GridGeometry& grid, double d, const fft::WorkerPool* pool) {
     constexpr float kOneOverFourPi = 0.0795774683f;
     const int nx = grid.nx, ny = grid.ny;
     const double dx = grid.dx, dy = grid.dy;
     CouplingPlanes p(grid);
-    XXs(nx, ny, dx, dy, d, p[Coupling::xx].re);
-    XYs(nx, ny, dx, dy, d, p[Coupling::xy].re);
-    YYs(nx, ny, dx, dy, d, p[Coupling::yy].re);
-    XZs(nx, ny, dx, dy, d, p[Coupling::xz].re);
-    YZs(nx, ny, dx, dy, d, p[Coupling::yz].re);
+    const std::array<std::function<void()>, 5> planes{[&] { XXs(nx, ny, dx, dy, d, p[Coupling::xx].re); },
+                                                      [&] { XYs(nx, ny, dx, dy, d, p[Coupling::xy].re); },
+                                                      [&] { YYs(nx, ny, dx, dy, d, p[Coupling::yy].re); },
+                                                      [&] { XZs(nx, ny, dx, dy, d, p[Coupling::xz].re); },
+                                                      [&] { YZs(nx, ny, dx, dy, d, p[Coupling::yz].re); }};
+    fft::run_tasks(pool, planes);
     for (Coupling c : {Coupling::xx, Coupling::xy, Coupling::yy, Coupling::xz, Coupling::yz})
         scale(p[c].re, kOneOverFourPi);
     std::vector<float>& zz = p[Coupling::zz].re;

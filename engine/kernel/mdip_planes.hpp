@@ -15,6 +15,7 @@
 #pragma once
 #include <array>
 
+#include "engine/fft/worker_pool.hpp"
 #include "engine/kernel/kernel_grid.hpp"
 #include "engine/kernel/mdip_spectra.hpp"
 
@@ -47,13 +48,14 @@ struct CouplingPlanes {
 // receiver level) for a dipole at distance d from the sheet (electric) or from the receiver level
 // to the dipole's image (induced): each operator as its far-zone variant on the far table and
 // its near-zone variant on the near table, with the singular constants 0. Throws FatalError
-// "<<<   Too large   Rmax/R0   >>>" for a grid too large for the far table.
+// "<<<   Too large   Rmax/R0   >>>" for a grid too large for the far table. With a pool, the two
+// tables and then the planes are computed side by side (the same values for every thread count).
 CouplingPlanes spectral_planes(const hankel::HankelFilters& filters, const DipoleEarth& earth, DipolePass pass,
-                               const GridGeometry& grid, double d);
+                               const GridGeometry& grid, double d, const fft::WorkerPool* pool = nullptr);
 
 // The planes of the static pass (free-space field, imaginary parts 0) at the signed vertical
 // offset d = ZRECV − ZS_DPL of the receiver level from the dipole, each static cell integral
-// times 1/(4π) in single precision.
-CouplingPlanes static_planes(const GridGeometry& grid, double d);
+// times 1/(4π) in single precision; with a pool, the planes side by side.
+CouplingPlanes static_planes(const GridGeometry& grid, double d, const fft::WorkerPool* pool = nullptr);
 
 }  // namespace sheet::kernel

@@ -8,13 +8,13 @@
 namespace sheet::kernel {
 
 KernelSetup qx_kern(std::ostream& screen, const KernelModel& model, const hankel::HankelFilters& filters,
-                    const fft::FftPlan& plan, fft::SpectrumStore& kernel_file) {
+                    const fft::FftPlan& plan, fft::SpectrumStore& kernel_file, const fft::WorkerPool* pool) {
     static const fmt::EditList banner("(3/,A)");
     screen << banner.write({"   <<<   QX_KERN   >>>"}) << std::flush;
     if (plan.shape().nx != model.nx || plan.shape().ny != model.ny)
         throw std::invalid_argument("qx_kern: the FFT plan is not made for the model's grid");
-    const KernelBasis basis = kernel_basis(filters, model);
-    store_kernels(plan, GridGeometry{model.nx, model.ny, model.dx, model.dy}, basis, kernel_file);
+    const KernelBasis basis = kernel_basis(filters, model, pool);
+    store_kernels(plan, GridGeometry{model.nx, model.ny, model.dx, model.dy}, basis, kernel_file, pool);
     return basis.setup;
 }
 

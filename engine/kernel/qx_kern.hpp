@@ -5,6 +5,7 @@
 
 #include "engine/fft/fft_plan.hpp"
 #include "engine/fft/spectrum_store.hpp"
+#include "engine/fft/worker_pool.hpp"
 #include "engine/hankel/hankel_transform.hpp"
 #include "engine/kernel/kernel_setup.hpp"
 
@@ -15,8 +16,9 @@ namespace sheet::kernel {
 // writes the eight kernel spectra through `kernel_file` (units 34 … 105, with the run's FFT
 // plan). Returns the derived values: the caller keeps `dz0` as the run's DZ0 (a gap of at most
 // 1e-6 m becomes 0). Throws FatalError "<<<   Too large   Rmax/R0   >>>" for a grid too large
-// for the far table.
+// for the far table. With a pool, the tables and the kernel families are computed side by side;
+// the values are the same for every number of threads.
 KernelSetup qx_kern(std::ostream& screen, const KernelModel& model, const hankel::HankelFilters& filters,
-                    const fft::FftPlan& plan, fft::SpectrumStore& kernel_file);
+                    const fft::FftPlan& plan, fft::SpectrumStore& kernel_file, const fft::WorkerPool* pool = nullptr);
 
 }  // namespace sheet::kernel

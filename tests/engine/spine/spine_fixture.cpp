@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
@@ -46,7 +47,8 @@ RunResult SpineTest::runEngine(const std::string& answers) {
     return result;
 }
 
-RunResult SpineTest::runProgram(const std::string& answers, const std::string& name) {
+RunResult SpineTest::runProgram(const std::string& answers, const std::string& name,
+                                const std::vector<std::pair<std::string, std::string>>& environment) {
     const fs::path program = fs::path(SUITE_BINARY_DIR) / name;
     putFile("answers.txt", answers);
     const pid_t pid = fork();
@@ -58,6 +60,7 @@ RunResult SpineTest::runProgram(const std::string& answers, const std::string& n
         ::dup2(in, 0);
         ::dup2(out, 1);
         ::dup2(out, 2);
+        for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
         ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }

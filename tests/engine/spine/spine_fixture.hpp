@@ -10,6 +10,8 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/run_state.hpp"
 
@@ -32,8 +34,10 @@ protected:
 
     // Runs the engine in-process on the answers; the files land in the test's folder.
     RunResult runEngine(const std::string& answers);
-    // Runs the real program (or another program of the suite) with the answers on its standard input.
-    RunResult runProgram(const std::string& answers, const std::string& program = "sheetmodel");
+    // Runs the real program (or another program of the suite) with the answers on its standard
+    // input, with `environment` (name, value) added to the program's environment.
+    RunResult runProgram(const std::string& answers, const std::string& program = "sheetmodel",
+                         const std::vector<std::pair<std::string, std::string>>& environment = {});
 
     void putFile(const fs::path& file, const std::string& text) const;
     std::string contents(const fs::path& file) const;

@@ -1,0 +1,139 @@
+// A whole 256 × 256 modelling run (set-up, kernel step, 50 solver passes, output), with one thread
+// and with all the machine's threads, in the same benchmark run; first the solver pass against
+// four bare transforms (solver_pass_bench beside this program, with one thread).
+//
+// Each run is a child process running the modelling procedure on a conductive block in a 10 S
+// sheet (the sample deck's block, padded with normal cells to 256 × 256), with SHEET_THREADS set
+// in the child only. The runs alternate, one thread and all threads, so that a change of machine
+// load hits both alike; printed are the median wall times, the median of the ratios pair by pair,
+// and the largest peak resident memory of a run (the child's own, as the system accounts it).
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/fft/worker_pool.hpp"
+#include "engine/sheetmodel.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kPairs = 3;
+
+const char* const kDeck =
+    "Conductive block in a 10 S sheet over a three-layer earth\n"
+    "&GEN_DESCRIPTION ILN=12, JLN=10, DX=5000., DY=5000., NPOINT=1, POINT='Centre', XPNT=6.5, YPNT=5.5 &END\n"
+    "&EMBED_STRUCTURE NLAYER=3, DZ=0., 20000., 80000., SIGMA=0., 0.002, 0.05, 0.5 &END\n"
+    "&INHOM_COND_LAYER IND_IN=1, DZ0=0., SMLT=1., SNRM=10., SMIN=1., SMAX=1000. &END\n"
+    "10. 10. 10. 10. 10. 10. 10. 10. 10. 10.\n"
+    "10. 10. 10. 10. 10. 10. 10. 10. 10. 10.\n"
+    "10. 50. 50. 50. 50. 50. 50. 50. 50. 10.\n"
+    "10. 50. 200. 200. 200. 200. 200. 200. 50. 10.\n"
+    "10. 50. 200. 200. 200. 200. 200. 200. 50. 10.\n"
+    "10. 50. 200. 200. 200. 200. 200. 200. 50. 10.\n"
+    "10. 50. 200. 200. 200. 200. 200. 200. 50. 10.\n"
+    "10. 50. 200. 200. 200. 200. 200. 200. 50. 10.\n"
+    "10. 50. 200. 200. 200. 200. 200. 200. 50. 10.\n"
+    "10. 50. 50. 50. 50. 50. 50. 50. 50. 10.\n"
+    "10. 10. 10. 10. 10. 10. 10. 10. 10. 10.\n"
+    "10. 10. 10. 10. 10. 10. 10. 10. 10. 10.\n";
+
+// Grid, file names, new files, step 0, no convergence test (EPS0 = 0) and 50 passes, period, polarisation.
+const char* const kAnswers = "256 256\nrun\nblock.dat\nrun\nrun\nintllocl\n0\n0. 50\n100.\nx\n";
+
+struct Outcome {
+    double seconds = 0.0;
+    long peakKb = 0;
+    bool ok = false;
+};
+
+// The modelling procedure in a child process in folder `dir`, with `threads` threads.
+Outcome whole_run(const fs::path& dir, int threads) {
+    for (const char* f : {"RUN.PRN", "run.wkf", "run.wkg"}) fs::remove(dir / f);
+    const auto start = Clock::now();
+    const pid_t pid = ::fork();
+    if (pid < 0) return {};
+    if (pid == 0) {
+        fs::current_path(dir);
+        ::setenv("SHEET_THREADS", std::to_string(threads).c_str(), 1);
+        std::istringstream keyboard(kAnswers);
+        std::ostringstream screen;
+        try {
+            sheet::engine::run_sheetmodel(keyboard, screen);
+        } catch (...) {
+            ::_exit(1);
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    rusage usage{};
+    ::wait4(pid, &status, 0, &usage);
+    return {std::chrono::duration<double>(Clock::now() - start).count(), usage.ru_maxrss,
+            WIFEXITED(status) && WEXITSTATUS(status) == 0};
+}
+
+// solver_pass_bench, which lies beside this program, with one thread.
+void solver_pass(const char* self) {
+    const fs::path program = fs::absolute(self).parent_path() / "solver_pass_bench";
+    std::fflush(stdout);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::setenv("SHEET_THREADS", "1", 1);
+        ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::printf("solver_pass_bench did not run\n");
+}
+
+double median(std::vector<double> v) {
+    std::ranges::sort(v);
+    return v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int, char** argv) {
+    solver_pass(argv[0]);
+
+    const int all = sheet::fft::thread_count_from_environment();
+    const fs::path dir = fs::temp_directory_path() / ("whole_run_bench_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "block.dat") << kDeck;
+    std::printf("\nWhole run, grid 256 x 256, 50 passes: 1 thread against %d threads, %d pairs\n", all, kPairs);
+
+    std::vector<double> one, many, ratio;
+    long peakKb = 0;
+    bool ok = true;
+    for (int p = -1; p < kPairs; ++p) {  // p = −1 warms up
+        const Outcome a = whole_run(dir, 1), b = whole_run(dir, all);
+        ok = ok && a.ok && b.ok;
+        peakKb = std::max({peakKb, a.peakKb, b.peakKb});
+        if (p < 0) continue;
+        one.push_back(a.seconds);
+        many.push_back(b.seconds);
+        ratio.push_back(b.seconds / a.seconds);
+    }
+    fs::remove_all(dir);
+    if (!ok) {
+        std::printf("a run failed\n");
+        return 1;
+    }
+    std::printf("  wall  1 thread median %.3f s   %d threads median %.3f s   ratio (median of pairs) %.2f\n",
+                median(one), all, median(many), median(ratio));
+    std::printf("  peak resident memory of a run: %.1f MB\n", static_cast<double>(peakKb) / 1024.0);
+    return 0;
+}
