@@ -27,6 +27,16 @@ int probeOpen(const std::string& path, int flags) {
     return error;
 }
 
+// The error number an open for writing would give, without creating or truncating anything:
+// an existing file is opened without truncation, a missing one created exclusively and removed.
+int probeWritable(const std::string& path) {
+    const int existing = probeOpen(path, O_WRONLY);
+    if (existing != ENOENT) return existing;
+    const int created = probeOpen(path, O_WRONLY | O_CREAT | O_EXCL);
+    if (created == 0) ::unlink(path.c_str());
+    return created;
+}
+
 // The errno of a stream open that failed after a successful probe.
 int streamOpenError() { return errno != 0 ? errno : EIO; }
 
@@ -58,22 +68,29 @@ constexpr std::string_view kPrintEndingReplace = "<<<  PRNT_FILE open error  >>>
 constexpr std::string_view kDataEnding = "<<<  DATA_FILE open error  >>>";
 constexpr std::string_view kWdataEnding = "<<<  Wdata_File open error  >>>";
 
-}  // namespace
-
-void OPEN_PRNT(PrintStream& stream, NameField& name, PrintFileRule rule) {
+// Selects the screen or the discarding sink for their names and returns true; otherwise
+// completes the name of a print file (default extension, folded to capitals).
+bool selectSpecialTarget(PrintStream& stream, NameField& name) {
     if (IS_TERMINAL(name)) {
         stream.selectScreen();
-        return;
+        return true;
     }
     // "DUMMY" is recognised before the default extension is added: with the extension no name
     // could ever equal "DUMMY", while 'dummy.prn' must stay an ordinary file.
     if (isDummy(name)) {
         UPCASE(name);
         stream.selectDiscard();
-        return;
+        return true;
     }
     ADD_EXT(name, ".PRN");
     UPCASE(name);
+    return false;
+}
+
+}  // namespace
+
+void OPEN_PRNT(PrintStream& stream, NameField& name, PrintFileRule rule) {
+    if (selectSpecialTarget(stream, name)) return;
     const std::string path = name.name();
     const bool mustBeNew = rule == PrintFileRule::MustBeNew;
     const int flags = O_WRONLY | O_CREAT | (mustBeNew ? O_EXCL : O_TRUNC);
@@ -82,6 +99,15 @@ void OPEN_PRNT(PrintStream& stream, NameField& name, PrintFileRule rule) {
     if (code == 0) return;
     if (mustBeNew) failTwoLines(name, code, kPrintEndingNew);
     failOneLine(name, code, kPrintEndingReplace);
+}
+
+std::string printFileName(PrintStream& stream, NameField& name) {
+    if (selectSpecialTarget(stream, name)) return {};
+    return name.name();
+}
+
+void checkPrintFile(const NameField& name) {
+    if (const int code = probeWritable(name.name()); code != 0) failOneLine(name, code, kPrintEndingReplace);
 }
 
 void OPEN_DATA(std::ifstream& stream, NameField& name) {
@@ -97,15 +123,23 @@ void OPEN_DATA(std::ifstream& stream, NameField& name) {
 }
 
 void OPEN_WDATA(std::ofstream& stream, NameField& name) {
-    requireName(name, kWdataEnding);
-    ADD_EXT(name, ".DAT");
-    const std::string path = name.name();
+    const std::string path = dataFileName(name);
     int code = probeOpen(path, O_WRONLY | O_CREAT | O_TRUNC);
     if (code == 0) {
         stream.open(path, std::ios::out | std::ios::trunc);
         if (!stream.is_open()) code = streamOpenError();
     }
     if (code != 0) failOneLine(name, code, kWdataEnding);
+}
+
+std::string dataFileName(NameField& name) {
+    requireName(name, kWdataEnding);
+    ADD_EXT(name, ".DAT");
+    return name.name();
+}
+
+void checkDataFile(const NameField& name) {
+    if (const int code = probeWritable(name.name()); code != 0) failOneLine(name, code, kWdataEnding);
 }
 
 }  // namespace sheet

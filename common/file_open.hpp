@@ -32,4 +32,19 @@ void OPEN_DATA(std::ifstream& stream, NameField& name);
 // Opens an output data file, creating it or replacing an existing one; default extension ".DAT".
 void OPEN_WDATA(std::ofstream& stream, NameField& name);
 
+// For a program that opens its output only when the content is ready, after every answer and
+// input has been checked. These take the answer as OPEN_PRNT and OPEN_WDATA do and end the
+// program with their reports for a file that could not be opened for writing, but create,
+// truncate and open nothing.
+//
+// The report's target: the screen and "DUMMY" are selected on `stream` (empty path); any other
+// name is completed and folded as OPEN_PRNT does it and its path returned.
+std::string printFileName(PrintStream& stream, NameField& name);
+// Checks that the named print file could be replaced or created (rule Replace).
+void checkPrintFile(const NameField& name);
+// The data file's path, completed as OPEN_WDATA does it (a blank answer ends the program).
+std::string dataFileName(NameField& name);
+// Checks that the named data file could be opened for writing (OPEN_WDATA's report otherwise).
+void checkDataFile(const NameField& name);
+
 }  // namespace sheet

@@ -57,15 +57,19 @@ int writeStatusInteger(RecordStore& store, std::int32_t step) {
     return store.write(1, 1, 1, kWorkRecordLength, std::as_bytes(std::span(&step, 1)));
 }
 
-std::optional<int> readStatusText(RecordStore& store) {
+std::optional<int> parseStatusText(std::string_view word) {
     static const fmt::EditList i4("(I4)");
-    std::string text(4, ' ');
-    if (store.read(1, 1, 1, kWorkRecordLength, storeBytes(text)) != RecordStore::kOk) return {};
     try {
-        return static_cast<int>(i4.read(text).at(0).integer);
+        return static_cast<int>(i4.read(word.substr(0, 4)).at(0).integer);
     } catch (const fmt::FormatReadError&) {
         return {};  // the word holds an integer form or other bytes, not (I4) text
     }
+}
+
+std::optional<int> readStatusText(RecordStore& store) {
+    std::string text(4, ' ');
+    if (store.read(1, 1, 1, kWorkRecordLength, storeBytes(text)) != RecordStore::kOk) return {};
+    return parseStatusText(text);
 }
 
 std::optional<std::int32_t> readStatusInteger(RecordStore& store) {

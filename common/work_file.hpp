@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "common/record_store.hpp"
 
@@ -78,6 +79,8 @@ int writeStatusText(RecordStore& store, int step);
 int writeStatusInteger(RecordStore& store, std::int32_t step);
 // The status word read as (I4); empty when it cannot be read or is not such a number.
 std::optional<int> readStatusText(RecordStore& store);
+// The 4 bytes of a status word read as (I4); empty when they hold no such number.
+std::optional<int> parseStatusText(std::string_view word);
 // The status word read as a 4-byte integer; empty when it cannot be read.
 std::optional<std::int32_t> readStatusInteger(RecordStore& store);
 

@@ -18,6 +18,10 @@ inline constexpr std::string_view kUnknownProgram =
 // that the report needs, or the header or the iteration state record do not hold their items.
 inline constexpr std::string_view kIncomplete = "<<<  ERROR  : the work file is incomplete  >>>";
 inline constexpr std::string_view kNotWorkFile = "<<<  ERROR  : not a work file  >>>";
+// A work file whose planes hold NaN or infinity: no table of such values is printed.
+inline constexpr std::string_view kNotFinite = "<<<  ERROR  : the work file holds NaN or infinity  >>>";
+// An input file (a work file or the point file) that is the print file of the run.
+inline constexpr std::string_view kIsPrintFile = "<<<  ERROR  : this file is the print file  >>>";
 // An option answer that is not a hexadecimal number of at most 8 digits.
 inline constexpr std::string_view kWrongOptionWord = "<<<  Wrong  option  word  >>>";
 

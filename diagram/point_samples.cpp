@@ -21,29 +21,28 @@ std::size_t plane_index(const OutputPoint& p, int NY)
            static_cast<std::size_t>(p.JDG - 1);
 }
 
-std::vector<PointSample> gather_samples(DiagramWorkFile& file, const DiagramRecordMap& map,
-                                        int NX, int NY, const std::vector<OutputPoint>& points)
+std::vector<PointSample> gather_samples(DiagramWorkFile& file, int NY,
+                                        const std::vector<OutputPoint>& points)
 {
-    const int NXY = NX * NY;
     std::vector<PointSample> samples(points.size());
-    auto real_block = [&](std::int32_t record, float PointSample::*member) {
-        sample(file.real_plane(record, NXY), points, NY, samples, member);
+    auto real_block = [&](RealBlock block, float PointSample::*member) {
+        sample(file.real_plane(block), points, NY, samples, member);
     };
-    auto complex_block = [&](std::int32_t record, Complex PointSample::*member) {
-        sample(file.complex_plane(record, NXY), points, NY, samples, member);
+    auto complex_block = [&](ComplexBlock block, Complex PointSample::*member) {
+        sample(file.complex_plane(block), points, NY, samples, member);
     };
-    real_block(map.normalConductance, &PointSample::normalS);
-    complex_block(map.sourceX, &PointSample::normalEx);
-    complex_block(map.sourceY, &PointSample::normalEy);
-    complex_block(map.normalHx, &PointSample::normalHx);
-    complex_block(map.normalHy, &PointSample::normalHy);
-    complex_block(map.normalHz, &PointSample::normalHz);
-    real_block(map.conductance, &PointSample::S);
-    complex_block(map.totalEx, &PointSample::Ex);
-    complex_block(map.totalEy, &PointSample::Ey);
-    complex_block(map.totalHx, &PointSample::Hx);
-    complex_block(map.totalHy, &PointSample::Hy);
-    complex_block(map.totalHz, &PointSample::Hz);
+    real_block(RealBlock::NormalConductance, &PointSample::normalS);
+    complex_block(ComplexBlock::SourceX, &PointSample::normalEx);
+    complex_block(ComplexBlock::SourceY, &PointSample::normalEy);
+    complex_block(ComplexBlock::NormalHx, &PointSample::normalHx);
+    complex_block(ComplexBlock::NormalHy, &PointSample::normalHy);
+    complex_block(ComplexBlock::NormalHz, &PointSample::normalHz);
+    real_block(RealBlock::Conductance, &PointSample::S);
+    complex_block(ComplexBlock::TotalEx, &PointSample::Ex);
+    complex_block(ComplexBlock::TotalEy, &PointSample::Ey);
+    complex_block(ComplexBlock::TotalHx, &PointSample::Hx);
+    complex_block(ComplexBlock::TotalHy, &PointSample::Hy);
+    complex_block(ComplexBlock::TotalHz, &PointSample::Hz);
     return samples;
 }
 

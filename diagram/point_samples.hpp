@@ -7,7 +7,6 @@
 #include "diagram/diagram_work_file.hpp"
 #include "diagram/point_deck.hpp"
 #include "diagram/point_transfer.hpp"
-#include "diagram/record_map.hpp"
 
 namespace sheet::diagram {
 
@@ -24,9 +23,9 @@ struct PointSample {
 // Element (IDG, JDG) of an NX by NY plane held column by column: word (IDG−1)·NY + (JDG−1).
 std::size_t plane_index(const OutputPoint& p, int NY);
 
-// Samples the eleven blocks of `file` at the points (1 ≤ IDG ≤ NX, 1 ≤ JDG ≤ NY).
-std::vector<PointSample> gather_samples(DiagramWorkFile& file, const DiagramRecordMap& map,
-                                        int NX, int NY, const std::vector<OutputPoint>& points);
+// Samples the eleven blocks of `file` at the points (1 ≤ IDG ≤ NX, 1 ≤ JDG ≤ NY) of its grid.
+std::vector<PointSample> gather_samples(DiagramWorkFile& file, int NY,
+                                        const std::vector<OutputPoint>& points);
 
 // The total fields the transfer functions take.
 PolarizationFields total_fields(const PointSample& s);

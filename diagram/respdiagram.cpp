@@ -10,6 +10,8 @@
 #include "common/errors.hpp"
 #include "common/file_open.hpp"
 #include "common/name_field.hpp"
+#include "common/output_file.hpp"
+#include "common/work_reader.hpp"
 #include "common/print_stream.hpp"
 #include "diagram/diagram_messages.hpp"
 #include "diagram/diagram_work_file.hpp"
@@ -18,7 +20,6 @@
 #include "diagram/option_word.hpp"
 #include "diagram/point_deck.hpp"
 #include "diagram/point_samples.hpp"
-#include "diagram/record_map.hpp"
 #include "diagram/resistivity.hpp"
 #include "diagram/result_report.hpp"
 
@@ -71,31 +72,43 @@ private:
     bool prompts_;
 };
 
-DiagramWorkFile open_work_file(Dialogue& dialogue, StoreNameRule rule)
+// An input named after the print file (`print_path`, empty when the report goes to the screen
+// or nowhere) ends the program before it is read.
+void refuse_print_file(const NameField& name, const std::string& path, const std::string& print_path)
+{
+    if (!print_path.empty() && same_file(path, print_path)) {
+        throw FatalError(file_line(name) + std::string(message::kIsPrintFile));
+    }
+}
+
+DiagramWorkFile open_work_file(Dialogue& dialogue, StoreNameRule rule, const std::string& print_path)
 {
     NameField name = dialogue.name(kWorkPrompt);
     ADD_EXT(name, ".wkf", DotSearch::FromFirst);
+    refuse_print_file(name, RecordStore(rule).fileName(name.field()), print_path);
     return DiagramWorkFile(name, rule);
 }
 
 // The two files must hold one model and period, computed with different polarizations.
-void check_pair(const ShortHeader& first, const ShortHeader& second, Console& console)
+void check_pair(const WorkHead& first, const WorkHead& second, Console& console)
 {
     if (!same_model(first, second)) {
         console.screen() << header_note(first) << header_note(second);
         fail(message::kWrongFiles);
     }
-    const bool plane_wave = first.polarization == 'X' || first.polarization == 'Y';
-    if (plane_wave && second.polarization == first.polarization) {
+    const char letter = polarization_letter(first);
+    const bool plane_wave = letter == 'X' || letter == 'Y';
+    if (plane_wave && polarization_letter(second) == letter) {
         fail(message::kWrongPolarization);
     }
 }
 
-PointDeck read_points(Dialogue& dialogue)
+PointDeck read_points(Dialogue& dialogue, const std::string& print_path)
 {
     NameField name = dialogue.name(kPointPrompt);
     std::ifstream stream;
     OPEN_DATA(stream, name);
+    refuse_print_file(name, name.name(), print_path);
     TextInput deck(stream, "point file");
     return read_point_deck(deck);
 }
@@ -133,11 +146,10 @@ struct FileData {
     IterateSlot slot;
 };
 
-FileData gather(DiagramWorkFile& file, const DiagramRecordMap& map, int NX, int NY,
-                const std::vector<OutputPoint>& points)
+FileData gather(DiagramWorkFile& file, int NY, const std::vector<OutputPoint>& points)
 {
     FileData data;
-    data.samples = gather_samples(file, map, NX, NY, points);
+    data.samples = gather_samples(file, NY, points);
     data.slot = file.newest_slot();
     return data;
 }
@@ -145,11 +157,10 @@ FileData gather(DiagramWorkFile& file, const DiagramRecordMap& map, int NX, int 
 // The conductance maps of the sheets and, for QW-PROG files, the T-layer map, read from the first
 // file. The header's dipole list belongs to the first sheet; the header holds none for the
 // T-layer, so it gets no dipole table.
-std::vector<LayerMap> layer_maps(DiagramWorkFile& file, const DiagramRecordMap& map,
-                                 const WorkHeader& h, int sheets)
+std::vector<LayerMap> layer_maps(DiagramWorkFile& file, Creator creator, const WorkHeader& h,
+                                 int sheets)
 {
     static const fmt::EditList sheet_heading("(A,I2)");
-    const int NXY = h.NX * h.NY;
     std::vector<LayerMap> maps;
     for (int L = 0; L < sheets; ++L) {
         LayerMap layer;
@@ -163,12 +174,12 @@ std::vector<LayerMap> layer_maps(DiagramWorkFile& file, const DiagramRecordMap& 
             layer.JS_DPL = std::span<const std::int32_t>(h.JS_DPL).first(count);
         }
         layer.title = sheet_map_title(L);
-        layer.plane = file.real_plane(map.sheet_conductance(L), NXY);
+        layer.plane = file.real_plane(RealBlock::Conductance, L);
         maps.push_back(std::move(layer));
     }
-    if (map.has_t_layer()) {
+    if (creator == Creator::QW) {
         maps.push_back({" T-Layer ", "Tdiple-Nmb", {}, {}, "Tr(x,y)         ",
-                        file.real_plane(map.tLayer, NXY)});
+                        file.real_plane(RealBlock::TLayer)});
     }
     return maps;
 }
@@ -208,27 +219,29 @@ struct CheckedInput {
 };
 
 // The dialogue after the print file, with every check in its order.
-CheckedInput checked_input(Dialogue& dialogue, Console& console, const DiagramVariant& variant)
+CheckedInput checked_input(Dialogue& dialogue, Console& console, const DiagramVariant& variant,
+                           const std::string& print_path)
 {
-    std::array<DiagramWorkFile, 2> files{open_work_file(dialogue, variant.work_file_names),
-                                         open_work_file(dialogue, variant.work_file_names)};
-    const ShortHeader& grid = files[0].short_header();
+    std::array<DiagramWorkFile, 2> files{
+        open_work_file(dialogue, variant.work_file_names, print_path),
+        open_work_file(dialogue, variant.work_file_names, print_path)};
+    const WorkHead& grid = files[0].short_header();
     check_pair(grid, files[1].short_header(), console);
 
     dialogue.option_hints();
     const OptionWord option = read_option_word(dialogue.answer(kOptionPrompt));
-    const PointDeck deck = read_points(dialogue);
+    const PointDeck deck = read_points(dialogue, print_path);
     PointList list = checked_points(deck, grid.NX, grid.NY, console);
     std::optional<std::size_t> base_index;
     if (option.needs_base_point()) {
         base_index = base_point_index(deck.NBASE, list.points.size());
     }
 
-    const std::optional<Creator> creator = creator_of(grid.creatorTag);
+    const std::optional<Creator> creator = creatorOf(grid.creatorTag);
     if (!creator) {
         fail(message::kUnknownProgram);
     }
-    WorkHeader header = files[0].full_header(*creator == Creator::QY);
+    WorkHeader header = files[0].full_header();
     return {std::move(files), option, std::move(list.points), base_index, *creator,
             std::move(header)};
 }
@@ -237,16 +250,16 @@ CheckedInput checked_input(Dialogue& dialogue, Console& console, const DiagramVa
 void write_report(std::ostream& out, CheckedInput& in, const ReportForms& forms)
 {
     const WorkHeader& h = in.header;
-    const DiagramRecordMap map = record_map(in.creator, h.NX * h.NY);
-    const std::array<FileData, 2> data{gather(in.files[0], map, h.NX, h.NY, in.points),
-                                       gather(in.files[1], map, h.NX, h.NY, in.points)};
-    const int sheets = sheets_of(in.creator, h.sheetCount);
-    const std::vector<LayerMap> maps = layer_maps(in.files[0], map, h, sheets);
+    const std::array<FileData, 2> data{gather(in.files[0], h.NY, in.points),
+                                       gather(in.files[1], h.NY, in.points)};
+    // The sibling program "QY-PROG" writes one conductance map per sheet; the others one.
+    const int sheets = in.creator == Creator::QY ? h.sheetCount : 1;
+    const std::vector<LayerMap> maps = layer_maps(in.files[0], in.creator, h, sheets);
 
     write_model_report(out, h, sheet_depths(h, sheets), maps);
     const std::array<PolarizationReport, 2> tables{
-        PolarizationReport{in.files[0].short_header().polarization, &data[0].samples, data[0].slot},
-        PolarizationReport{in.files[1].short_header().polarization, &data[1].samples, data[1].slot}};
+        PolarizationReport{polarization_letter(in.files[0].short_header()), &data[0].samples, data[0].slot},
+        PolarizationReport{polarization_letter(in.files[1].short_header()), &data[1].samples, data[1].slot}};
     if (in.option.I_FldN() > 0) {
         write_normal_fields(out, forms, in.points, tables);
     }
@@ -270,7 +283,7 @@ void run(std::istream& keyboard, std::ostream& screen, const DiagramVariant& var
     NameField print_name = dialogue.name(kPrintPrompt);
     OPEN_PRNT(print, print_name, PrintFileRule::MustBeNew);
 
-    CheckedInput input = checked_input(dialogue, console, variant);
+    CheckedInput input = checked_input(dialogue, console, variant, print.fileName());
     write_start_note(console, input.header, input.option);
     write_report(print.out(), input, *variant.forms);
 }

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "fieldmap/work_input.hpp"
+#include "common/work_reader.hpp"
 
 namespace sheet::fieldmap {
 

@@ -1,6 +1,5 @@
 #include "fieldmap/fieldmap.hpp"
 
-#include <fstream>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -10,6 +9,9 @@
 #include "common/errors.hpp"
 #include "common/file_open.hpp"
 #include "common/name_field.hpp"
+#include "common/output_file.hpp"
+#include "common/record_store.hpp"
+#include "common/work_reader.hpp"
 #include "common/print_stream.hpp"
 #include "fieldmap/field_maps.hpp"
 #include "fieldmap/field_set.hpp"
@@ -17,7 +19,7 @@
 #include "fieldmap/messages.hpp"
 #include "fieldmap/plot_data.hpp"
 #include "fieldmap/vertical_current.hpp"
-#include "fieldmap/work_input.hpp"
+#include "fieldmap/result_file.hpp"
 
 namespace sheet {
 
@@ -27,7 +29,6 @@ namespace {
 enum class OutputOption { None = 0, Maps = 1, PlotData = 2 };
 
 constexpr std::string_view kCreatorTag = "QX-PROG";
-constexpr int kCompleteStatus = 3;
 // 2n + 1 of a root option must be an integer.
 constexpr int kLargestRootOption = (std::numeric_limits<int>::max() - 1) / 2;
 
@@ -37,16 +38,16 @@ public:
 
     void run() {
         console_.write("(3/,10X,A,3/)", {"***  QF-FIELD program  ***"});
-        const HeaderHead head = openWorkFile();
+        const WorkHead head = openWorkFile();
         const OutputOption option = askOutputOption();
         if (option == OutputOption::None) return;
         if (option == OutputOption::Maps) {
-            openPrintFile();
+            choosePrintFile();
             if (head.polarization != 'R') askScaleOptions();
         } else {
-            openDataFile();
+            chooseDataFile();
         }
-        processWorkFile(option, head);
+        processWorkFile(option);
     }
 
 private:
@@ -60,26 +61,32 @@ private:
         return NameField(NameField::kShortWidth, console_.readLine());
     }
 
-    // The work file, its creator tag and the first items of its header.
-    HeaderHead openWorkFile() {
+    // The work file (opened read-only), its creator tag and the first items of its header.
+    WorkHead openWorkFile() {
         NameField name = askName(" <<  Enter WorkFileName [.wkf]: ");
         ADD_EXT(name, ".wkf");
-        work_ = std::make_unique<WorkFileInput>(name);
-        const bool whole = work_->readHeader(headerText_);
-        if (trimmedTag(std::string_view(headerText_).substr(0, 16)) != kCreatorTag) {
+        RecordStore store;
+        if (store.open('t', name) != RecordStore::kOk) {
+            static const fmt::EditList report("(3A,I5,A)");
+            fail(ErrorSource::Dialogue, message::kCannotOpen,
+                 report.write({" <<<  File= ", name.field(), "  IOstat=", store.lastError(), " >>>"}));
+        }
+        workPath_ = store.fileName(name);
+        work_.emplace(WorkFileReader::fromStore(std::move(store), workPath_));
+        const std::string& text = work_->headerText();
+        if (trimmedTag(std::string_view(text).substr(0, 16)) != kCreatorTag) {
             fail(ErrorSource::Dialogue, message::kUnknownProgram);
         }
-        if (!whole) fail(ErrorSource::Dialogue, message::kTruncated);
-        HeaderHead head;
+        if (!work_->headerWhole()) fail(ErrorSource::Dialogue, message::kTruncated);
         try {
-            head = parseHeaderHead(headerText_);
-        } catch (const fmt::FormatReadError&) {
-            fail(ErrorSource::Dialogue, message::kDamagedHeader);
+            const WorkHead head = parseWorkHead(text, workPath_);
+            console_.write("(3/,2A,2/)",
+                           {" <<<  WorkFile was created by the  ", trimmedTag(head.creatorTag) + " program"});
+            checkWorkHead(head, workPath_);
+            return head;
+        } catch (const WorkFileError& e) {
+            failWorkFile(ErrorSource::Dialogue, e);
         }
-        console_.write("(3/,2A,2/)",
-                       {" <<<  WorkFile was created by the  ", trimmedTag(head.creatorTag) + " program"});
-        checkGrid(head);
-        return head;
     }
 
     OutputOption askOutputOption() {
@@ -94,9 +101,18 @@ private:
         return static_cast<OutputOption>(option);
     }
 
-    void openPrintFile() {
+    // An output named after the work file would destroy it: refused before anything is opened.
+    void refuseWorkFile(const std::string& path) const {
+        if (same_file(path, workPath_)) fail(ErrorSource::Dialogue, message::kOutputIsWorkFile);
+    }
+
+    // The print file is checked here and written only when the maps are complete.
+    void choosePrintFile() {
         NameField name = askName(" <<  Enter   FnPrnt    [.prn] : ");
-        OPEN_PRNT(print_, name, PrintFileRule::Replace);
+        reportPath_ = printFileName(print_, name);
+        if (reportPath_.empty()) return;  // the screen or DUMMY
+        refuseWorkFile(reportPath_);
+        checkPrintFile(name);
     }
 
     void askScaleOptions() {
@@ -112,23 +128,37 @@ private:
         }
     }
 
-    void openDataFile() {
+    // The data file is checked here and written only when every answer is in.
+    void chooseDataFile() {
         NameField name = askName(" <<  Enter FnGraf       [.dat]: ");
-        OPEN_WDATA(data_, name);
+        dataPath_ = dataFileName(name);
+        refuseWorkFile(dataPath_);
+        checkDataFile(name);
     }
 
-    WorkHeader readFullHeader(const HeaderHead& head) {
-        const std::optional<int> status = work_->statusWord();
-        if (!status || *status != kCompleteStatus) fail(ErrorSource::Routine, message::kStepNotExecuted);
-        WorkHeader header;
+    WorkHeader readFullHeader() {
         try {
-            header = parseHeader(headerText_);
-        } catch (const fmt::FormatReadError&) {
-            fail(ErrorSource::Routine, message::kDamagedHeader);
+            work_->requireComplete();
+            return work_->header();
+        } catch (const WorkFileError& e) {
+            failWorkFile(ErrorSource::Routine, e);
         }
-        checkFullHeader(header);
-        work_->setGridSize(head.NX * head.NY);
-        return header;
+    }
+
+    ComplexPlane readBlock(ComplexBlock block) {
+        try {
+            return work_->read(block);
+        } catch (const WorkFileError& e) {
+            failWorkFile(ErrorSource::Routine, e);
+        }
+    }
+
+    std::vector<float> readBlock(RealBlock block) {
+        try {
+            return work_->read(block);
+        } catch (const WorkFileError& e) {
+            failWorkFile(ErrorSource::Routine, e);
+        }
     }
 
     Area askArea() {
@@ -142,27 +172,25 @@ private:
     }
 
     FieldSet readFields(const WorkHeader& h) {
-        const WorkFilePlan& plan = work_->plan();
         FieldSet set;
         set.NX = h.NX;
         set.NY = h.NY;
-        set.S = work_->readReal(plan.conductance);
-        set.Ex = work_->readComplex(plan.totalEx);
-        set.Ey = work_->readComplex(plan.totalEy);
-        set.Hx = work_->readComplex(plan.totalHx);
-        set.Hy = work_->readComplex(plan.totalHy);
-        set.Hz = work_->readComplex(plan.totalHz);
+        set.S = readBlock(RealBlock::Conductance);
+        set.Ex = readBlock(ComplexBlock::TotalEx);
+        set.Ey = readBlock(ComplexBlock::TotalEy);
+        set.Hx = readBlock(ComplexBlock::TotalHx);
+        set.Hy = readBlock(ComplexBlock::TotalHy);
+        set.Hz = readBlock(ComplexBlock::TotalHz);
         set.Jz.re = verticalCurrent(h.NX, h.NY, h.DX, h.DY, set.S, set.Ex.re, set.Ey.re);
         set.Jz.im = verticalCurrent(h.NX, h.NY, h.DX, h.DY, set.S, set.Ex.im, set.Ey.im);
         return set;
     }
 
-    void processWorkFile(OutputOption option, const HeaderHead& head) {
-        const WorkHeader h = readFullHeader(head);
+    void processWorkFile(OutputOption option) {
+        const WorkHeader h = readFullHeader();
         Summary summary{h, normalValues(h.T, h.Z), std::nullopt};
         if (h.NS_DPL > 0) {
-            summary.dipole = totalDipoleMoment(h, work_->readComplex(work_->plan().sourceX),
-                                               work_->readComplex(work_->plan().sourceY));
+            summary.dipole = totalDipoleMoment(h, readBlock(ComplexBlock::SourceX), readBlock(ComplexBlock::SourceY));
         }
         console_.screen() << reportSummary(summary, HeadForm::Polarization);
         const Area area = askArea();
@@ -175,36 +203,48 @@ private:
         }
     }
 
-    void writeReport(const Summary& summary, const FieldSet& set, const Area& area) {
-        std::ostream& out = print_.out();
+    static void writeReportText(std::ostream& out, const Summary& summary, const FieldSet& set, const ScaleOptions& scales,
+                          const Area& area, int W) {
         out << reportSummary(summary, fileHeadForm(summary.header.polarization));
-        const int W = print_.isScreen() ? kScreenMapColumns : kFileMapColumns;
-        writeMaps(out, set, scales_, areaWindow(W, area));
+        writeMaps(out, set, scales, areaWindow(W, area));
+    }
+
+    void writeReport(const Summary& summary, const FieldSet& set, const Area& area) {
+        if (!reportPath_.empty()) {
+            ResultFile file(reportPath_);
+            writeReportText(file.stream(), summary, set, scales_, area, kFileMapColumns);
+            file.commit();
+            return;
+        }
+        std::ostream& out = print_.out();
+        writeReportText(out, summary, set, scales_, area, print_.isScreen() ? kScreenMapColumns : kFileMapColumns);
         out.flush();
         if (!out) fail(ErrorSource::Routine, message::kWriteFailed);
     }
 
     void writePlotData(const Summary& summary, const FieldSet& set, const Area& area) {
         const WorkHeader& h = summary.header;
-        data_ << plotDataSummary(summary, fileHeadForm(h.polarization));
         console_.write("(/,A)", {" <<  Specify Coordinates of the Left Upper Corner of the Numerical Grid."});
         console_.write("(A)", {" <<  Numerical Grid Cell Centers :  x(i)=x0+(i-0.5)*Dx,  y(j)=y0+(j-0.5)*Dy"});
         console_.write("(A,$)", {" <<  Enter     x0,     y0     : "});
         float x0 = 0.0f;
         float y0 = 0.0f;
         console_.read(x0, y0);
-        data_ << plotDataPoints(h, x0, y0);
+        ResultFile file(dataPath_);
+        std::ostream& out = file.stream();
+        out << plotDataSummary(summary, fileHeadForm(h.polarization));
+        out << plotDataPoints(h, x0, y0);
         const CellCentres centres{cellCentres(x0, h.DX, h.NX), cellCentres(y0, h.DY, h.NY)};
-        writePlotSets(data_, set, area, centres);
-        data_.flush();
-        if (!data_) fail(ErrorSource::Routine, message::kWriteFailed);
+        writePlotSets(out, set, area, centres);
+        file.commit();
     }
 
     Console& console_;
-    std::unique_ptr<WorkFileInput> work_;
-    std::string headerText_;
+    std::optional<WorkFileReader> work_;
+    std::string workPath_;
     PrintStream print_;
-    std::ofstream data_;
+    std::string reportPath_;  // empty: the report goes to the print stream (screen or DUMMY)
+    std::string dataPath_;
     ScaleOptions scales_{};
 };
 

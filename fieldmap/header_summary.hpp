@@ -7,7 +7,7 @@
 #include <string>
 
 #include "common/work_header.hpp"
-#include "fieldmap/work_input.hpp"
+#include "common/work_reader.hpp"
 
 namespace sheet::fieldmap {
 

@@ -22,4 +22,17 @@ void fail(ErrorSource source, std::string_view message, std::string_view report)
     throw FatalError(text);
 }
 
+void failWorkFile(ErrorSource source, const WorkFileError& error) {
+    switch (error.fault()) {
+        case WorkFault::CannotOpen:
+        case WorkFault::Truncated: fail(source, message::kTruncated);
+        case WorkFault::NotComplete: fail(source, message::kStepNotExecuted);
+        case WorkFault::Damaged: fail(source, message::kDamagedHeader);
+        case WorkFault::GridTooLarge: fail(source, message::kGridTooLarge);
+        case WorkFault::UnknownCreator: fail(source, message::kUnknownProgram);
+        case WorkFault::NotFinite: fail(source, message::kNotFinite);
+    }
+    fail(source, message::kTruncated);
+}
+
 }  // namespace sheet::fieldmap

@@ -5,6 +5,8 @@
 #pragma once
 #include <string_view>
 
+#include "common/work_reader.hpp"
+
 namespace sheet::fieldmap {
 
 enum class ErrorSource {
@@ -26,12 +28,20 @@ inline constexpr std::string_view kOneCell = "Wrong  Definition of  X(I),Y(J) ";
 inline constexpr std::string_view kCannotOpen = "WorkFile can not be opened      ";
 inline constexpr std::string_view kTruncated = "WorkFile is too short or damaged";
 inline constexpr std::string_view kDamagedHeader = "WorkFile Header is damaged      ";
+// A work file whose planes hold NaN or infinity: no map or data of such values is written.
+inline constexpr std::string_view kNotFinite = "WorkFile holds NaN or Infinity  ";
 // The print or plotting-data file could not be written whole (a full disk, say).
 inline constexpr std::string_view kWriteFailed = "Output File can not be written  ";
+// The print or plotting-data file named after the work file: refused before anything is written.
+inline constexpr std::string_view kOutputIsWorkFile = "Output File is the WorkFile     ";
 }  // namespace message
 
 // Ends the run with the prefixed message, written with (2/,A). `report` (lines written before
 // it, with their line ends) is optional.
 [[noreturn]] void fail(ErrorSource source, std::string_view message, std::string_view report = {});
+
+// Ends the run with the message of the reader's fault: a file cut short, a damaged header, a
+// grid too large, a foreign creator, an incomplete run, NaN or infinity in a plane.
+[[noreturn]] void failWorkFile(ErrorSource source, const WorkFileError& error);
 
 }  // namespace sheet::fieldmap

@@ -1,0 +1,437 @@
+#include "common/work_reader.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <utility>
+
+#include "common/edit_list.hpp"
+#include "common/work_file.hpp"
+
+namespace sheet {
+
+static_assert(sizeof(float) == 4);
+
+namespace {
+
+constexpr int kMaxLayerCount = kMaxLayers - 1;  // layers below the gap: DZ(2..23)
+constexpr std::int64_t kWordBytes = 4;
+
+// ---- sources ----------------------------------------------------------------------------------
+
+class PathSource : public WorkSource {
+public:
+    explicit PathSource(std::ifstream stream) : stream_(std::move(stream)) {}
+
+    bool read(std::int64_t offset, std::span<std::byte> out) override {
+        stream_.clear();
+        stream_.seekg(offset);
+        stream_.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(out.size()));
+        return stream_.gcount() == static_cast<std::streamsize>(out.size());
+    }
+
+private:
+    std::ifstream stream_;
+};
+
+class MemorySource : public WorkSource {
+public:
+    explicit MemorySource(std::span<const std::byte> bytes) : bytes_(bytes.begin(), bytes.end()) {}
+
+    bool read(std::int64_t offset, std::span<std::byte> out) override {
+        const auto size = static_cast<std::int64_t>(bytes_.size());
+        if (offset < 0 || offset >= size) return out.empty();
+        const auto available = static_cast<std::size_t>(size - offset);
+        const std::size_t n = std::min(available, out.size());
+        std::copy_n(bytes_.begin() + offset, n, out.begin());
+        return n == out.size();
+    }
+
+private:
+    std::vector<std::byte> bytes_;
+};
+
+// Reads through a record store with records of one word: every offset the reader uses is a
+// whole number of words.
+class StoreSource : public WorkSource {
+public:
+    explicit StoreSource(RecordStore store) : store_(std::move(store)) {}
+
+    bool read(std::int64_t offset, std::span<std::byte> out) override {
+        const std::int64_t record = offset / kWordBytes + 1;
+        if (offset % kWordBytes != 0 || out.size() % kWordBytes != 0 || record > INT32_MAX) return false;
+        const auto words = static_cast<std::int32_t>(out.size() / kWordBytes);
+        return store_.read(static_cast<std::int32_t>(record), 1, words, kWordBytes, out) == RecordStore::kOk;
+    }
+
+private:
+    RecordStore store_;
+};
+
+std::int64_t recordOffset(std::int32_t record) {
+    return (static_cast<std::int64_t>(record) - 1) * kWorkRecordLength;
+}
+
+// ---- header checks --------------------------------------------------------------------------
+
+[[noreturn]] void failFor(std::string_view name, WorkFault fault, std::string_view what) {
+    throw WorkFileError(fault, std::string(name) + ": " + std::string(what));
+}
+
+[[noreturn]] void damagedHeader(std::string_view name, std::string_view item) {
+    failFor(name, WorkFault::Damaged, "damaged header record (" + std::string(item) + ")");
+}
+
+bool positive(float v) { return std::isfinite(v) && v > 0.0f; }
+
+template <class Values>
+bool allFinite(const Values& values) {
+    return std::all_of(std::begin(values), std::end(values), [](auto v) { return std::isfinite(v); });
+}
+
+bool finite(std::complex<float> z) { return std::isfinite(z.real()) && std::isfinite(z.imag()); }
+bool finite(std::complex<double> z) { return std::isfinite(z.real()) && std::isfinite(z.imag()); }
+
+bool headerRealsFinite(const WorkHeader& h) {
+    return allFinite(h.DZ) && allFinite(h.SIGMA) && std::isfinite(h.ZRECV) && allFinite(h.ZS_DPL) &&
+           allFinite(h.pointX) && allFinite(h.pointY) && finite(h.Z) && std::isfinite(h.Snorm) &&
+           std::isfinite(h.S0) && std::isfinite(h.SMLT) && finite(h.Lambda0) && finite(h.Zd) &&
+           finite(h.Lambda0Single) && allFinite(h.testValues) && std::isfinite(h.polarizationAngle);
+}
+
+bool dipolesInsideGrid(const WorkHeader& h) {
+    for (const DipoleCell& d : dipoleCells(h)) {
+        if (d.i < 1 || d.i > h.NX || d.j < 1 || d.j > h.NY) return false;
+    }
+    return true;
+}
+
+// ---- record plans ---------------------------------------------------------------------------
+
+// The blocks of this suite's plan, in the shared record plan.
+std::int32_t ownRecord(ComplexBlock block, const WorkFilePlan& p) {
+    switch (block) {
+        case ComplexBlock::NormalHx: return p.normalHx;
+        case ComplexBlock::NormalHy: return p.normalHy;
+        case ComplexBlock::NormalHz: return p.normalHz;
+        case ComplexBlock::TotalHx: return p.totalHx;
+        case ComplexBlock::TotalHy: return p.totalHy;
+        case ComplexBlock::TotalHz: return p.totalHz;
+        case ComplexBlock::SourceX: return p.sourceX;
+        case ComplexBlock::SourceY: return p.sourceY;
+        case ComplexBlock::TotalEx: return p.totalEx;
+        case ComplexBlock::TotalEy: return p.totalEy;
+    }
+    return 0;
+}
+
+// The sibling programs start their planes one record earlier; up to the normal conductance
+// their blocks follow the order of ours. Offsets in records of one plane (NR).
+std::int32_t siblingRecord(Creator creator, ComplexBlock block, std::int32_t NR) {
+    const bool tLayerPlan = creator == Creator::QW;
+    auto at = [NR](std::int32_t planes) { return 5 + planes * NR; };
+    switch (block) {
+        case ComplexBlock::NormalHx: return at(0);
+        case ComplexBlock::NormalHy: return at(2);
+        case ComplexBlock::NormalHz: return at(4);
+        case ComplexBlock::TotalHx: return at(6);
+        case ComplexBlock::TotalHy: return at(8);
+        case ComplexBlock::TotalHz: return at(10);
+        case ComplexBlock::SourceX: return at(tLayerPlan ? 14 : 13);
+        case ComplexBlock::SourceY: return at(tLayerPlan ? 16 : 15);
+        case ComplexBlock::TotalEx: return at(tLayerPlan ? 22 : 18);
+        case ComplexBlock::TotalEy: return at(tLayerPlan ? 24 : 20);
+    }
+    return 0;
+}
+
+constexpr std::int32_t kSheetStridePlanes = 10;  // QY-PROG: planes from one sheet's S to the next
+
+}  // namespace
+
+// ---- names, plans and header items ----------------------------------------------------------
+
+std::optional<Creator> creatorOf(std::string_view creatorTag) {
+    const std::string tag = trimmedTag(creatorTag);
+    if (tag == "QX-PROG") return Creator::QX;
+    if (tag == "QY-PROG") return Creator::QY;
+    if (tag == "QW-PROG") return Creator::QW;
+    return std::nullopt;
+}
+
+std::string_view blockName(RealBlock block) {
+    switch (block) {
+        case RealBlock::NormalConductance: return "normal conductance";
+        case RealBlock::Conductance: return "sheet conductance S(x,y)";
+        case RealBlock::TLayer: return "T-layer map";
+    }
+    return "?";
+}
+
+std::string_view blockName(ComplexBlock block) {
+    switch (block) {
+        case ComplexBlock::NormalHx: return "normal Hx";
+        case ComplexBlock::NormalHy: return "normal Hy";
+        case ComplexBlock::NormalHz: return "normal Hz";
+        case ComplexBlock::TotalHx: return "total Hx";
+        case ComplexBlock::TotalHy: return "total Hy";
+        case ComplexBlock::TotalHz: return "total Hz";
+        case ComplexBlock::SourceX: return "x source";
+        case ComplexBlock::SourceY: return "y source";
+        case ComplexBlock::TotalEx: return "total Ex";
+        case ComplexBlock::TotalEy: return "total Ey";
+    }
+    return "?";
+}
+
+std::optional<std::int32_t> blockRecord(Creator creator, RealBlock block, std::int32_t NXY, int sheet) {
+    const std::int32_t NR = planeRecords(NXY);
+    if (creator == Creator::QX) {
+        const WorkFilePlan p = recordPlan(NXY).work;
+        if (block == RealBlock::NormalConductance) return p.normalConductance;
+        if (block == RealBlock::Conductance) return p.conductance;
+        return std::nullopt;
+    }
+    if (block == RealBlock::NormalConductance) return 5 + 12 * NR;
+    if (creator == Creator::QY) {
+        if (block == RealBlock::Conductance) return 5 + 17 * NR + sheet * kSheetStridePlanes * NR;
+        return std::nullopt;
+    }
+    return block == RealBlock::Conductance ? 5 + 20 * NR : 5 + 21 * NR;
+}
+
+std::int32_t blockRecord(Creator creator, ComplexBlock block, std::int32_t NXY) {
+    if (creator == Creator::QX) return ownRecord(block, recordPlan(NXY).work);
+    return siblingRecord(creator, block, planeRecords(NXY));
+}
+
+WorkHead parseWorkHead(std::string_view headerText, std::string_view name) {
+    // NXY is taken as text first: a grid too large for the limit may not fit its I5 field, and
+    // that is reported as a grid too large, not as a header that cannot be read.
+    static const fmt::EditList list("(A16,A80,E12.5,A1,2I4,A5,3E10.3)");
+    static const fmt::EditList nxyField("(I5)");
+    std::vector<fmt::ReadValue> v;
+    try {
+        v = list.read(headerText);
+    } catch (const fmt::FormatReadError&) {
+        damagedHeader(name, "grid or period");
+    }
+    WorkHead head;
+    head.creatorTag = v.at(0).text;
+    head.title = v.at(1).text;
+    head.T = v.at(2).real4;
+    head.polarization = v.at(3).text.empty() ? ' ' : v.at(3).text[0];
+    head.NX = static_cast<std::int32_t>(v.at(4).integer);
+    head.NY = static_cast<std::int32_t>(v.at(5).integer);
+    try {
+        head.NXY = static_cast<std::int32_t>(nxyField.read(v.at(6).text).at(0).integer);
+    } catch (const fmt::FormatReadError&) {
+        head.NXY = -1;  // checked with the grid
+    }
+    head.DX = v.at(7).real4;
+    head.DY = v.at(8).real4;
+    head.DXDY = v.at(9).real4;
+    return head;
+}
+
+void checkWorkHead(const WorkHead& h, std::string_view name) {
+    // I4 fields hold at most 9999 in magnitude, so the product cannot overflow.
+    if (h.NX * h.NY > kMaxGridCells) {
+        failFor(name, WorkFault::GridTooLarge,
+                "grid of " + std::to_string(h.NX) + " x " + std::to_string(h.NY) + " cells is too large");
+    }
+    if (h.NX < 1 || h.NY < 1 || h.NXY != h.NX * h.NY) damagedHeader(name, "NX, NY, NXY");
+    if (!positive(h.T)) damagedHeader(name, "period");
+    if (!positive(h.DX) || !positive(h.DY)) damagedHeader(name, "DX, DY");
+}
+
+void checkWorkHeader(const WorkHeader& h, std::string_view name) {
+    if (!headerRealsFinite(h)) damagedHeader(name, "a real is NaN or infinite");
+    if (h.NLAYER < 1 || h.NLAYER > kMaxLayerCount) damagedHeader(name, "NLAYER");
+    if (h.sheetCount < 1 || h.sheetCount > kMaxLayers) damagedHeader(name, "number of sheets");
+    if (h.NS_DPL < 0 || h.NS_DPL > kMaxDipoles || !dipolesInsideGrid(h)) damagedHeader(name, "dipole cells");
+    if (h.NPOINT < 0 || h.NPOINT > kMaxHeaderPoints) damagedHeader(name, "NPOINT");
+}
+
+SourceMode sourceMode(const WorkHeader& header) {
+    const std::string mode = trimmedTag(header.SYB);
+    if (mode == "LOCL") return SourceMode::PlaneWave;
+    if (mode == "RGNL") return SourceMode::Regional;
+    if (mode == "EDIP") return SourceMode::ElectricDipoles;
+    if (mode == "MDIP") return SourceMode::MagneticDipoles;
+    if (mode == "TEST") return SourceMode::Test;
+    return SourceMode::Unknown;
+}
+
+std::vector<DipoleCell> dipoleCells(const WorkHeader& h) {
+    const auto count = static_cast<std::size_t>(std::clamp(h.NS_DPL, 0, kMaxDipoles));
+    std::vector<DipoleCell> cells(count);
+    for (std::size_t k = 0; k < count; ++k) cells[k] = {h.IS_DPL[k], h.JS_DPL[k], h.ZS_DPL[k]};
+    return cells;
+}
+
+// ---- the reader -----------------------------------------------------------------------------
+
+WorkFileReader WorkFileReader::open(const std::filesystem::path& path) {
+    const std::string name = path.string();
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) failFor(name, WorkFault::CannotOpen, "cannot be opened: a directory");
+    errno = 0;
+    std::ifstream stream(path, std::ios::binary);
+    if (!stream) {
+        const std::string reason = errno != 0 ? std::strerror(errno) : "not readable";
+        failFor(name, WorkFault::CannotOpen, "cannot be opened: " + reason);
+    }
+    return WorkFileReader(std::make_unique<PathSource>(std::move(stream)), name);
+}
+
+WorkFileReader WorkFileReader::fromBytes(std::span<const std::byte> bytes, std::string name) {
+    return WorkFileReader(std::make_unique<MemorySource>(bytes), std::move(name));
+}
+
+WorkFileReader WorkFileReader::fromStore(RecordStore store, std::string name) {
+    return WorkFileReader(std::make_unique<StoreSource>(std::move(store)), std::move(name));
+}
+
+WorkFileReader::WorkFileReader(std::unique_ptr<WorkSource> source, std::string name)
+    : source_(std::move(source)), name_(std::move(name)) {}
+
+void WorkFileReader::fail(WorkFault fault, std::string_view what) const { failFor(name_, fault, what); }
+
+std::optional<int> WorkFileReader::statusWord() {
+    std::string word(4, ' ');
+    if (!source_->read(0, std::as_writable_bytes(std::span(word)))) return std::nullopt;
+    return parseStatusText(word);
+}
+
+void WorkFileReader::requireComplete() {
+    if (statusWord() != kCompleteStatus) fail(WorkFault::NotComplete, "the run's output step has not finished");
+}
+
+const std::string& WorkFileReader::headerText() {
+    if (!headerText_) {
+        std::string text(kHeaderLength, ' ');
+        headerWhole_ = source_->read(recordOffset(2), std::as_writable_bytes(std::span(text)));
+        headerText_ = std::move(text);
+    }
+    return *headerText_;
+}
+
+bool WorkFileReader::headerWhole() {
+    headerText();
+    return headerWhole_;
+}
+
+const WorkHead& WorkFileReader::head() {
+    if (!head_) {
+        if (!headerWhole()) fail(WorkFault::Truncated, "the file ends inside the header record");
+        WorkHead head = parseWorkHead(headerText(), name_);
+        checkWorkHead(head, name_);
+        head_ = std::move(head);
+    }
+    return *head_;
+}
+
+const WorkHeader& WorkFileReader::header() {
+    if (!header_) {
+        head();
+        WorkHeader header;
+        try {
+            header = parseHeader(headerText());
+        } catch (const fmt::FormatReadError&) {
+            fail(WorkFault::Damaged, "damaged header record (an item holds no number)");
+        }
+        checkWorkHeader(header, name_);
+        header_ = std::move(header);
+    }
+    return *header_;
+}
+
+Creator WorkFileReader::creator() {
+    const std::optional<Creator> c = creatorOf(std::string_view(headerText()).substr(0, 16));
+    if (!c) fail(WorkFault::UnknownCreator, "written by an unknown program");
+    return *c;
+}
+
+IterateSlot WorkFileReader::newestSlot() {
+    std::string text(kIterationStateShort, ' ');
+    if (!source_->read(recordOffset(4), std::as_writable_bytes(std::span(text)))) {
+        fail(WorkFault::Truncated, "the file ends inside the iteration state record");
+    }
+    try {
+        return parseNewestSlot(text);
+    } catch (const fmt::FormatReadError&) {
+        fail(WorkFault::Damaged, "damaged iteration state record");
+    }
+}
+
+void WorkFileReader::readPlanes(std::int32_t record, std::string_view block, std::span<float> values) {
+    if (!source_->read(recordOffset(record), std::as_writable_bytes(values))) {
+        fail(WorkFault::Truncated, "the file ends before the end of the " + std::string(block) + " block");
+    }
+    const auto bad = std::find_if(values.begin(), values.end(), [](float v) { return !std::isfinite(v); });
+    if (bad == values.end()) return;
+    // The position within the block's real plane, or its imaginary plane after it.
+    const auto NXY = static_cast<std::size_t>(head().NXY);
+    const auto k = static_cast<std::size_t>(bad - values.begin());
+    const auto cell = k % NXY;
+    const auto NY = static_cast<std::size_t>(head().NY);
+    fail(WorkFault::NotFinite, "the " + std::string(block) + " block holds NaN or infinity in cell (" +
+                                   std::to_string(cell / NY + 1) + ", " + std::to_string(cell % NY + 1) + ")");
+}
+
+std::vector<float> WorkFileReader::read(RealBlock block, int sheet) {
+    const std::int32_t NXY = head().NXY;
+    const std::optional<std::int32_t> record = blockRecord(creator(), block, NXY, sheet);
+    if (!record) fail(WorkFault::Damaged, "holds no " + std::string(blockName(block)) + " block");
+    std::vector<float> plane(static_cast<std::size_t>(NXY));
+    readPlanes(*record, blockName(block), plane);
+    return plane;
+}
+
+ComplexPlane WorkFileReader::read(ComplexBlock block) {
+    const auto NXY = static_cast<std::size_t>(head().NXY);
+    // One transfer: the imaginary plane follows the real plane directly.
+    std::vector<float> both(2 * NXY);
+    readPlanes(blockRecord(creator(), block, head().NXY), blockName(block), both);
+    const auto middle = both.begin() + static_cast<std::ptrdiff_t>(NXY);
+    return {std::vector<float>(both.begin(), middle), std::vector<float>(middle, both.end())};
+}
+
+// ---- whole files ----------------------------------------------------------------------------
+
+WorkResults readWorkResults(WorkFileReader& reader) {
+    reader.requireComplete();
+    WorkResults r;
+    r.header = reader.header();
+    r.S = reader.read(RealBlock::Conductance);
+    r.Ex = reader.read(ComplexBlock::TotalEx);
+    r.Ey = reader.read(ComplexBlock::TotalEy);
+    r.Hx = reader.read(ComplexBlock::TotalHx);
+    r.Hy = reader.read(ComplexBlock::TotalHy);
+    r.Hz = reader.read(ComplexBlock::TotalHz);
+    return r;
+}
+
+std::optional<WorkFault> checkWorkBytes(std::span<const std::byte> bytes, std::string* message) {
+    WorkFileReader reader = WorkFileReader::fromBytes(bytes);
+    try {
+        reader.requireComplete();
+        const WorkHeader& h = reader.header();
+        const Creator creator = reader.creator();
+        reader.newestSlot();
+        const int sheets = creator == Creator::QY ? h.sheetCount : 1;
+        for (int sheet = 0; sheet < sheets; ++sheet) reader.read(RealBlock::Conductance, sheet);
+        reader.read(RealBlock::NormalConductance);
+        if (creator == Creator::QW) reader.read(RealBlock::TLayer);
+        for (ComplexBlock block : kComplexBlocks) reader.read(block);
+    } catch (const WorkFileError& e) {
+        if (message) *message = e.what();
+        return e.fault();
+    }
+    return std::nullopt;
+}
+
+}  // namespace sheet
