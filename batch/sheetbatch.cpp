@@ -37,7 +37,7 @@ struct SweepSetup {
 NameField ask_name(Console& console, std::string_view prompt)
 {
     console.write("(/,A,$)", {prompt});
-    return NameField(NameField::kShortWidth, console.readLine());
+    return whole_name(console.readLine(), text_file_name(NameField::kShortWidth, ".dat"));
 }
 
 SweepSetup ask_setup(Console& console)

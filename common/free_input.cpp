@@ -1,6 +1,7 @@
 #include "common/free_input.hpp"
 
 #include <cctype>
+#include <cmath>
 #include <climits>
 #include <limits>
 
@@ -44,13 +45,14 @@ std::size_t repeatCount(std::string_view& text) {
     return static_cast<std::size_t>(std::min<std::int64_t>(*r, INT_MAX));
 }
 
-[[noreturn]] void badValue(std::string_view text, const char* what, const TextInput& in) {
-    throw FatalError("<<<  Bad input value '" + std::string(text) + "': " + what + " expected (" +
-                     in.where() + ")  >>>");
+[[noreturn]] void badValue(const FreeField& field, const char* what, const TextInput& in) {
+    throw FatalError("<<<  Bad input value '" + shown_in_message(field.text) + "': " + what + " expected (" +
+                     in.where(field.line) + ")  >>>");
 }
 
 template <class T>
-void convertInteger(std::string_view text, T& v, const TextInput& in) {
+void convertInteger(const FreeField& field, T& v, const TextInput& in) {
+    const std::string_view text = field.text;
     bool digits = !text.empty();
     for (std::size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
@@ -59,7 +61,7 @@ void convertInteger(std::string_view text, T& v, const TextInput& in) {
     }
     auto value = digits ? fmt::parseInteger(text) : std::nullopt;
     if (!value || *value < std::numeric_limits<T>::min() || *value > std::numeric_limits<T>::max())
-        badValue(text, "an integer", in);
+        badValue(field, "an integer", in);
     v = static_cast<T>(*value);
 }
 
@@ -70,8 +72,8 @@ std::optional<fmt::RealText> realText(std::string_view text) {
 
 }  // namespace
 
-std::vector<std::optional<std::string>> readFreeFields(TextInput& in, std::size_t count) {
-    std::vector<std::optional<std::string>> fields;
+std::vector<std::optional<FreeField>> readFreeFields(TextInput& in, std::size_t count) {
+    std::vector<std::optional<FreeField>> fields;
     fields.reserve(count);
     bool afterValue = false;  // a value was read and no comma has followed it yet
     if (count == 0) in.requireLine();  // a read without values still consumes a line
@@ -93,7 +95,7 @@ std::vector<std::optional<std::string>> readFreeFields(TextInput& in, std::size_
                 std::size_t repeat = repeatCount(text);
                 for (std::size_t r = 0; r < repeat && fields.size() < count; ++r) {
                     if (text.empty()) fields.emplace_back();
-                    else fields.emplace_back(std::string(text));
+                    else fields.emplace_back(FreeField{std::string(text), in.lineNumber()});
                 }
                 afterValue = true;
             }
@@ -104,19 +106,20 @@ std::vector<std::optional<std::string>> readFreeFields(TextInput& in, std::size_
 
 namespace detail {
 
-void convertFree(std::string_view text, int& v, const TextInput& in) { convertInteger(text, v, in); }
-void convertFree(std::string_view text, long& v, const TextInput& in) { convertInteger(text, v, in); }
-void convertFree(std::string_view text, long long& v, const TextInput& in) { convertInteger(text, v, in); }
+void convertFree(const FreeField& field, int& v, const TextInput& in) { convertInteger(field, v, in); }
+void convertFree(const FreeField& field, long& v, const TextInput& in) { convertInteger(field, v, in); }
+void convertFree(const FreeField& field, long long& v, const TextInput& in) { convertInteger(field, v, in); }
 
-void convertFree(std::string_view text, float& v, const TextInput& in) {
-    auto value = realText(text);
-    if (!value) badValue(text, "a real number", in);
+// A real that overflows its type (1E39 for a single-precision value) is no value to compute with.
+void convertFree(const FreeField& field, float& v, const TextInput& in) {
+    auto value = realText(field.text);
+    if (!value || !std::isfinite(value->real4)) badValue(field, "a finite real number", in);
     v = value->real4;
 }
 
-void convertFree(std::string_view text, double& v, const TextInput& in) {
-    auto value = realText(text);
-    if (!value) badValue(text, "a real number", in);
+void convertFree(const FreeField& field, double& v, const TextInput& in) {
+    auto value = realText(field.text);
+    if (!value || !std::isfinite(value->real)) badValue(field, "a finite real number", in);
     v = value->real;
 }
 

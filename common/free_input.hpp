@@ -14,16 +14,23 @@
 
 namespace sheet {
 
-// The text of each of `count` values, or nothing for a value left out.
-std::vector<std::optional<std::string>> readFreeFields(TextInput& in, std::size_t count);
+// One value as written, with the number of the line it stands on (for messages).
+struct FreeField {
+    std::string text;
+    int line = 0;
+};
+
+// Each of `count` values, or nothing for a value left out.
+std::vector<std::optional<FreeField>> readFreeFields(TextInput& in, std::size_t count);
 
 namespace detail {
-// Converts one value; a text that is not a number of the type throws FatalError naming it.
-void convertFree(std::string_view text, int& v, const TextInput& in);
-void convertFree(std::string_view text, long& v, const TextInput& in);
-void convertFree(std::string_view text, long long& v, const TextInput& in);
-void convertFree(std::string_view text, float& v, const TextInput& in);
-void convertFree(std::string_view text, double& v, const TextInput& in);
+// Converts one value; a text that is not a number of the type (or a real too large for it)
+// throws FatalError naming the value and its line.
+void convertFree(const FreeField& field, int& v, const TextInput& in);
+void convertFree(const FreeField& field, long& v, const TextInput& in);
+void convertFree(const FreeField& field, long long& v, const TextInput& in);
+void convertFree(const FreeField& field, float& v, const TextInput& in);
+void convertFree(const FreeField& field, double& v, const TextInput& in);
 }  // namespace detail
 
 // Reads the values of one free-form read into the variables, in order: readFree(in, eps0, itMax)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <cmath>
 #include <optional>
 
 #include "common/edit_list.hpp"
@@ -230,8 +231,12 @@ private:
         if (!i || *i < INT_MIN || *i > INT_MAX) fail(&member, "bad integer value " + shown(v));
         target = static_cast<int>(*i);
     }
-    void assign(const GroupInput::Member& member, float& target, const Value& v) { target = real(member, v).real4; }
-    void assign(const GroupInput::Member& member, double& target, const Value& v) { target = real(member, v).real; }
+    void assign(const GroupInput::Member& member, float& target, const Value& v) {
+        target = checked(member, v, real(member, v).real4);
+    }
+    void assign(const GroupInput::Member& member, double& target, const Value& v) {
+        target = checked(member, v, real(member, v).real);
+    }
 
     fmt::RealText real(const GroupInput::Member& member, const Value& v) const {
         auto r = v.quoted ? std::nullopt : fmt::parseReal(v.text);
@@ -239,7 +244,20 @@ private:
         return *r;
     }
 
-    static std::string shown(const Value& v) { return v.quoted ? "'" + v.text + "'" : v.text; }
+    // The value as its member holds it: finite (1E39 overflows a single-precision member) and
+    // within the member's range.
+    template <class T>
+    T checked(const GroupInput::Member& member, const Value& v, T value) const {
+        if (!std::isfinite(value)) fail(&member, shown(v) + " is too large for a real value");
+        if (value < member.lo || value > member.hi)
+            fail(&member, shown(v) + " lies outside " + fmt::shortReal(member.lo) + " .. " + fmt::shortReal(member.hi));
+        return value;
+    }
+
+    static std::string shown(const Value& v) {
+        const std::string text = shown_in_message(v.text);
+        return v.quoted ? "'" + text + "'" : text;
+    }
 };
 
 }  // namespace
@@ -248,6 +266,12 @@ GroupInput::GroupInput(std::string name) : name_(upper(name)) {}
 
 GroupInput& GroupInput::add(std::string name, decltype(Member::storage) storage, bool array, std::size_t width) {
     members_.push_back({upper(name), storage, width, array});
+    return *this;
+}
+
+GroupInput& GroupInput::within(double lo, double hi) {
+    members_.back().lo = lo;
+    members_.back().hi = hi;
     return *this;
 }
 

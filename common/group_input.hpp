@@ -13,9 +13,11 @@
 // group, and the rest of that line is not read. Members not given keep their values.
 //
 // Anything else is a FatalError naming the group, the member and the line: an unknown member,
-// a value not of the member's type, more values than elements, a subscript out of range, a
-// text without apostrophes, and the end of the input before the group or before its end.
+// a value not of the member's type (a real too large for its type included), a real outside
+// the range its member allows (`within`), more values than elements, a subscript out of range,
+// a text without apostrophes, and the end of the input before the group or before its end.
 #pragma once
+#include <limits>
 #include <span>
 #include <string>
 #include <variant>
@@ -41,6 +43,9 @@ public:
     GroupInput& member(std::string name, std::span<double> values);
     GroupInput& member(std::string name, std::span<std::string> texts, std::size_t width);
 
+    // Restricts the real values given to the member added last to lo..hi (both included).
+    GroupInput& within(double lo, double hi);
+
     // Finds the group in `in` and assigns its values.
     void read(TextInput& in) const;
 
@@ -49,6 +54,8 @@ public:
         std::variant<std::span<int>, std::span<float>, std::span<double>, std::span<std::string>> storage;
         std::size_t width = 0;  // texts
         bool array = false;
+        double lo = -std::numeric_limits<double>::infinity();  // reals: the values allowed
+        double hi = std::numeric_limits<double>::infinity();
     };
 
 private:

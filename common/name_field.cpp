@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "common/errors.hpp"
+#include "common/text_input.hpp"
+
 namespace sheet {
 
 namespace {
@@ -66,6 +69,42 @@ void ADD_EXT(NameField& field, std::string_view extension, DotSearch search) {
     std::string result(text.substr(f - 1, hasDot ? std::string_view::npos : l - f + 1));
     if (!hasDot) result += extension;
     field.assign(result);
+}
+
+namespace {
+
+// The record store opens at most this many characters of a name.
+constexpr std::size_t kStoreNameLength = 32;
+
+// The name as ADD_EXT leaves it in a field wide enough to cut nothing.
+std::string name_with_extension(std::string_view answer, const NameUse& use) {
+    NameField wide(answer.size() + use.extension.size(), answer);
+    ADD_EXT(wide, use.extension, use.search);
+    return wide.name();
+}
+
+[[noreturn]] void refuse(std::string_view name, const std::string& why) {
+    throw FatalError("<<<  The file name '" + shown_in_message(name) + "' " + why + "  >>>");
+}
+
+}  // namespace
+
+NameUse text_file_name(std::size_t field, std::string_view extension) {
+    return {field, extension, field, false, DotSearch::AfterParentDirs};
+}
+
+NameUse store_file_name(std::size_t field, std::string_view extension, bool cutAtBlank, DotSearch search) {
+    return {field, extension, std::min(field, kStoreNameLength), cutAtBlank, search};
+}
+
+NameField whole_name(std::string_view answer, const NameUse& use) {
+    const std::string name = name_with_extension(answer, use);
+    const std::string longest = std::to_string(use.longest);
+    if (static_cast<std::size_t>(ILAST(answer)) > use.field || name.size() > use.longest)
+        refuse(name, "is longer than " + longest + " characters: it would be cut");
+    if (use.cutAtBlank && name.find(kBlank) != std::string::npos)
+        refuse(name, "holds a blank: it would be cut there");
+    return NameField(use.field, answer);
 }
 
 void UPCASE(NameField& field) {

@@ -55,6 +55,30 @@ enum class DotSearch {
 void ADD_EXT(NameField& field, std::string_view extension,
              DotSearch search = DotSearch::AfterParentDirs);
 
+// How a prompt hands a typed file name on to the file: the width of the name field the answer is
+// read into, the default extension ADD_EXT gives it, the longest name the file is opened under,
+// and whether the opening cuts the name at its first blank (record-store files, which keep at
+// most 32 characters).
+struct NameUse {
+    std::size_t field = NameField::kShortWidth;
+    std::string_view extension;
+    std::size_t longest = NameField::kShortWidth;
+    bool cutAtBlank = false;
+    DotSearch search = DotSearch::AfterParentDirs;
+};
+
+// A text file (deck, list, report, data file): opened under the whole name of the field.
+NameUse text_file_name(std::size_t field, std::string_view extension);
+// A work or kernel file opened through the record store.
+NameUse store_file_name(std::size_t field, std::string_view extension, bool cutAtBlank = true,
+                        DotSearch search = DotSearch::AfterParentDirs);
+
+// The answer in a name field. A name that would not reach its file whole ends the program
+// (FatalError) instead of being cut silently: one that ends beyond the field, one longer than
+// `use.longest` once it has its default extension, and one with a blank inside where the
+// opening cuts at blanks ("my work" and "my kernel" would both open "my").
+NameField whole_name(std::string_view answer, const NameUse& use);
+
 // Fold a..z to A..Z (A..Z to a..z) over the whole field; other bytes unchanged.
 void UPCASE(NameField& field);
 void LOWCASE(NameField& field);

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <string>
 
@@ -106,6 +107,12 @@ std::optional<std::uint64_t> parseHex(std::string_view text) {
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v, 16);
     if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
     return v;
+}
+
+std::string shortReal(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%G", value);
+    return text;
 }
 
 }  // namespace sheet::fmt

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace sheet::fmt {
@@ -21,6 +22,9 @@ struct RealText {
 // A magnitude too large for the type gives infinity, as in gfortran. Returns nothing when the
 // text is not a number.
 std::optional<RealText> parseReal(std::string_view text, int decimals = 0, int scale = 0);
+
+// A real as a message names it, in the shortest common form ("1E+39", "0.001", "-5").
+std::string shortReal(double value);
 
 // An integer field: [sign] digits; blanks ignored, an all-blank field is 0.
 std::optional<std::int64_t> parseInteger(std::string_view text);

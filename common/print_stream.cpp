@@ -1,5 +1,6 @@
 #include "common/print_stream.hpp"
 
+#include <filesystem>
 #include <fstream>
 #include <streambuf>
 
@@ -50,6 +51,14 @@ bool PrintStream::selectFile(const std::string& path) {
     target_ = Target::File;
     fileName_ = path;
     return true;
+}
+
+void PrintStream::abandon() {
+    const std::string file = target_ == Target::File ? fileName_ : std::string();
+    close();
+    if (file.empty()) return;
+    std::error_code error;
+    if (std::filesystem::file_size(file, error) == 0 && !error) std::filesystem::remove(file, error);
 }
 
 void PrintStream::close() {

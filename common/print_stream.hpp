@@ -41,6 +41,10 @@ public:
 
     // Closes a print file (or the discarding sink) and returns to the screen.
     void close();
+    // Closes the report of a run that ended on an error: a print file that is still empty is
+    // removed (the run created it and wrote nothing; left behind, it would block the rerun of a
+    // program whose print files must be new). A file with a report in it stays.
+    void abandon();
 
 private:
     std::ostream* screen_;

@@ -4,6 +4,12 @@
 
 namespace sheet {
 
+std::string shown_in_message(std::string_view text) {
+    constexpr std::size_t kShown = 32;
+    if (text.size() <= kShown) return std::string(text);
+    return std::string(text.substr(0, kShown)) + "...";
+}
+
 std::optional<std::string> TextInput::nextLine() {
     std::string line;
     if (!std::getline(in_, line)) return std::nullopt;
@@ -21,8 +27,8 @@ std::string TextInput::requireLine() {
     return *line;
 }
 
-std::string TextInput::where() const {
-    std::string at = "line " + std::to_string(line_);
+std::string TextInput::where(int line) const {
+    std::string at = "line " + std::to_string(line);
     return name_.empty() ? at : name_ + ", " + at;
 }
 

@@ -4,8 +4,13 @@
 #include <istream>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace sheet {
+
+// A value as a message shows it: a long run of characters (a megabyte of digits) is cut after
+// 32 characters and marked with "...", so that the message stays one short line.
+std::string shown_in_message(std::string_view text);
 
 class TextInput {
 public:
@@ -22,7 +27,9 @@ public:
     // Number of the last line handed out (0 before the first).
     int lineNumber() const { return line_; }
     // Where the last line came from, for messages: "line 3" or "model deck, line 3".
-    std::string where() const;
+    std::string where() const { return where(line_); }
+    // The same for an earlier line of this text.
+    std::string where(int line) const;
     std::istream& stream() { return in_; }
 
 private:

@@ -53,9 +53,9 @@ public:
         return console_.readLine();
     }
 
-    NameField name(std::string_view prompt)
+    NameField name(std::string_view prompt, const NameUse& use)
     {
-        return NameField(NameField::kShortWidth, answer(prompt));
+        return whole_name(answer(prompt), use);
     }
 
     void option_hints()
@@ -83,7 +83,9 @@ void refuse_print_file(const NameField& name, const std::string& path, const std
 
 DiagramWorkFile open_work_file(Dialogue& dialogue, StoreNameRule rule, const std::string& print_path)
 {
-    NameField name = dialogue.name(kWorkPrompt);
+    const bool cutAtBlank = rule == StoreNameRule::CutAtFirstBlank;
+    NameField name =
+        dialogue.name(kWorkPrompt, store_file_name(NameField::kShortWidth, ".wkf", cutAtBlank, DotSearch::FromFirst));
     ADD_EXT(name, ".wkf", DotSearch::FromFirst);
     refuse_print_file(name, RecordStore(rule).fileName(name.field()), print_path);
     return DiagramWorkFile(name, rule);
@@ -105,7 +107,7 @@ void check_pair(const WorkHead& first, const WorkHead& second, Console& console)
 
 PointDeck read_points(Dialogue& dialogue, const std::string& print_path)
 {
-    NameField name = dialogue.name(kPointPrompt);
+    NameField name = dialogue.name(kPointPrompt, text_file_name(NameField::kShortWidth, ".DAT"));
     std::ifstream stream;
     OPEN_DATA(stream, name);
     refuse_print_file(name, name.name(), print_path);
@@ -280,7 +282,7 @@ void run(std::istream& keyboard, std::ostream& screen, const DiagramVariant& var
     console.write("(3/,10X,A,3/)", {std::string(kBanner)});
 
     PrintStream print(screen);
-    NameField print_name = dialogue.name(kPrintPrompt);
+    NameField print_name = dialogue.name(kPrintPrompt, text_file_name(NameField::kShortWidth, ".PRN"));
     OPEN_PRNT(print, print_name, PrintFileRule::MustBeNew);
 
     CheckedInput input = checked_input(dialogue, console, variant, print.fileName());

@@ -5,6 +5,7 @@
 
 #include "common/errors.hpp"
 #include "common/file_open.hpp"
+#include "common/output_file.hpp"
 
 namespace sheet::engine {
 
@@ -35,6 +36,22 @@ std::string fold_known(std::string text, std::initializer_list<std::string_view>
 [[noreturn]] void store_open_error(const NameField& name, int code, std::string_view ending) {
     static const fmt::EditList report("(3A,I5,A)");
     throw FatalError(report.write({" <<<  File= ", name.field(), "  IOstat=", code, " >>>"}) + std::string(ending));
+}
+
+// The deck of a new model, opened before any output.
+void open_model_deck(SheetRun& run) {
+    if (run.deck.is_open()) run.deck.close();
+    run.deck.clear();
+    OPEN_DATA(run.deck, run.params.DATAFN);
+}
+
+// A work or kernel file that is the model deck would empty or overwrite it.
+void refuse_deck_as_output(const SheetRun& run, const RecordStore& store, const NameField& name,
+                           std::string_view which) {
+    const std::string output = store.fileName(name.field());
+    if (same_file(output, run.params.DATAFN.name()))
+        throw FatalError("<<<  The " + std::string(which) + " " + output + " is the model deck " +
+                         run.params.DATAFN.name() + ": give it another name  >>>");
 }
 
 void open_store_file(RecordStore& store, char mode, const NameField& name, std::string& opened,
@@ -72,11 +89,12 @@ void check_mesh(Console& console, int NX, int NY) {
 
 void ask_file_names(SheetRun& run) {
     RunParameters& p = run.params;
-    p.PRNTFN.assign(ask_line(run.console, " <<  Enter   PRNTFN    [.prn] : "));
+    constexpr std::size_t kField = NameField::kLongWidth;
+    p.PRNTFN = whole_name(ask_line(run.console, " <<  Enter   PRNTFN    [.prn] : "), text_file_name(kField, ".PRN"));
     OPEN_PRNT(run.print, p.PRNTFN, PrintFileRule::MustBeNew);
-    p.DATAFN.assign(ask_line(run.console, " <<  Enter   DATAFN    [.dat] : "));
-    p.WORKFN.assign(ask_line(run.console, " <<  Enter   WORKFN    [.wkf] : "));
-    p.GKRNFN.assign(ask_line(run.console, " <<  Enter   GKRNFN    [.wkg] : "));
+    p.DATAFN = whole_name(ask_line(run.console, " <<  Enter   DATAFN    [.dat] : "), text_file_name(kField, ".DAT"));
+    p.WORKFN = whole_name(ask_line(run.console, " <<  Enter   WORKFN    [.wkf] : "), store_file_name(kField, ".wkf"));
+    p.GKRNFN = whole_name(ask_line(run.console, " <<  Enter   GKRNFN    [.wkg] : "), store_file_name(kField, ".wkg"));
     ADD_EXT(p.GKRNFN, ".wkg");
     ADD_EXT(p.WORKFN, ".wkf");
 }
@@ -108,6 +126,11 @@ void step_number_error(Console& console) {
 
 void open_run_files(SheetRun& run) {
     const RunParameters& p = run.params;
+    if (p.NBSTEP <= 0) {
+        open_model_deck(run);
+        refuse_deck_as_output(run, run.work(), p.WORKFN, "work file");
+        refuse_deck_as_output(run, run.kernel(), p.GKRNFN, "kernel file");
+    }
     const char workMode = p.SYB == "RGNL" || p.NBSTEP >= 1 ? 'o' : 'n';
     open_store_file(run.work(), workMode, p.WORKFN, run.workFileName, "<<<  WORK_FILE open error  >>>");
     const char kernelMode = p.NBSTEP == 0 ? 'n' : 'o';

@@ -49,6 +49,9 @@ void ask_first_step(SheetRun& run);
 // Opens the work file and the kernel file through the store: the work file as an existing file
 // for "RGNL" or NBSTEP >= 1, otherwise created; the kernel file created for NBSTEP = 0,
 // otherwise opened as an existing file. A file that cannot be opened ends the run.
+// A new model (NBSTEP <= 0) first opens its deck (run.deck), so that a mistyped deck name ends
+// the run before an earlier run's files are re-created, and a work or kernel file that is the
+// deck itself is refused before it is opened.
 void open_run_files(SheetRun& run);
 
 // The EPS0 and IT_MAX question.

@@ -35,6 +35,11 @@ bool set_up_or_restart(SheetRun& run) {
         run_setup_phase(run);
         return true;
     }
+    // A run killed in its set-up (in the kernel step, say) left the status "  -1", which the
+    // step-2 test would take for a large step number.
+    if (run.params.NBSTEP >= 2 && set_up_started_only(run))
+        throw FatalError("<<<  The set-up of " + run.workFileName +
+                         " did not finish: start the run again from step 0  >>>");
     if (const std::optional<WorkHeader> header = read_header(run)) {
         restart_run(run, *header);
         return true;
@@ -43,10 +48,7 @@ bool set_up_or_restart(SheetRun& run) {
     no_header_error(run);
 }
 
-void run_modelling(Console& console) {
-    write_banner(console);
-    const Mesh mesh = ask_mesh(console);
-    SheetRun run(console, mesh.NX, mesh.NY);
+void run_dialogue_and_steps(SheetRun& run, const Mesh& mesh) {
     ask_file_names(run);
     for (;;) {
         ask_mode(run);
@@ -61,6 +63,19 @@ void run_modelling(Console& console) {
         if (run.params.NBSTEP <= 2) run_step2(run);
         run_step3(run);
         return;
+    }
+}
+
+void run_modelling(Console& console) {
+    write_banner(console);
+    const Mesh mesh = ask_mesh(console);
+    SheetRun run(console, mesh.NX, mesh.NY);
+    try {
+        run_dialogue_and_steps(run, mesh);
+    } catch (...) {
+        // A print file left empty by a failed run would block the rerun (print files must be new).
+        run.print.abandon();
+        throw;
     }
 }
 

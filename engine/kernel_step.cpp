@@ -2,6 +2,7 @@
 
 #include "engine/kernel/qx_kern.hpp"
 #include "engine/kernel_file.hpp"
+#include "engine/kernel_fingerprint.hpp"
 
 namespace sheet::engine {
 
@@ -30,6 +31,7 @@ void run_kernel_step(SheetRun& run) {
     // A gap of at most 1e-6 m is the thin sheet: the rest of the run sees DZ0 = 0.
     run.model.DZ0 = setup.dz0;
     run.model.DZ[0] = setup.dz0;
+    write_kernel_fingerprint(run);
 }
 
 }  // namespace sheet::engine

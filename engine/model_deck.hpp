@@ -58,8 +58,16 @@ void read_inhom_cond_layer(TextInput& deck, ModelDeck& d);
 // region's placement.
 RegionPlacement check_region(const ModelDeck& d, int NX, int NY);
 
-// EMBED_STRUCTURE: NLAYER in 1..22.
+// EMBED_STRUCTURE: NLAYER in 1..22, a thickness above 0 for each of the conducting layers
+// 2..NLAYER, and a conductivity of at least 1E-8 S/m for them and the half-space NLAYER+1.
 void check_layers(const ModelDeck& d);
+
+// The sheet conductance of a cell with the deck value v: SMLT*min(SMAX, max(SMIN, v)).
+float sheet_conductance(const ModelDeck& d, float v);
+
+// One conductance value of the region (after INHOM_COND_LAYER has passed its checks): the sheet
+// conductance it gives must stay at most 1E8 S. `where` names the value's line for the message.
+void check_region_value(const ModelDeck& d, float v, const std::string& where);
 
 // INHOM_COND_LAYER for source mode SYB: the gap layer (DZ0 >= 0 becomes DZ(1), SIGMA(1) = 0),
 // the multipliers that the mode does not use set to 0, then the conductance checks and, for the

@@ -6,6 +6,7 @@
 
 #include "common/errors.hpp"
 #include "common/free_input.hpp"
+#include "common/number_text.hpp"
 #include "engine/model_deck.hpp"
 #include "engine/model_planes.hpp"
 #include "engine/polarization.hpp"
@@ -20,6 +21,13 @@ float ask_period(Console& console) {
     console.read(T);
     // Every frequency-domain quantity of the run divides by the period.
     if (!(T > 0.0f) || !std::isfinite(T)) throw FatalError("<<<  Error: the period must be positive  >>>");
+    // From radio-frequency soundings to the longest geomagnetic variations; a period beyond
+    // drives the layered-earth quantities out of single precision.
+    constexpr float kMinPeriod = 1e-6f;
+    constexpr float kMaxPeriod = 1e8f;
+    if (T < kMinPeriod || T > kMaxPeriod)
+        throw FatalError("<<<  Error: the period " + fmt::shortReal(T) + " s lies outside " + fmt::shortReal(kMinPeriod) +
+                         " .. " + fmt::shortReal(kMaxPeriod) + " s  >>>");
     return T;
 }
 
@@ -62,7 +70,7 @@ void choose_source_mode(SheetRun& run) {
 // leaves one out, is an error.
 std::vector<float> read_region_values(TextInput& deck, const ModelDeck& d) {
     const std::size_t count = static_cast<std::size_t>(d.ILN) * static_cast<std::size_t>(d.JLN);
-    std::vector<std::optional<std::string>> fields;
+    std::vector<std::optional<FreeField>> fields;
     const std::string missing = "<<<  Error: the model deck holds fewer than ILN*JLN = " + std::to_string(count) +
                                 " conductance values  >>>";
     try {
@@ -74,6 +82,7 @@ std::vector<float> read_region_values(TextInput& deck, const ModelDeck& d) {
     for (std::size_t k = 0; k < count; ++k) {
         if (!fields[k]) throw FatalError(missing);
         detail::convertFree(*fields[k], values[k], deck);
+        check_region_value(d, values[k], deck.where(fields[k]->line));
     }
     return values;
 }

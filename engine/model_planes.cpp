@@ -24,8 +24,7 @@ void place_region_values(std::span<float> S, std::span<const float> values, cons
         for (int j = 1; j <= d.JLN; ++j) {
             const std::size_t k = d.IND_IN >= 1 ? static_cast<std::size_t>(i - 1) * d.JLN + (j - 1)
                                                 : static_cast<std::size_t>(i - 1) + static_cast<std::size_t>(j - 1) * d.ILN;
-            const float v = std::min(d.SMAX, std::max(d.SMIN, values[k]));
-            S[cell_index(at.I0 + i - 1, at.J0 + j - 1, NY)] = d.SMLT * v;
+            S[cell_index(at.I0 + i - 1, at.J0 + j - 1, NY)] = sheet_conductance(d, values[k]);
         }
     }
 }

@@ -6,6 +6,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -79,6 +80,7 @@ public:
 
     Console& console;
     PrintStream print;        // the report: the screen, a print file or the discarding sink
+    std::ifstream deck;       // the model deck, opened before the outputs are created (NBSTEP <= 0)
     StoreChannels store;      // WORK_IO1: the work file, WORK_IO2: the kernel file
     std::string workFileName;    // the names the store opened
     std::string kernelFileName;

@@ -76,6 +76,11 @@ bool set_up_finished(SheetRun& run) {
     return status && *status == 0;
 }
 
+bool set_up_started_only(SheetRun& run) {
+    const std::optional<int> status = readStatusText(run.work());
+    return status && *status == -1;
+}
+
 bool run_step1(SheetRun& run) {
     if (!set_up_finished(run)) return false;
     prepare_sources(run);

@@ -6,6 +6,8 @@ namespace sheet::engine {
 
 // True when the status word reads as the text of 0: the set-up phase finished.
 bool set_up_finished(SheetRun& run);
+// True when the status word reads as the text of -1: a set-up phase started and did not finish.
+bool set_up_started_only(SheetRun& run);
 
 // Step 1: when the status word reads as the text of 0, prepares the sources by SYB, clears the
 // iterate slots for SBL = "INTL", runs QX_ITR0 and writes the status 1. Returns false, having

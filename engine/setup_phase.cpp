@@ -1,11 +1,9 @@
 #include "engine/setup_phase.hpp"
 
-#include <fstream>
-
-#include "common/file_open.hpp"
 #include "common/text_input.hpp"
 #include "engine/contrast.hpp"
 #include "engine/field_map.hpp"
+#include "engine/kernel_fingerprint.hpp"
 #include "engine/kernel_step.hpp"
 #include "engine/model_input.hpp"
 #include "engine/model_tables.hpp"
@@ -23,11 +21,11 @@ void show(SheetRun& run, const std::string& text) {
     run.console.screen().flush();
 }
 
+// The deck was opened by the dialogue, before the outputs were created.
 void read_model(SheetRun& run) {
-    std::ifstream file;
-    OPEN_DATA(file, run.params.DATAFN);
-    TextInput deck(file, "model deck");
+    TextInput deck(run.deck, "model deck");
     run_model_input(run, deck);
+    run.deck.close();
 }
 
 // S0 and RATIO from the sheet conductance; the contrast plane (x fastest) goes to kernel unit 1.
@@ -39,6 +37,8 @@ void prepare_sheet_contrast(SheetRun& run) {
     const ContrastScale scale = prepare_contrast(S, transposed, run.model.NX, run.model.NY);
     run.S0 = scale.S0;
     run.RATIO = scale.RATIO;
+    // A reused kernel file is checked before this run writes to it.
+    if (run.params.NBSTEP == -1) check_reused_kernel_file(run);
     run.kernelUnits().write(run.plan.kernel.contrast, transposed);
     run.console.write("(2/,' S0=',1P,E13.6,'      RATIO=',E13.6)", {run.S0, run.RATIO});
 }

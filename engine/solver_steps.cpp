@@ -1,6 +1,10 @@
 #include "engine/solver_steps.hpp"
 
+#include <cmath>
+#include <string>
+
 #include "common/edit_list.hpp"
+#include "common/errors.hpp"
 #include "common/work_header.hpp"
 #include "engine/fft/transpose.hpp"
 #include "engine/solver_iteration.hpp"
@@ -68,6 +72,13 @@ PassOutcome accepted_pass(SheetRun& run, const IterateSlots& slots) {
     return pass;
 }
 
+// A norm that is not finite makes every later pass meaningless: the run ends before the state
+// record takes it, so that the work file keeps the last finite iterate.
+void require_finite_norm(float ANORM, const std::string& which) {
+    if (!std::isfinite(ANORM))
+        throw FatalError("<<<  The iteration diverged: the norm of " + which + " is not finite  >>>");
+}
+
 }  // namespace
 
 void run_qx_itr0(SheetRun& run) {
@@ -82,6 +93,7 @@ void run_qx_itr0(SheetRun& run) {
     double sum = initial_component(run, op, fft::tensor::electric_x, fft::IdentityTerm::x_source, k.initialX);
     sum += initial_component(run, op, fft::tensor::electric_y, fft::IdentityTerm::y_source, k.initialY);
     const float ANORM = sheet_norm(sum, run.model.DX, run.model.DY, run.S0);
+    require_finite_norm(ANORM, "the initial approximation");
 
     write_iteration_state(run, initial_slots(k, ANORM), kIterationStateLong);
     run.console.write("('     0  ANORM=',1P,E10.4)", {ANORM});
@@ -93,6 +105,7 @@ void run_qx_iter(SheetRun& run) {
     PassOutcome pass;
     do {
         pass = accepted_pass(run, slots);
+        require_finite_norm(pass.ANORM, "iteration " + std::to_string(pass.IT));
         slots = rotate_slots(slots, pass);
         write_iteration_state(run, slots, kIterationStateShort);
         run.console.write("(1X,I6,' ANORM=',1P,E10.4,' SNORM=',E10.4,' EPS=',E11.4,' R=',0P,G11.5)",

@@ -56,14 +56,14 @@ private:
         console_.write(list, {text});
     }
 
-    NameField askName(std::string_view text) {
+    NameField askName(std::string_view text, const NameUse& use) {
         prompt(text);
-        return NameField(NameField::kShortWidth, console_.readLine());
+        return whole_name(console_.readLine(), use);
     }
 
     // The work file (opened read-only), its creator tag and the first items of its header.
     WorkHead openWorkFile() {
-        NameField name = askName(" <<  Enter WorkFileName [.wkf]: ");
+        NameField name = askName(" <<  Enter WorkFileName [.wkf]: ", store_file_name(NameField::kShortWidth, ".wkf"));
         ADD_EXT(name, ".wkf");
         RecordStore store;
         if (store.open('t', name) != RecordStore::kOk) {
@@ -108,7 +108,7 @@ private:
 
     // The print file is checked here and written only when the maps are complete.
     void choosePrintFile() {
-        NameField name = askName(" <<  Enter   FnPrnt    [.prn] : ");
+        NameField name = askName(" <<  Enter   FnPrnt    [.prn] : ", text_file_name(NameField::kShortWidth, ".PRN"));
         reportPath_ = printFileName(print_, name);
         if (reportPath_.empty()) return;  // the screen or DUMMY
         refuseWorkFile(reportPath_);
@@ -130,7 +130,7 @@ private:
 
     // The data file is checked here and written only when every answer is in.
     void chooseDataFile() {
-        NameField name = askName(" <<  Enter FnGraf       [.dat]: ");
+        NameField name = askName(" <<  Enter FnGraf       [.dat]: ", text_file_name(NameField::kShortWidth, ".DAT"));
         dataPath_ = dataFileName(name);
         refuseWorkFile(dataPath_);
         checkDataFile(name);

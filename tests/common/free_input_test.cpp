@@ -78,6 +78,7 @@ TEST(FreeInput, StopsWithAClearMessageOnBadValuesAndTheEndOfInput) {
     } cases[] = {
         {"1.5 2 3", "<<<  Bad input value '1.5': an integer expected (model deck, line 1)  >>>"},
         {"1 2\nx", "<<<  Bad input value 'x': an integer expected (model deck, line 2)  >>>"},
+        {"1 x\n2\n", "<<<  Bad input value 'x': an integer expected (model deck, line 1)  >>>"},  // not the last line read
         {"1e3 2 3", "<<<  Bad input value '1e3': an integer expected (model deck, line 1)  >>>"},
         {"1 99999999999 3", "<<<  Bad input value '99999999999': an integer expected (model deck, line 1)  >>>"},
         {"1 2", "<<<  Unexpected end of the model deck after line 1  >>>"},
@@ -97,6 +98,27 @@ TEST(FreeInput, StopsWithAClearMessageOnBadValuesAndTheEndOfInput) {
     TextInput in(text);
     double x = 0;
     EXPECT_THROW(sheet::readFree(in, x), FatalError);
+
+    // A real too large for its type is no value; a long one is named by its start.
+    const struct {
+        std::string text;
+        std::string message;
+    } reals[] = {
+        {"1.\n1e39", "<<<  Bad input value '1e39': a finite real number expected (deck, line 2)  >>>"},
+        {"1. " + std::string(1 << 20, '7'),
+         "<<<  Bad input value '" + std::string(32, '7') + "...': a finite real number expected (deck, line 1)  >>>"},
+    };
+    for (const auto& c : reals) {
+        std::istringstream deck(c.text);
+        TextInput named(deck, "deck");
+        float a = 0, b = 0;
+        try {
+            sheet::readFree(named, a, b);
+            ADD_FAILURE() << c.message << " was read";
+        } catch (const FatalError& e) {
+            EXPECT_EQ(e.message(), c.message);
+        }
+    }
 }
 
 TEST(Console, WritesPromptsAndReadsAnswers) {

@@ -24,7 +24,8 @@ struct Description {
     GroupInput group() {
         GroupInput g("GEN");
         g.member("ILN", iln).member("JLN", jln).member("DX", dx);
-        g.member("XPNT", std::span<float>(xpnt)).member("POINT", std::span<std::string>(point), 6);
+        g.member("XPNT", std::span<float>(xpnt)).within(-100.0, 100.0);
+        g.member("POINT", std::span<std::string>(point), 6);
         g.member("DZ", std::span<double>(dz));
         return g;
     }
@@ -43,7 +44,7 @@ TEST(GroupInput, ReadsAssignmentsOverLinesWithSubscriptsRepeatsAndTexts) {
     std::string next = readGroup(d,
                                  "title line\n"
                                  "&gen iln=4 jln=5\n"
-                                 "  dx=1.5, xpnt(2)=3*7.,\n"
+                                 "  dx=1.5, xpnt(2)=100.,-100.,7.,\n"
                                  "  point='a b','it''s'   ! a comment\n"
                                  "  DZ=1.,2., dz(4) = 2*0.01\n"
                                  "/\n"
@@ -51,7 +52,7 @@ TEST(GroupInput, ReadsAssignmentsOverLinesWithSubscriptsRepeatsAndTexts) {
     EXPECT_EQ(d.iln, 4);
     EXPECT_EQ(d.jln, 5);
     EXPECT_EQ(d.dx, 1.5f);
-    EXPECT_EQ(d.xpnt, (std::vector<float>{-1, 7, 7, 7}));
+    EXPECT_EQ(d.xpnt, (std::vector<float>{-1, 100, -100, 7}));  // a range includes its bounds
     EXPECT_EQ(d.point, (std::vector<std::string>{"a b   ", "it's  ", "x"}));
     EXPECT_EQ(d.dz, (std::vector<double>{1, 2, -1, 0.01, 0.01}));
     EXPECT_EQ(next, "after");
@@ -86,8 +87,8 @@ TEST(GroupInput, FindsItsGroupAndEndsWhereTheDeckSays) {
 
 TEST(GroupInput, RejectsMalformedGroupsNamingGroupMemberAndLine) {
     struct Case {
-        const char* deck;
-        const char* message;
+        std::string deck;
+        std::string message;
     } cases[] = {
         {"&GEN ILN=4, BOGUS=3 &END", "<<<  Group GEN: unknown member BOGUS (deck, line 1)  >>>"},
         {"&GEN\n ILN=4.5 &END", "<<<  Group GEN, member ILN: bad integer value 4.5 (deck, line 2)  >>>"},
@@ -109,6 +110,13 @@ TEST(GroupInput, RejectsMalformedGroupsNamingGroupMemberAndLine) {
         {"&GEN 4 &END", "<<<  Group GEN: a member name expected at '4 &END' (deck, line 1)  >>>"},
         {"title\n&OTHER\n", "<<<  Group GEN not found: end of input (deck, line 2)  >>>"},
         {"", "<<<  Group GEN not found: end of input (deck, line 0)  >>>"},
+        // Reals must be finite in their member's type and within the member's range.
+        {"&GEN DX=1e39 &END", "<<<  Group GEN, member DX: 1e39 is too large for a real value (deck, line 1)  >>>"},
+        {"&GEN DX=" + std::string(1 << 20, '9') + " &END",
+         "<<<  Group GEN, member DX: " + std::string(32, '9') + "... is too large for a real value (deck, line 1)  >>>"},
+        {"&GEN DZ=1.,\n 1d400 &END", "<<<  Group GEN, member DZ: 1d400 is too large for a real value (deck, line 2)  >>>"},
+        {"&GEN XPNT=1., 2.,\n 2*100.5 &END", "<<<  Group GEN, member XPNT: 100.5 lies outside -100 .. 100 (deck, line 2)  >>>"},
+        {"&GEN XPNT(2)=-101 &END", "<<<  Group GEN, member XPNT: -101 lies outside -100 .. 100 (deck, line 1)  >>>"},
     };
     for (const auto& c : cases) {
         Description d;
