@@ -73,8 +73,10 @@ def descriptor(rng, scale):
         w = rng.randint(1, 28)
         d = rng.randint(0, min(w, 12))
         return "F%d.%d" % (w, d), "r"
-    # E, D and G take d with -d < k <= d + 1 (G needs it for its exponent form).
-    d = rng.randint(max(1, -scale + 1, scale - 1), max(1, -scale + 1, scale - 1) + 10)
+    # E, D and G take d with -d < k <= d + 1 (G needs it for its exponent form); d = 0 only
+    # for E and D under 1P.
+    least = max(0 if scale == 1 and letter != "G" else 1, -scale + 1, scale - 1)
+    d = rng.randint(least, least + 10)
     w = rng.randint(max(1, d), d + 14)
     if letter == "D":
         return "D%d.%d" % (w, d), "r"
