@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "common/name_field.hpp"
+
 namespace sheet::batch {
 
 // The transfer functions at one response point, in this suite's convention: time factor
@@ -15,7 +17,7 @@ struct PointTransfer {
     std::string name;  // the point's name as the point deck gives it (trailing blanks removed)
     int i = 0;         // its cell
     int j = 0;
-    double x = 0.0;  // its coordinates in metres
+    double x = 0.0;  // its coordinates in metres: the cell centre, (i − 0.5)·DX and (j − 0.5)·DY
     double y = 0.0;
     std::array<std::complex<double>, 4> Z{};  // Zxx, Zxy, Zyx, Zyy
     bool Z_singular = false;                  // parallel H fields: Z undefined
@@ -23,9 +25,31 @@ struct PointTransfer {
     bool T_singular = false;
 };
 
+// The model the sweep runs, as its work files describe it.
+struct SweepModel {
+    std::string title;  // trailing blanks removed
+    int NX = 0;
+    int NY = 0;
+    double DX = 0.0;  // metres
+    double DY = 0.0;
+};
+
 struct PeriodResult {
     double period = 0.0;  // seconds
+    SweepModel model;
     std::vector<PointTransfer> points;
 };
+
+// The result of one period from its two work files (polarizations X and Y, in either order) and
+// the point deck of the sweep, with the diagram program's transfer functions at every point of
+// the deck (the base-side correction where a name asks for it). `period` is the period as the
+// period list gives it. A work file or point deck that cannot be read ends the run with the
+// diagram program's messages.
+PeriodResult period_result(const NameField& work_x, const NameField& work_y, NameField point_file,
+                           double period);
+
+// A period of the single-precision period list as the decimal it was written as: 0.1F gives 0.1,
+// not 0.100000001490116 (the shortest decimal that reads back to the same float).
+double decimal_period(float T);
 
 }  // namespace sheet::batch

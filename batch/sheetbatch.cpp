@@ -1,13 +1,16 @@
 #include "batch/sheetbatch.hpp"
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "batch/answer_files.hpp"
 #include "batch/period_list.hpp"
+#include "batch/period_result.hpp"
 #include "batch/response_table.hpp"
 #include "batch/scratch_files.hpp"
+#include "batch/sweep_outputs.hpp"
 #include "common/console.hpp"
 #include "common/errors.hpp"
 #include "common/file_open.hpp"
@@ -126,14 +129,35 @@ void write_responses(NameField& name, int periods)
     }
 }
 
-void run_sweep(Console& console, const BatchSteps& steps, const SweepOptions& /*options*/)
+// The full-precision result of period i from its two work files, right after its diagram step.
+PeriodResult period_result_of(const SweepSetup& setup, int i, float T)
+{
+    const PeriodFiles files(i);
+    return period_result(NameField(NameField::kShortWidth, files.work_x),
+                         NameField(NameField::kShortWidth, files.work_y), setup.PointFn, decimal_period(T));
+}
+
+// The files of the sweep that the outputs of its options must not replace.
+std::vector<std::filesystem::path> sweep_files(const SweepSetup& setup)
+{
+    NameField response = setup.MT_RESFn;
+    ADD_EXT(response, ".dat");
+    return {setup.DATAFN.name(), setup.PERIODS.name(), setup.PointFn.name(), response.name()};
+}
+
+void run_sweep(Console& console, const BatchSteps& steps, const SweepOptions& options)
 {
     SweepSetup setup = ask_setup(console);
     const std::vector<float> T = read_periods(setup.PERIODS);
+    check_sweep_outputs(options, sweep_files(setup));
+    std::vector<PeriodResult> results;
     for (std::size_t i = 0; i < T.size(); ++i) {
         run_period(steps, setup, static_cast<int>(i) + 1, T[i], console.screen());
+        if (wants_period_results(options)) results.push_back(period_result_of(setup, static_cast<int>(i) + 1, T[i]));
     }
     write_responses(setup.MT_RESFn, static_cast<int>(T.size()));
+    // After the sweep, the EDI files and the table from the list of PeriodResult.
+    write_sweep_outputs(options, results);
     remove_work_files();
 }
 

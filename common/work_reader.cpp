@@ -54,20 +54,22 @@ private:
 };
 
 // Reads through a record store with records of one word: every offset the reader uses is a
-// whole number of words.
+// whole number of words. The store is the source's own or one its caller keeps.
 class StoreSource : public WorkSource {
 public:
-    explicit StoreSource(RecordStore store) : store_(std::move(store)) {}
+    explicit StoreSource(RecordStore store) : owned_(std::move(store)), store_(&owned_) {}
+    explicit StoreSource(RecordStore* kept) : store_(kept) {}
 
     bool read(std::int64_t offset, std::span<std::byte> out) override {
         const std::int64_t record = offset / kWordBytes + 1;
         if (offset % kWordBytes != 0 || out.size() % kWordBytes != 0 || record > INT32_MAX) return false;
         const auto words = static_cast<std::int32_t>(out.size() / kWordBytes);
-        return store_.read(static_cast<std::int32_t>(record), 1, words, kWordBytes, out) == RecordStore::kOk;
+        return store_->read(static_cast<std::int32_t>(record), 1, words, kWordBytes, out) == RecordStore::kOk;
     }
 
 private:
-    RecordStore store_;
+    RecordStore owned_;
+    RecordStore* store_;
 };
 
 std::int64_t recordOffset(std::int32_t record) {
@@ -293,6 +295,10 @@ WorkFileReader WorkFileReader::fromBytes(std::span<const std::byte> bytes, std::
 
 WorkFileReader WorkFileReader::fromStore(RecordStore store, std::string name) {
     return WorkFileReader(std::make_unique<StoreSource>(std::move(store)), std::move(name));
+}
+
+WorkFileReader WorkFileReader::onStore(RecordStore& store, std::string name) {
+    return WorkFileReader(std::make_unique<StoreSource>(&store), std::move(name));
 }
 
 WorkFileReader::WorkFileReader(std::unique_ptr<WorkSource> source, std::string name)

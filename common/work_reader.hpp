@@ -163,6 +163,9 @@ public:
     // A file the caller has opened on a record-store channel (the caller keeps its own name
     // rules and open-failure report).
     static WorkFileReader fromStore(RecordStore store, std::string name);
+    // Reads through a store the caller keeps open and goes on using (a program that also writes
+    // the file); the store must outlive the reader.
+    static WorkFileReader onStore(RecordStore& store, std::string name);
     WorkFileReader(std::unique_ptr<WorkSource> source, std::string name);
 
     const std::string& name() const { return name_; }

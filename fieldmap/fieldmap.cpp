@@ -1,8 +1,9 @@
 #include "fieldmap/fieldmap.hpp"
 
 #include <limits>
-#include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "common/console.hpp"
 #include "common/edit_list.hpp"
@@ -10,16 +11,16 @@
 #include "common/file_open.hpp"
 #include "common/name_field.hpp"
 #include "common/output_file.hpp"
+#include "common/print_stream.hpp"
 #include "common/record_store.hpp"
 #include "common/work_reader.hpp"
-#include "common/print_stream.hpp"
 #include "fieldmap/field_maps.hpp"
 #include "fieldmap/field_set.hpp"
 #include "fieldmap/header_summary.hpp"
 #include "fieldmap/messages.hpp"
 #include "fieldmap/plot_data.hpp"
-#include "fieldmap/vertical_current.hpp"
 #include "fieldmap/result_file.hpp"
+#include "fieldmap/vertical_current.hpp"
 
 namespace sheet {
 
@@ -153,14 +154,6 @@ private:
         }
     }
 
-    std::vector<float> readBlock(RealBlock block) {
-        try {
-            return work_->read(block);
-        } catch (const WorkFileError& e) {
-            failWorkFile(ErrorSource::Routine, e);
-        }
-    }
-
     Area askArea() {
         console_.write("(/,A)", {" <<  Specify Ouput Area.  Enter  Imin=Imax  or  Jmin=Jmax  for a profile."});
         Area area{0, 0, 0, 0};
@@ -172,15 +165,14 @@ private:
     }
 
     FieldSet readFields(const WorkHeader& h) {
-        FieldSet set;
-        set.NX = h.NX;
-        set.NY = h.NY;
-        set.S = readBlock(RealBlock::Conductance);
-        set.Ex = readBlock(ComplexBlock::TotalEx);
-        set.Ey = readBlock(ComplexBlock::TotalEy);
-        set.Hx = readBlock(ComplexBlock::TotalHx);
-        set.Hy = readBlock(ComplexBlock::TotalHy);
-        set.Hz = readBlock(ComplexBlock::TotalHz);
+        WorkResults r;
+        try {
+            r = readWorkResults(*work_);
+        } catch (const WorkFileError& e) {
+            failWorkFile(ErrorSource::Routine, e);
+        }
+        FieldSet set{h.NX, h.NY, std::move(r.S), std::move(r.Ex), std::move(r.Ey), {}, std::move(r.Hx),
+                     std::move(r.Hy), std::move(r.Hz)};
         set.Jz.re = verticalCurrent(h.NX, h.NY, h.DX, h.DY, set.S, set.Ex.re, set.Ey.re);
         set.Jz.im = verticalCurrent(h.NX, h.NY, h.DX, h.DY, set.S, set.Ex.im, set.Ey.im);
         return set;

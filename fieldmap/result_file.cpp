@@ -19,16 +19,16 @@ bool specialFile(const std::filesystem::path& path) {
 }  // namespace
 
 ResultFile::ResultFile(const std::filesystem::path& path) {
-    if (specialFile(path)) {
-        direct_.open(path, std::ios::out | std::ios::trunc);
-        if (!direct_) fail(ErrorSource::Routine, message::kWriteFailed);
-        return;
+    if (!specialFile(path)) {
+        try {
+            staged_.emplace(path);
+            return;
+        } catch (const std::runtime_error&) {
+            // No temporary file beside it (a folder closed to new files): the checked file itself.
+        }
     }
-    try {
-        staged_.emplace(path);
-    } catch (const std::runtime_error&) {
-        fail(ErrorSource::Routine, message::kWriteFailed);
-    }
+    direct_.open(path, std::ios::out | std::ios::trunc);
+    if (!direct_) fail(ErrorSource::Routine, message::kWriteFailed);
 }
 
 std::ostream& ResultFile::stream() { return staged_ ? staged_->stream() : direct_; }

@@ -2,7 +2,8 @@
 // file is opened when every answer and every block of the work file has been read, and written
 // under a temporary name that replaces the final name when complete: a run that ends on an
 // error leaves an earlier file of that name as it was. A name that stands for something other
-// than a regular file (a device, a pipe) is written directly.
+// than a regular file (a device, a pipe), or a file in a folder where no temporary file can be
+// made, is written directly.
 #pragma once
 #include <filesystem>
 #include <fstream>

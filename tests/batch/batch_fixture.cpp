@@ -25,6 +25,7 @@
 #include "common/work_file.hpp"
 #include "common/work_header.hpp"
 #include "diagram/respdiagram.hpp"
+#include "../common/spawned_program.hpp"
 
 extern char** environ;
 
@@ -293,26 +294,14 @@ Outcome run_driver_in(const fs::path& folder, const std::string& keyboard, const
     return {exit_status(wait_status), read_file(folder / "screen.txt")};
 }
 
-Outcome run_program_in(const fs::path& folder, const std::string& keyboard)
+Outcome run_program_in(const fs::path& folder, const std::string& keyboard, const std::vector<std::string>& args)
 {
     const fs::path input = folder / "keyboard.txt";
     const fs::path output = folder / "screen.txt";
     write_file(input, keyboard);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-    posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const std::string program = std::string(SUITE_BINARY_DIR) + "/sheetbatch";
-    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
-    pid_t pid = 0;
     Outcome outcome;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ) == 0) {
-        int wait_status = 0;
-        waitpid(pid, &wait_status, 0);
-        outcome.status = exit_status(wait_status);
-    }
-    posix_spawn_file_actions_destroy(&actions);
+    outcome.status = sheet::testing::run_spawned(folder, program, args, {input, output, {}});
     outcome.screen = read_file(output);
     return outcome;
 }

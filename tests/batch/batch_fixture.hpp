@@ -41,8 +41,9 @@ struct Outcome {
 // as the driver's keyboard and the given steps; the child ends as the program would.
 Outcome run_driver_in(const fs::path& folder, const std::string& keyboard, const BatchSteps& steps);
 
-// Runs the program `sheetbatch` in `folder` with `keyboard` as its standard input.
-Outcome run_program_in(const fs::path& folder, const std::string& keyboard);
+// Runs the program `sheetbatch` in `folder` with `keyboard` as its standard input and `args` as
+// its command line.
+Outcome run_program_in(const fs::path& folder, const std::string& keyboard, const std::vector<std::string>& args = {});
 
 // The steps of a test run: a stand-in engine and the real diagram step, both logging their
 // answer files (one after another, each followed by a line "----") to "engine.log" and

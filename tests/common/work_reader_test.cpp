@@ -106,8 +106,11 @@ void patch(const std::string& path, std::int64_t offset, const void* data, std::
 using WorkReader = testing::TempDirTest;
 
 // Every entry of the reader, on the same file.
-std::vector<std::pair<std::string, std::function<WorkFileReader()>>> entries(const std::string& path) {
+std::vector<std::pair<std::string, std::function<WorkFileReader()>>> entries(const std::string& path,
+                                                                             RecordStore& kept) {
+    EXPECT_EQ(kept.open('t', path), 0);
     return {{"path", [path] { return WorkFileReader::open(path); }},
+            {"kept store", [path, &kept] { return WorkFileReader::onStore(kept, path); }},
             {"bytes", [path] { return WorkFileReader::fromBytes(fileBytes(path), path); }},
             {"store", [path] {
                  RecordStore store;
@@ -118,7 +121,8 @@ std::vector<std::pair<std::string, std::function<WorkFileReader()>>> entries(con
 
 TEST_F(WorkReader, GoodFileReadsBackBlockByBlock) {
     writeGoodFile("good.wkf");
-    for (auto& [entry, make] : entries("good.wkf")) {
+    RecordStore kept;
+    for (auto& [entry, make] : entries("good.wkf", kept)) {
         SCOPED_TRACE(entry);
         WorkFileReader reader = make();
         EXPECT_EQ(reader.statusWord(), kCompleteStatus);

@@ -1,0 +1,94 @@
+#include "batch/period_result.hpp"
+
+#include <charconv>
+#include <fstream>
+
+#include "common/file_open.hpp"
+#include "common/text_input.hpp"
+#include "diagram/diagram_work_file.hpp"
+#include "diagram/point_deck.hpp"
+#include "diagram/point_samples.hpp"
+#include "diagram/point_transfer.hpp"
+#include "diagram/resistivity.hpp"
+
+namespace sheet::batch {
+
+namespace {
+
+using diagram::OutputPoint;
+using diagram::PointFields;
+
+std::string trimmed(std::string text)
+{
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+}
+
+std::vector<OutputPoint> deck_points(NameField& name, int NX, int NY)
+{
+    std::ifstream stream;
+    OPEN_DATA(stream, name);
+    TextInput deck(stream, "point file");
+    const diagram::PointList list = diagram::point_list(diagram::read_point_deck(deck));
+    diagram::check_point_indices(list.points, NX, NY);
+    return list.points;
+}
+
+PointTransfer point_transfer(const OutputPoint& p, const PointFields& stored, const SweepModel& model,
+                             const diagram::DirectionTables& dirs)
+{
+    diagram::TransferSwitches switches;
+    switches.I_Zij = true;
+    switches.I_V3i = true;
+    const PointFields fields = diagram::fields_for_transfer(stored, p.name);
+    const diagram::PointResult r = diagram::transfer_functions(fields, fields, switches, dirs, 1.0F);
+    const diagram::Tensor2& z = r.impedance->value;
+    const diagram::Vector2& t = r.tipper->value;
+    PointTransfer out;
+    out.name = trimmed(p.name);
+    out.i = p.IDG;
+    out.j = p.JDG;
+    out.x = (p.IDG - 0.5) * model.DX;
+    out.y = (p.JDG - 0.5) * model.DY;
+    out.Z = {std::complex<double>(z.xx), std::complex<double>(z.xy), std::complex<double>(z.yx),
+             std::complex<double>(z.yy)};
+    out.Z_singular = z.singular;
+    out.T = {std::complex<double>(t.x), std::complex<double>(t.y)};
+    out.T_singular = t.singular;
+    return out;
+}
+
+}  // namespace
+
+PeriodResult period_result(const NameField& work_x, const NameField& work_y, NameField point_file,
+                           double period)
+{
+    const StoreNameRule rule = StoreNameRule::CutAtFirstBlank;
+    diagram::DiagramWorkFile x(work_x, rule);
+    diagram::DiagramWorkFile y(work_y, rule);
+    const WorkHead& h = x.short_header();
+
+    PeriodResult result;
+    result.period = period;
+    result.model = {trimmed(h.title), h.NX, h.NY, h.DX, h.DY};
+    const std::vector<OutputPoint> points = deck_points(point_file, h.NX, h.NY);
+    const std::vector<diagram::PointSample> sx = diagram::gather_samples(x, h.NY, points);
+    const std::vector<diagram::PointSample> sy = diagram::gather_samples(y, h.NY, points);
+    const diagram::DirectionTables dirs = diagram::make_direction_tables();
+    for (std::size_t n = 0; n < points.size(); ++n) {
+        const PointFields stored{diagram::total_fields(sx[n]), diagram::total_fields(sy[n])};
+        result.points.push_back(point_transfer(points[n], stored, result.model, dirs));
+    }
+    return result;
+}
+
+double decimal_period(float T)
+{
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, T).ptr;
+    double period = 0.0;
+    std::from_chars(text, end, period);
+    return period;
+}
+
+}  // namespace sheet::batch
