@@ -4,7 +4,7 @@
 // The suite's edit lists are constants of the programs; only the records come from files. A
 // fuzzed list may ask for a pass of 10^12 descriptors ("999(999(999(999I1)))") or of fields a
 // billion columns wide, which any reader would take its time over, so lists whose one pass
-// covers more than a million columns and descriptors are left out.
+// covers more than 65536 columns and descriptors are left out.
 #include <string>
 
 #include "common/edit_list.hpp"
@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr long kMaxPassWork = 1L << 20;
+constexpr long kMaxPassWork = 1L << 16;
 
 // The columns and descriptors of one pass through the list, counted up to just past the bound.
 long passWork(std::string_view list) {

@@ -11,6 +11,7 @@
 
 #include "common/edit_list.hpp"
 #include "common/errors.hpp"
+#include "common/work_reader.hpp"
 
 namespace sheet::fuzz {
 
@@ -31,14 +32,15 @@ inline HeadAndBody splitFirstLine(std::string_view input) {
 }
 
 // Runs `step`; a FatalError (the message that ends a program), a FormatReadError (a field that
-// holds no number) and an invalid_argument (an edit list that does not parse) are the expected
-// answers to bad input.
+// holds no number), a WorkFileError (the work-file reader's report) and an invalid_argument (an
+// edit list that does not parse) are the expected answers to bad input.
 template <class Step>
 void refuseQuietly(Step&& step) {
     try {
         step();
     } catch (const FatalError&) {
     } catch (const fmt::FormatReadError&) {
+    } catch (const WorkFileError&) {
     } catch (const std::invalid_argument&) {
     }
 }
