@@ -6,10 +6,7 @@
 
 namespace sheet::engine {
 
-namespace {
-
-kernel::KernelModel kernel_model(const SheetRun& run) {
-    const ModelValues& m = run.model;
+kernel::KernelModel kernel_model(const ModelValues& m, float s0) {
     return {m.T,
             m.NX,
             m.NY,
@@ -18,16 +15,14 @@ kernel::KernelModel kernel_model(const SheetRun& run) {
             {m.NLAYER, std::span<const double>(m.DZ), std::span<const double>(m.SIGMA)},
             m.DZ0,
             m.ZRECV,
-            run.S0};
+            s0};
 }
-
-}  // namespace
 
 void run_kernel_step(SheetRun& run) {
     if (!run.filters) run.filters.emplace();
     KernelFileSpectra kernelFile(run.kernel(), run.kernelFileName, {run.model.NX, run.model.NY});
     const kernel::KernelSetup setup =
-        kernel::qx_kern(run.console.screen(), kernel_model(run), *run.filters, run.fftPlan(), kernelFile);
+        kernel::qx_kern(run.console.screen(), kernel_model(run.model, run.S0), *run.filters, run.fftPlan(), kernelFile);
     // A gap of at most 1e-6 m is the thin sheet: the rest of the run sees DZ0 = 0.
     run.model.DZ0 = setup.dz0;
     run.model.DZ[0] = setup.dz0;

@@ -1,5 +1,6 @@
 // Seam of the kernel step (QX_KERN).
 #pragma once
+#include "engine/kernel/kernel_setup.hpp"
 #include "engine/run_state.hpp"
 
 namespace sheet::engine {
@@ -11,5 +12,9 @@ namespace sheet::engine {
 // run.plan.kernel) and the pools. Fills the kernel spectra (units 34..98) and leaves the Hankel
 // filter tables in run.filters for the magnetic-dipole step of the same run. Writes its banner.
 void run_kernel_step(SheetRun& run);
+
+// The model values of the kernels with the background sheet `s0`: the run's S0 for the kernel
+// spectra, the normal conductance for the normal fields of electric dipoles.
+kernel::KernelModel kernel_model(const ModelValues& m, float s0);
 
 }  // namespace sheet::engine

@@ -18,30 +18,24 @@ void require_plane(fft::ConstPlaneView p, std::size_t n) {
 }  // namespace
 
 void electric_field(fft::PlaneView E0, fft::ConstPlaneView U, std::span<const float> S, std::span<const float> Sn,
-                    float S0, bool electricDipoles) {
+                    float S0) {
     const std::size_t n = S.size();
     require_plane(E0, n);
     require_plane(U, n);
-    if (!electricDipoles) require_size(Sn.size(), n);
+    require_size(Sn.size(), n);
     for (std::size_t k = 0; k < n; ++k) {
         const float q = 1.0f + S[k] / S0;
-        if (electricDipoles) {
-            E0.re[k] = U.re[k] / q - E0.re[k] / S[k];
-            E0.im[k] = U.im[k] / q - E0.im[k] / S[k];
-        } else {
-            const float relative = S[k] / Sn[k];
-            E0.re[k] = U.re[k] / q + E0.re[k] / relative;
-            E0.im[k] = U.im[k] / q + E0.im[k] / relative;
-        }
+        const float relative = S[k] / Sn[k];
+        E0.re[k] = U.re[k] / q + E0.re[k] / relative;
+        E0.im[k] = U.im[k] / q + E0.im[k] / relative;
     }
 }
 
-void current_factor(std::span<const float> S, std::span<const float> Sn, float S0, bool electricDipoles,
-                    std::span<float> a) {
+void current_factor(std::span<const float> S, std::span<const float> Sn, float S0, std::span<float> a) {
     const std::size_t n = S.size();
     require_size(a.size(), n);
-    if (!electricDipoles) require_size(Sn.size(), n);
-    for (std::size_t k = 0; k < n; ++k) a[k] = electricDipoles ? S0 / S[k] : (1.0f - Sn[k] / S[k]) * S0;
+    require_size(Sn.size(), n);
+    for (std::size_t k = 0; k < n; ++k) a[k] = (1.0f - Sn[k] / S[k]) * S0;
 }
 
 void sheet_current(fft::PlaneView E0, fft::ConstPlaneView U, std::span<const float> a, std::span<const float> R,

@@ -9,16 +9,12 @@
 
 namespace sheet::engine {
 
-// E at the sheet, in place of the source plane E0: with q = 1 + S/S0,
-//   E = U/q − E0/S for electric dipoles (E0 holds the dipole moments),
-//   E = U/q + E0/(S/Sn) otherwise.
+// E at the sheet, in place of the normal field E0: E = U/q + E0/(S/Sn) with q = 1 + S/S0.
 void electric_field(fft::PlaneView E0, fft::ConstPlaneView U, std::span<const float> S, std::span<const float> Sn,
-                    float S0, bool electricDipoles);
+                    float S0);
 
-// The factor of the source in the sheet current: a = S0/S for electric dipoles, otherwise
-// a = (1 − Sn/S)·S0. Sn is ignored for dipoles.
-void current_factor(std::span<const float> S, std::span<const float> Sn, float S0, bool electricDipoles,
-                    std::span<float> a);
+// The factor of the normal field in the sheet current: a = (1 − Sn/S)·S0.
+void current_factor(std::span<const float> S, std::span<const float> Sn, float S0, std::span<float> a);
 
 // The sheet current J = a·E0 + S0·R·U, in place of E0 (R: the contrast plane).
 void sheet_current(fft::PlaneView E0, fft::ConstPlaneView U, std::span<const float> a, std::span<const float> R,

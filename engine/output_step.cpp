@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "engine/edip_sources.hpp"
 #include "engine/fft/transpose.hpp"
 #include "engine/field_map.hpp"
 #include "engine/output_fields.hpp"
@@ -14,8 +15,6 @@
 namespace sheet::engine {
 
 namespace {
-
-bool electric_dipoles(const SheetRun& run) { return run.params.SYB == "EDIP"; }
 
 // The ten field maps of the step (Re_Ex, Im_Ex, Re_Ey, ..., Im_Hz): their scales and modes.
 struct FieldMaps {
@@ -66,21 +65,21 @@ void print_iteration_line(SheetRun& run, const IterateSlot& s) {
 void to_y_fastest(SheetRun& run, fft::PlaneView u) { transpose(u, run.model.NX, run.model.NY); }
 void to_x_fastest(SheetRun& run, fft::PlaneView u) { transpose(u, run.model.NY, run.model.NX); }
 
-// E at the sheet for one component: the source plane `source`, the iterate's kernel unit
+// E at the sheet for one component (0: x, 1: y): the normal field, the iterate's kernel unit
 // `plane`, the result to `total`.
-void electric_component(SheetRun& run, FieldMaps& maps, std::int32_t source, std::int32_t plane,
-                        std::int32_t total, MapPair pair) {
+void electric_component(SheetRun& run, FieldMaps& maps, const NormalElectricField& E0, int component,
+                        std::int32_t plane, std::int32_t total, MapPair pair) {
     const fft::PlaneView E{run.pools.C(1), run.pools.C(2)};
     const fft::PlaneView U{run.pools.C(3), run.pools.C(4)};
     const std::span<float> S = run.pools.B();
     const std::span<float> Sn = run.pools.D();
     PlaneFile work = run.workPlanes();
-    work.read(source, E.re, E.im);
+    E0.read(component, E);
     run.kernelUnits().read(plane, U.re, U.im);
     to_y_fastest(run, U);
     work.read(run.plan.work.conductance, S);
     work.read(run.plan.work.normalConductance, Sn);
-    electric_field(E, U, S, Sn, run.S0, electric_dipoles(run));
+    electric_field(E, U, S, Sn, run.S0);
     work.write(total, E.re, E.im);
     print_pair(run, maps, pair, E);
 }
@@ -95,28 +94,28 @@ std::span<const float> read_current_factor(SheetRun& run) {
     fft::transpose_in_place(a, NY, NX);
     work.read(run.plan.work.normalConductance, Sn);
     fft::transpose_in_place(Sn, NY, NX);
-    current_factor(a, Sn, run.S0, electric_dipoles(run), a);
+    current_factor(a, Sn, run.S0, a);
     return a;
 }
 
 // The spectrum of the sheet current J_c = a·E0c + S0·R·U_c for one component.
-void store_current_source(SheetRun& run, RunOperator& op, fft::Source source, std::int32_t sourceRecord,
+void store_current_source(SheetRun& run, RunOperator& op, fft::Source source, const NormalElectricField& E0,
                           std::int32_t plane, std::span<const float> a, std::span<const float> R) {
     const fft::PlaneView J = op.source_buffer();
     const fft::PlaneView U{op.free_plane(3), op.free_plane(4)};
-    run.workPlanes().read(sourceRecord, J.re, J.im);
+    E0.read(source == fft::Source::x ? 0 : 1, J);
     to_x_fastest(run, J);
     run.kernelUnits().read(plane, U.re, U.im);
     sheet_current(J, U, a, R, run.S0);
     op.store_source(source);
 }
 
-void store_sheet_current(SheetRun& run, RunOperator& op, const IterateSlot& newest) {
+void store_sheet_current(SheetRun& run, RunOperator& op, const NormalElectricField& E0, const IterateSlot& newest) {
     const std::span<const float> a = read_current_factor(run);
     const std::span<float> R = run.pools.D();
     run.kernelUnits().read(run.plan.kernel.contrast, R);
-    store_current_source(run, op, fft::Source::x, run.plan.work.sourceX, newest.planeX, a, R);
-    store_current_source(run, op, fft::Source::y, run.plan.work.sourceY, newest.planeY, a, R);
+    store_current_source(run, op, fft::Source::x, E0, newest.planeX, a, R);
+    store_current_source(run, op, fft::Source::y, E0, newest.planeY, a, R);
 }
 
 // One component of H at the receiver level: the operator's units, the work-file records of the
@@ -146,13 +145,7 @@ void magnetic_component(SheetRun& run, RunOperator& op, FieldMaps& maps, const M
     const fft::PlaneView T = op.apply(c.units);
     to_y_fastest(run, T);
     const fft::PlaneView H{op.free_plane(3), op.free_plane(4)};
-    // Electric dipoles have no normal field.
-    if (electric_dipoles(run)) {
-        std::ranges::fill(H.re, 0.0f);
-        std::ranges::fill(H.im, 0.0f);
-    } else {
-        run.workPlanes().read(run.plan.work.*c.normal, H.re, H.im);
-    }
+    run.workPlanes().read(run.plan.work.*c.normal, H.re, H.im);
     add_anomalous_field(H, T, c.sign);
     run.workPlanes().write(run.plan.work.*c.total, H.re, H.im);
     print_pair(run, maps, c.maps, H);
@@ -168,13 +161,12 @@ void run_qx_oupt(SheetRun& run) {
     print_iteration_line(run, newest);
 
     const WorkFilePlan& work = run.plan.work;
-    electric_component(run, maps, work.sourceX, newest.planeX, work.totalEx,
-                       {0, "Re_Ex(x,y,z0)   ", "Im_Ex(x,y,z0)   "});
-    electric_component(run, maps, work.sourceY, newest.planeY, work.totalEy,
-                       {2, "Re_Ey(x,y,z0)   ", "Im_Ey(x,y,z0)   "});
+    const NormalElectricField E0(run);
+    electric_component(run, maps, E0, 0, newest.planeX, work.totalEx, {0, "Re_Ex(x,y,z0)   ", "Im_Ex(x,y,z0)   "});
+    electric_component(run, maps, E0, 1, newest.planeY, work.totalEy, {2, "Re_Ey(x,y,z0)   ", "Im_Ey(x,y,z0)   "});
 
     RunOperator op(run);
-    store_sheet_current(run, op, newest);
+    store_sheet_current(run, op, E0, newest);
     for (const MagneticComponent& c : kMagneticComponents) magnetic_component(run, op, maps, c);
     run.print.out().flush();
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/dialogue.hpp"
+#include "engine/edip_sources.hpp"
 #include "engine/mdip_sources.hpp"
 #include "engine/model_tables.hpp"
 #include "engine/output_step.hpp"
@@ -30,8 +31,9 @@ void prepare_sources(SheetRun& run) {
     const std::string& SYB = run.params.SYB;
     if (SYB == "LOCL") write_plane_wave_source(run);
     else if (SYB == "MDIP") run_mdip_sources(run);
+    else if (SYB == "EDIP") run_edip_sources(run);
     else if (SYB == "TEST") run_test_excitation_hook(run);
-    // "EDIP" and "RGNL": the source records are in the work file already.
+    // "RGNL": the source records are in the work file already.
 }
 
 void write_report_head(SheetRun& run) {

@@ -16,13 +16,8 @@ double square(float re, float im) { return static_cast<double>(re) * re + static
 
 }  // namespace
 
-void source_weight(std::span<const float> S, std::span<const float> Sn, bool electricDipoles,
-                   std::span<float> w) {
+void source_weight(std::span<const float> S, std::span<const float> Sn, std::span<float> w) {
     require_same_size(S.size(), w.size());
-    if (electricDipoles) {
-        for (std::size_t k = 0; k < S.size(); ++k) w[k] = 1.0f / S[k];
-        return;
-    }
     require_same_size(S.size(), Sn.size());
     for (std::size_t k = 0; k < S.size(); ++k) w[k] = 1.0f - Sn[k] / S[k];
 }

@@ -13,10 +13,9 @@ namespace sheet::engine {
 using fft::ConstPlaneView;
 using fft::PlaneView;
 
-// The weight of the source field: w = 1/S for electric dipoles, otherwise w = 1 − Sn/S (the
-// share of the cell's conductance that differs from the normal one). Sn is ignored for dipoles.
-void source_weight(std::span<const float> S, std::span<const float> Sn, bool electricDipoles,
-                   std::span<float> w);
+// The weight of the normal field: w = 1 − Sn/S, the share of the cell's conductance that differs
+// from the normal one.
+void source_weight(std::span<const float> S, std::span<const float> Sn, std::span<float> w);
 
 // g := factor·g.
 void scale(PlaneView g, std::span<const float> factor);

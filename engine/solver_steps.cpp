@@ -6,6 +6,7 @@
 #include "common/edit_list.hpp"
 #include "common/errors.hpp"
 #include "common/work_header.hpp"
+#include "engine/edip_sources.hpp"
 #include "engine/fft/transpose.hpp"
 #include "engine/solver_iteration.hpp"
 #include "engine/solver_operator.hpp"
@@ -16,8 +17,6 @@
 namespace sheet::engine {
 
 namespace {
-
-bool electric_dipoles(const SheetRun& run) { return run.params.SYB == "EDIP"; }
 
 // A work-file plane (y fastest) read into `plane` and turned x fastest.
 void read_transposed(SheetRun& run, std::int32_t record, std::span<float> plane) {
@@ -30,16 +29,16 @@ std::span<const float> read_source_weight(SheetRun& run) {
     const std::span<float> w = run.pools.B();
     const std::span<float> Sn = run.pools.D();
     read_transposed(run, run.plan.work.conductance, w);
-    if (!electric_dipoles(run)) read_transposed(run, run.plan.work.normalConductance, Sn);
-    source_weight(w, Sn, electric_dipoles(run), w);
+    read_transposed(run, run.plan.work.normalConductance, Sn);
+    source_weight(w, Sn, w);
     return w;
 }
 
-// The spectrum of g = w·E0 for one component; E0 is read from the work file.
-void store_weighted_source(SheetRun& run, RunOperator& op, fft::Source source, std::int32_t record,
+// The spectrum of g = w·E0 for one component.
+void store_weighted_source(SheetRun& run, RunOperator& op, fft::Source source, const NormalElectricField& E0,
                            std::span<const float> w) {
     const PlaneView g = op.source_buffer();
-    run.workPlanes().read(record, g.re, g.im);
+    E0.read(source == fft::Source::x ? 0 : 1, g);
     transpose(g, run.model.NY, run.model.NX);
     scale(g, w);
     op.store_source(source);
@@ -83,11 +82,11 @@ void require_finite_norm(float ANORM, const std::string& which) {
 
 void run_qx_itr0(SheetRun& run) {
     run.console.write("(3/,A,/)", {"   <<<   QX_ITR0   >>>"});
+    const NormalElectricField E0(run);
     RunOperator op(run);
-    const WorkFilePlan& work = run.plan.work;
     const std::span<const float> w = read_source_weight(run);
-    store_weighted_source(run, op, fft::Source::x, work.sourceX, w);
-    store_weighted_source(run, op, fft::Source::y, work.sourceY, w);
+    store_weighted_source(run, op, fft::Source::x, E0, w);
+    store_weighted_source(run, op, fft::Source::y, E0, w);
 
     const KernelFilePlan& k = run.plan.kernel;
     double sum = initial_component(run, op, fft::tensor::electric_x, fft::IdentityTerm::x_source, k.initialX);

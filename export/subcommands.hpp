@@ -29,4 +29,15 @@ const Subcommand* find_subcommand(std::string_view name);
 void run_vtk(const CommandLine& line, std::ostream& out);
 std::span<const OptionSpec> vtk_options();
 
+// The picture sub-commands (PNG through gnuplot): a map of one plane, apparent-resistivity and
+// phase maps, induction arrows, sounding curves of a sweep table.
+void run_map(const CommandLine& line, std::ostream& out);
+void run_rhoa(const CommandLine& line, std::ostream& out);
+void run_arrows(const CommandLine& line, std::ostream& out);
+void run_curves(const CommandLine& line, std::ostream& out);
+std::span<const OptionSpec> map_options();
+std::span<const OptionSpec> rhoa_options();
+std::span<const OptionSpec> arrows_options();
+std::span<const OptionSpec> curves_options();
+
 }  // namespace sheet::exporter

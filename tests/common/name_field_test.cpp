@@ -2,6 +2,7 @@
 // screen rule of print-file names.
 #include <gtest/gtest.h>
 
+#include "common/errors.hpp"
 #include "common/name_field.hpp"
 
 namespace sheet {
@@ -104,6 +105,43 @@ TEST(NameField, TerminalNames) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
         EXPECT_EQ(IS_TERMINAL(NameField(32, c.answer)), c.terminal);
+    }
+}
+
+// A typed name reaches its file whole or is refused: the message names it, extension included.
+TEST(NameField, NamesThatWouldBeCutAreRefused) {
+    const std::string long32(28, 'w');  // with ".wkf": exactly the 32 characters the store keeps
+    struct Case {
+        std::string answer;
+        NameUse use;
+        std::string refusal;  // empty: accepted, the field holds the answer
+    };
+    const Case cases[] = {
+        {"my work", store_file_name(80, ".wkf"), "<<<  The file name 'my work.wkf' holds a blank: it would be cut there  >>>"},
+        {"  run1   ", store_file_name(80, ".wkf"), ""},  // blanks around a name are no part of it
+        {long32, store_file_name(80, ".wkf"), ""},
+        {long32 + "w", store_file_name(80, ".wkf"),
+         "<<<  The file name '" + long32 + "w.wk...' is longer than 32 characters: it would be cut  >>>"},
+        {long32 + "ww.xy", store_file_name(32, ".wkf", false, DotSearch::FromFirst),
+         "<<<  The file name '" + long32 + "ww.x...' is longer than 32 characters: it would be cut  >>>"},
+        {"my run.wkf", store_file_name(32, ".wkf", false, DotSearch::FromFirst), ""},  // the store keeps its blank
+        {"my deck", text_file_name(80, ".DAT"), ""},  // a text file is opened under the whole name
+        {std::string(76, 'd'), text_file_name(80, ".DAT"), ""},
+        {std::string(77, 'd'), text_file_name(80, ".DAT"),
+         "<<<  The file name '" + std::string(32, 'd') + "...' is longer than 80 characters: it would be cut  >>>"},
+        {std::string(30, ' ') + "deck.dat", text_file_name(32, ".dat"),  // ends beyond the field
+         "<<<  The file name 'deck.dat' is longer than 32 characters: it would be cut  >>>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        try {
+            const NameField field = whole_name(c.answer, c.use);
+            EXPECT_EQ(c.refusal, "") << "accepted";
+            EXPECT_EQ(field.width(), c.use.field);
+            EXPECT_EQ(field.name(), NameField(c.answer.size(), c.answer).name());
+        } catch (const FatalError& e) {
+            EXPECT_EQ(e.message(), c.refusal);
+        }
     }
 }
 

@@ -1,7 +1,8 @@
 // Physical validation of the kernel step: the fields of a horizontal electric dipole in a uniform
 // sheet over a layered earth, obtained from the stored kernel spectra by the FFT operator
-// application, against an independent reference by direct numerical Hankel integration
-// (dipole_reference.hpp).
+// application, and the normal fields of electric dipoles that the same cell-integral kernels give
+// when stamped at the dipole's cell, against an independent reference by direct numerical Hankel
+// integration (dipole_reference.hpp).
 //
 // What the grid values mean. A source-plane value P (A/m) in one cell is a sheet current density
 // spread over that cell: a dipole of moment p = P·DX·DY (A·m). The convolution of the kernels
@@ -9,8 +10,9 @@
 // (1/(DX·DY)²)·∫∫ (DX − |s|)·(DY − |t|)·f(x + s, y + t) ds dt: the field averaged over all pairs of
 // points of the receiver cell and the source cell. The reference is averaged the same way.
 //
-// How the engine's steps turn the spectra into fields for an electric dipole ("EDIP") in a
-// uniform sheet S = S0 (contrast R = 0, so the solver's iterate is U = χ0):
+// How the spectra give the fields of an impressed current P in a uniform sheet S = S0, through
+// the operator 𝒦 = 2·S0·𝒢 + 1 (𝒢: impressed current to E) as the solver applies it (contrast
+// R = 0, so that the iterate of a solve with the source weight 1/S0 is U = χ0):
 //   χ0 = g + 𝒦(g), g = P/S0, 𝒦 the JS tensor (units 34, 42 / 42, 50);  E = χ0/2 − P/S0;
 //   J = P;  T_x, T_y, T_z = the tensor applications of units (74, 82), (66, 74), (90, 98) to J.
 // The magnetic field at the receiver level is Hx = −T_x, Hy = +T_y, Hz = +T_z: the test checks
@@ -19,6 +21,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,6 +30,7 @@
 #include "engine/fft/fft_plan.hpp"
 #include "engine/fft/operator_application.hpp"
 #include "engine/fft/spectrum_store.hpp"
+#include "engine/kernel/edip_fields.hpp"
 #include "engine/kernel/kernel_grid.hpp"
 #include "engine/kernel/qx_kern.hpp"
 
@@ -71,7 +75,7 @@ KernelModel model(double dz0) {
     return m;
 }
 
-// The steps of an "EDIP" run with one dipole of density P, on the spectra in `store`.
+// The fields of one dipole of density P through the operator applications, on the spectra in `store`.
 EngineFields engine_fields(const fft::FftPlan& plan, fft::SpectrumStore& store, bool along_x) {
     Plane px, py;
     (along_x ? px : py).re[(kSourceI - 1) + (kSourceJ - 1) * kNx] = kDensity;
@@ -181,6 +185,96 @@ TEST_P(ElectricDipoleInUniformSheet, MatchTheHankelIntegralReferenceThreeCellsAw
         EXPECT_NEAR(c->hz_flipped.relative(), 2.0, 1e-2) << dipole;
         std::printf("%s, %s: worst Ex %.1e Ey %.1e Hx %.1e Hy %.1e Hz %.1e\n", GetParam().name, dipole, c->ex,
                     c->ey, c->hx, c->hy, c->hz);
+    }
+}
+
+// The grid fields of one dipole from the normal-field step of electric dipoles: the kernels
+// built with the sheet's own conductance as background and stamped at the dipole's cell.
+EngineFields normal_fields(const hankel::HankelFilters& filters, double dz0, bool along_x) {
+    ElectricDipole d;
+    d.i = kSourceI;
+    d.j = kSourceJ;
+    d.P[along_x ? 0 : 1] = kDensity;
+    FieldPlanes e(kNx, kNy), h(kNx, kNy);
+    electric_dipole_fields(filters, model(dz0), std::span(&d, 1), NormalFields::electric, e);
+    electric_dipole_fields(filters, model(dz0), std::span(&d, 1), NormalFields::magnetic, h);
+    EngineFields out;
+    const auto copy = [](const FieldPlanes& from, FieldPlane field, float sign, Plane& to) {
+        for (int i = 1; i <= kNx; ++i)
+            for (int j = 1; j <= kNy; ++j) {
+                const std::size_t k = static_cast<std::size_t>((i - 1) * kNy + j - 1);  // y fastest
+                const std::size_t o = static_cast<std::size_t>((i - 1) + (j - 1) * kNx);
+                to.re[o] = sign * from.re(field)[k];
+                to.im[o] = sign * from.im(field)[k];
+            }
+    };
+    copy(e, FieldPlane::Ex, 1.0f, out.ex);
+    copy(e, FieldPlane::Ey, 1.0f, out.ey);
+    copy(h, FieldPlane::Hx, -1.0f, out.tx);  // compare_cell takes Hx as −T_x
+    copy(h, FieldPlane::Hy, 1.0f, out.ty);
+    copy(h, FieldPlane::Hz, 1.0f, out.tz);
+    return out;
+}
+
+void add_fields(DipoleFields& sum, const DipoleFields& f) {
+    accumulate(sum.x, f.x, 1.0);
+    accumulate(sum.y, f.y, 1.0);
+}
+
+// Three and more cells from the dipole the normal fields meet the reference as the spectra do.
+// In the dipole's own cell and the cells up to two away, the reference for E is the graded cell
+// average of the field without its static term plus that term's cell average in closed form,
+// and for H (smooth at the receiver level) the finely divided cell average; there too the normal
+// fields reach 1e-3 of each component (with the same 10 % floor; the worst, Ex of the dipole
+// along x in its own row, is about 6e-4; H above the 5 m gap about 9e-4).
+TEST_P(ElectricDipoleInUniformSheet, NormalFieldsMatchTheReferenceInEveryCellTheDipolesOwnIncluded) {
+    const double dz0 = GetParam().dz0;
+    static const hankel::HankelFilters filters;
+    const EngineFields along_x = normal_fields(filters, dz0, true);
+    const EngineFields along_y = normal_fields(filters, dz0, false);
+
+    const SheetOverEarth earth{kSection, 2 * 3.141592653589793 / kPeriod * 1.2566370614359173e-06, kS0, dz0, kZrecv};
+    const double smallest_radius = 10.0;
+    const RadialReference far(earth, 1.99 * std::min(kDx, kDy), std::hypot(kNx * kDx, kNy * kDy));
+    const RadialReference near_sheet(earth, smallest_radius, 1.01 * std::hypot(3 * kDx, 3 * kDy), 64);
+    const NearRadialReference near_receiver(earth, 1.01 * std::hypot(3 * kDx, 3 * kDy), 48);
+    Comparison far_x, far_y, near_x, near_y;
+    for (int i = 1; i <= kNx; ++i) {
+        for (int j = 1; j <= kNy; ++j) {
+            const double x = (i - kSourceI) * kDx, y = (j - kSourceJ) * kDy;
+            if (std::max(std::abs(i - kSourceI), std::abs(j - kSourceJ)) >= 3) {
+                const DipoleFields f = cell_average(far, kS0, x, y, kDx, kDy);
+                compare_cell(along_x, i, j, f.x, far_x);
+                compare_cell(along_y, i, j, f.y, far_y);
+                continue;
+            }
+            DipoleFields f = graded_cell_average(near_sheet, kS0, x, y, kDx, kDy, smallest_radius);
+            add_fields(f, static_cell_average(kS0, x, y, kDx, kDy));
+            const DipoleFields h = cell_average(near_receiver, kS0, x, y, kDx, kDy, 6);
+            for (Fields* to : {&f.x, &f.y}) {
+                const Fields& from = to == &f.x ? h.x : h.y;
+                to->hx = from.hx;
+                to->hy = from.hy;
+                to->hz = from.hz;
+            }
+            compare_cell(along_x, i, j, f.x, near_x);
+            compare_cell(along_y, i, j, f.y, near_y);
+        }
+    }
+    const struct {
+        const Comparison& c;
+        const char* what;
+        double tolerance;
+    } checks[] = {{far_x, "dipole along x, far", 1e-3}, {far_y, "dipole along y, far", 1e-3},
+                  {near_x, "dipole along x, near", 1e-3}, {near_y, "dipole along y, near", 1e-3}};
+    for (const auto& k : checks) {
+        EXPECT_LT(k.c.ex, k.tolerance) << k.what;
+        EXPECT_LT(k.c.ey, k.tolerance) << k.what;
+        EXPECT_LT(k.c.hx, k.tolerance) << k.what;
+        EXPECT_LT(k.c.hy, k.tolerance) << k.what;
+        EXPECT_LT(k.c.hz, k.tolerance) << k.what;
+        std::printf("%s, %s: worst Ex %.1e Ey %.1e Hx %.1e Hy %.1e Hz %.1e\n", GetParam().name, k.what, k.c.ex,
+                    k.c.ey, k.c.hx, k.c.hy, k.c.hz);
     }
 }
 

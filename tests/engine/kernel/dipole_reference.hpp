@@ -191,10 +191,20 @@ struct DipoleFields {
     Fields x, y;
 };
 
+// Which parts of the fields point_fields gives: all of them, or all but the static term of the
+// poloidal electric field, −1/(2π·S0)·∂i∂j ln r, whose cell averages static_cell_average gives in
+// closed form.
+enum class StaticTerm { included, left_out };
+
+// `smallest_radius`: the radial integrals are taken at max(r, smallest_radius), for points
+// closer to the dipole than the reference's table reaches (the integrals tend to constants at
+// r = 0, so this changes them by terms of order r·ln r there).
 template <class Reference>
-DipoleFields point_fields(const Reference& ref, double s0, double x, double y) {
+DipoleFields point_fields(const Reference& ref, double s0, double x, double y,
+                          StaticTerm static_term = StaticTerm::included, double smallest_radius = 0.0) {
     const double r = std::hypot(x, y);
-    const RadialIntegrals v = ref(r);
+    const RadialIntegrals v = ref(std::max(r, smallest_radius));
+    const double static_share = static_term == StaticTerm::included ? 1.0 : 0.0;
     constexpr double kTwoPi = 2.0 * std::numbers::pi;
     struct Derivatives {
         cd xx, yy, xy;
@@ -204,7 +214,8 @@ DipoleFields point_fields(const Reference& ref, double s0, double x, double y) {
                            x * y * (dg - g / r) / (r * r)};
     };
     const Derivatives T = second(v[T1], v[T0] - v[T1] / r);
-    const Derivatives P = second(v[P1] - 1.0 / (kTwoPi * s0 * r), v[P0] - v[P1] / r + 1.0 / (kTwoPi * s0 * r * r));
+    const Derivatives P = second(v[P1] - static_share / (kTwoPi * s0 * r),
+                                 v[P0] - v[P1] / r + static_share / (kTwoPi * s0 * r * r));
     const Derivatives H = second(v[H1], v[H0] - v[H1] / r);
     return {{P.xx + T.yy, P.xy - T.xy, H.xy, H.yy, y / r * v[Z1]},
             {P.xy - T.xy, P.yy + T.xx, -H.xx, -H.xy, -x / r * v[Z1]}};
@@ -248,6 +259,103 @@ DipoleFields cell_average(const Reference& ref, double s0, double x, double y, d
             }
         }
     }
+    return sum;
+}
+
+// The cell average of the static term alone, in closed form. Integrating the tent by parts,
+//   ∫∫ (DX − |s|)·(DY − |t|)·∂xx L(x + s, y + t) ds dt
+//       = ∫ (DY − |t|)·[L(x + DX, y + t) + L(x − DX, y + t) − 2·L(x, y + t)] dt,
+//   ∫∫ (DX − |s|)·(DY − |t|)·∂xy L ds dt = ∫∫ sgn(s)·sgn(t)·L(x + s, y + t) ds dt,
+// with L = ln r, whose integrals along a line and over a rectangle are elementary. The δ of
+// ∇²(ln r) = 2π·δ is part of these integrals.
+namespace static_term {
+
+// ∫ ½·ln(c² + v²) dv and ∫ v·½·ln(c² + v²) dv.
+inline double line0(double c, double v) {
+    const double q = c * c + v * v;
+    const double log_q = q > 0.0 ? std::log(q) : 0.0;
+    return 0.5 * (v * log_q - 2.0 * v + (c != 0.0 ? 2.0 * c * std::atan(v / c) : 0.0));
+}
+inline double line1(double c, double v) {
+    const double q = c * c + v * v;
+    return q > 0.0 ? 0.25 * (q * std::log(q) - q) : 0.0;
+}
+
+// ∫ (D − |t|)·ln √(c² + (y + t)²) dt over [−D, D].
+inline double tent_line(double c, double y, double D) {
+    const double rising = (D + y) * (line0(c, y + D) - line0(c, y)) - (line1(c, y + D) - line1(c, y));
+    const double falling = (D - y) * (line0(c, y) - line0(c, y - D)) + (line1(c, y) - line1(c, y - D));
+    return rising + falling;
+}
+
+// ∫∫ ln √(u² + v²) du dv from the origin's corner: ½·(uv·ln(u² + v²) − 3uv + u²·atan(v/u) + v²·atan(u/v)).
+inline double corner(double u, double v) {
+    const double q = u * u + v * v;
+    if (q == 0.0) return 0.0;
+    const double a = u != 0.0 ? u * u * std::atan(v / u) : 0.0;
+    const double b = v != 0.0 ? v * v * std::atan(u / v) : 0.0;
+    return 0.5 * (u * v * std::log(q) - 3.0 * u * v + a + b);
+}
+inline double rectangle(double u0, double u1, double v0, double v1) {
+    return corner(u1, v1) - corner(u0, v1) - corner(u1, v0) + corner(u0, v0);
+}
+
+inline double xx(double x, double y, double dx, double dy) {
+    return tent_line(x + dx, y, dy) + tent_line(x - dx, y, dy) - 2.0 * tent_line(x, y, dy);
+}
+inline double xy(double x, double y, double dx, double dy) {
+    return rectangle(x, x + dx, y, y + dy) - rectangle(x - dx, x, y, y + dy) - rectangle(x, x + dx, y - dy, y) +
+           rectangle(x - dx, x, y - dy, y);
+}
+
+}  // namespace static_term
+
+// The cell averages (receiver cell at offset (x, y), source cell) of the static term's electric
+// field per unit moment; its magnetic field is 0.
+inline DipoleFields static_cell_average(double s0, double x, double y, double dx, double dy) {
+    const double factor = -1.0 / (2.0 * std::numbers::pi * s0) / (dx * dy * dx * dy);
+    const double exx = factor * static_term::xx(x, y, dx, dy);
+    const double eyy = factor * static_term::xx(y, x, dy, dx);
+    const double exy = factor * static_term::xy(x, y, dx, dy);
+    DipoleFields f{};
+    f.x.ex = exx;
+    f.x.ey = exy;
+    f.y.ex = exy;
+    f.y.ey = eyy;
+    return f;
+}
+
+// The cell average of point_fields without the static term, for cells next to the dipole: the
+// remaining fields have integrable singularities (1/r, ln r) where a corner or an edge of the
+// tent meets the dipole, so the Gauss rule works on panels graded towards both ends of each half
+// of each tent.
+template <class Reference>
+DipoleFields graded_cell_average(const Reference& ref, double s0, double x, double y, double dx, double dy,
+                                 double smallest_radius) {
+    static constexpr std::array<double, 6> gx = {0.0337652428984240, 0.1693953067668677, 0.3806904069584015,
+                                                 0.6193095930415985, 0.8306046932331323, 0.9662347571015760};
+    static constexpr std::array<double, 6> gw = {0.0856622461895852, 0.1803807865240693, 0.2339569672863455,
+                                                 0.2339569672863455, 0.1803807865240693, 0.0856622461895852};
+    static constexpr std::array<double, 15> breaks = {0.0, 1e-5, 1e-4, 1e-3, 1e-2, 0.05, 0.15, 0.3, 0.5,
+                                                      0.7, 0.85, 0.95, 0.99, 0.999, 1.0};
+    std::vector<double> u, w;  // nodes and weights on [0, 1] for ∫ (1 − u)·f(u) du
+    for (std::size_t p = 0; p + 1 < breaks.size(); ++p) {
+        const double width = breaks[p + 1] - breaks[p];
+        for (int i = 0; i < 6; ++i) {
+            u.push_back(breaks[p] + width * gx[i]);
+            w.push_back(width * gw[i] * (1.0 - u.back()));
+        }
+    }
+    DipoleFields sum{};
+    for (int hs : {-1, 1})
+        for (std::size_t i = 0; i < u.size(); ++i)
+            for (int ht : {-1, 1})
+                for (std::size_t j = 0; j < u.size(); ++j) {
+                    const DipoleFields f = point_fields(ref, s0, x + hs * u[i] * dx, y + ht * u[j] * dy,
+                                                        StaticTerm::left_out, smallest_radius);
+                    accumulate(sum.x, f.x, w[i] * w[j]);
+                    accumulate(sum.y, f.y, w[i] * w[j]);
+                }
     return sum;
 }
 

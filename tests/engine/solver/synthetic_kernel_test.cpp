@@ -149,14 +149,13 @@ class OutputStepTest : public SpineTest, public ::testing::WithParamInterface<co
 
 TEST_P(OutputStepTest, FieldsFromTheNewestIterateAndTheSheetCurrent) {
     const std::string SYB = GetParam();
-    const bool dipoles = SYB == "EDIP";
     SyntheticRun s(SYB, 11);
     SheetRun& run = s.run();
     const Model m = write_model(s);
     const KernelFilePlan& k = run.plan.kernel;
     const WorkFilePlan& w = run.plan.work;
 
-    // The newest iterate in slot b; normal fields that electric dipoles must ignore.
+    // The newest iterate in slot b and the normal fields.
     const Field Ux = s.randomField(0.01), Uy = s.randomField(0.01);
     s.writeKernelField(k.slotX[1], Ux);
     s.writeKernelField(k.slotY[1], Uy);
@@ -180,24 +179,22 @@ TEST_P(OutputStepTest, FieldsFromTheNewestIterateAndTheSheetCurrent) {
     run_qx_oupt(run);
     run.print.close();
 
-    // E = U/q ± E0 term, q = 1 + S/S0.
+    // E = U/q + E0·Sn/S, q = 1 + S/S0.
     RealField invQ(NX, NY), e0Factor(NX, NY), a(NX, NY);
     for (std::size_t c = 0; c < invQ.v.size(); ++c) {
         invQ.v[c] = 1.0 / (1.0 + m.S.v[c] / m.S0);
-        e0Factor.v[c] = dipoles ? -1.0 / m.S.v[c] : m.Sn.v[c] / m.S.v[c];
-        a.v[c] = dipoles ? m.S0 / m.S.v[c] : (1.0 - m.Sn.v[c] / m.S.v[c]) * m.S0;
+        e0Factor.v[c] = m.Sn.v[c] / m.S.v[c];
+        a.v[c] = (1.0 - m.Sn.v[c] / m.S.v[c]) * m.S0;
     }
     EXPECT_LT(relative_difference(s.readWorkField(w.totalEx), plus(times(invQ, Ux), times(e0Factor, m.E0x))), 1e-6);
     EXPECT_LT(relative_difference(s.readWorkField(w.totalEy), plus(times(invQ, Uy), times(e0Factor, m.E0y))), 1e-6);
 
-    // J = a·E0 + S0·R·U; Hx = H0x − T_x, Hy = H0y + T_y, Hz = H0z + T_z (no H0 for dipoles).
+    // J = a·E0 + S0·R·U; Hx = H0x − T_x, Hy = H0y + T_y, Hz = H0z + T_z.
     RealField S0R = m.R;
     for (double& v : S0R.v) v *= m.S0;
     const Field Jx = plus(times(a, m.E0x), times(S0R, Ux)), Jy = plus(times(a, m.E0y), times(S0R, Uy));
-    const Field zero(NX, NY);
-    const double normal = dipoles ? 0.0 : 1.0;
     auto expected = [&](const Field& H0, const Kernel& ka, const Kernel& kb, double sign) {
-        return plus(plus(zero, H0, normal), convolve(ka, kb, Jx, Jy, kCellArea), sign);
+        return plus(H0, convolve(ka, kb, Jx, Jy, kCellArea), sign);
     };
     EXPECT_LT(relative_difference(s.readWorkField(w.totalHx), expected(H0x, HSxy, HSyy, -1.0)), kTolerance);
     EXPECT_LT(relative_difference(s.readWorkField(w.totalHy), expected(H0y, HSxx, HSxy, +1.0)), kTolerance);
@@ -216,7 +213,7 @@ TEST_P(OutputStepTest, FieldsFromTheNewestIterateAndTheSheetCurrent) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sources, OutputStepTest, ::testing::Values("LOCL", "EDIP"));
+INSTANTIATE_TEST_SUITE_P(Sources, OutputStepTest, ::testing::Values("LOCL", "RGNL"));
 
 }  // namespace
 }  // namespace sheet::engine::testing

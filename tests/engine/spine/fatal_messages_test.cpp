@@ -1,6 +1,9 @@
-// Every way the dialogue and model input end a run: the message, the exit status, and what the
-// work file holds afterwards (nothing but the status word "  -1" when model input stops).
+// Every way the dialogue and model input end a run: the message, the exit status, what the work
+// file holds afterwards (nothing but the status word "  -1" when model input stops), and the
+// files that must survive: the deck, every file that was there before, and no empty print file.
 #include <gtest/gtest.h>
+
+#include <map>
 
 #include "spine_fixture.hpp"
 
@@ -19,6 +22,7 @@ struct FatalCase {
     WorkFile work = WorkFile::StatusOnly;
     int status = 1;
     bool program = false;    // run the real program instead of the procedure
+    std::map<std::string, std::string> files = {};  // put there before the run; must survive unchanged
 };
 
 std::string deckWith(const std::string& from, const std::string& to) { return replaced(smallDeck(), from, to); }
@@ -59,7 +63,7 @@ std::vector<FatalCase> cases() {
         {"StepBelowRange", answersWith("\n0\n", "\n-2\n"), deck, "", false, stepError, WorkFile::Absent},
         {"StepAboveRange", answersWith("\n0\n", "\n4\n"), deck, "", false, stepError, WorkFile::Absent, 1, true},
         {"PrintFileExists", answers, deck, "<<<  PRNT_FILE open error     ", true, " <<<  File= SMALL.PRN",
-         WorkFile::Absent},
+         WorkFile::Absent, 1, false, {{"SMALL.PRN", "an earlier report\n"}}},
         {"WorkFileMissingForRestart", answersWith("\n0\n", "\n1\n"), deck, "<<<  WORK_FILE open error  >>>", true,
          "", WorkFile::Absent},
         {"KernelFileMissingForReuse", answersWith("\n0\n", "\n-1\n"), deck, "<<<  GKRN_FILE open error  >>>", true,
@@ -67,7 +71,21 @@ std::vector<FatalCase> cases() {
         {"AnswersEndEarly", "16 32\nsmall\nsmall.dat\nsmall\nsmall\nintllocl\n0\n", deck,
          "<<<  Unexpected end of input  >>>", false, "", WorkFile::Unchecked},
         // Model input, in the order of its checks.
-        {"DeckMissing", answers, "", "<<<  DATA_FILE open error  >>>", true, " <<<  File= small.dat"},
+        // The deck is opened before the outputs: a mistyped name leaves an earlier run's files alone.
+        {"DeckMissing", answers, "", "<<<  DATA_FILE open error  >>>", true, " <<<  File= small.dat",
+         WorkFile::Unchecked, 1, false, {{"small.wkf", "an earlier work file"}, {"small.wkg", "an earlier kernel file"}}},
+        {"WorkFileNamedAfterDeck", replaced(answers, "small\nsmall\nintl", "small.dat\nsmall\nintl"), deck,
+         "<<<  The work file small.dat is the model deck small.dat: give it another name  >>>", false, "",
+         WorkFile::Absent},
+        {"KernelFileNamedAfterDeck", replaced(answersWith("\n0\n", "\n-1\n"), "small\nintl", "./small.dat\nintl"),
+         deck, "<<<  The kernel file ./small.dat is the model deck small.dat: give it another name  >>>", false, "",
+         WorkFile::Absent, 1, true},
+        // Names that the store would cut.
+        {"WorkNameWithBlank", replaced(answers, "small\nsmall\nintl", "my work\nsmall\nintl"), deck,
+         "<<<  The file name 'my work.wkf' holds a blank: it would be cut there  >>>", false, "", WorkFile::Absent},
+        {"KernelNameTooLong", replaced(answers, "small\nintl", std::string(30, 'k') + "\nintl"), deck,
+         "<<<  The file name '" + std::string(30, 'k') + ".w...' is longer than 32 characters: it would be cut  >>>",
+         false, "", WorkFile::Absent},
         {"DeckEmpty", answers, "\n", "Group GEN_DESCRIPTION not found", true},
         {"RegionXSizeZero", answers, deckWith("ILN=4", "ILN=0"), "<<<  Error: Array S  X-size  >>>", false, "",
          WorkFile::StatusOnly, 1, true},
@@ -78,7 +96,40 @@ std::vector<FatalCase> cases() {
         {"NoLayers", answers, deckWith("NLAYER=2", "NLAYER=0"), "<<<  Error Number of Embedding Structure Layers  >>>"},
         {"TooManyLayers", answers, deckWith("NLAYER=2", "NLAYER=23"),
          "<<<  Error Number of Embedding Structure Layers  >>>"},
+        // Every real finite and within its range, named with its own line.
+        {"CellSizeOverflows", answers, deckWith("DX=1000.", "DX=1e39"),
+         "<<<  Group GEN_DESCRIPTION, member DX: 1e39 is too large for a real value (model deck, line 2)  >>>"},
+        {"CellSizeARunOfDigits", answers, deckWith("DX=1000.", "DX=" + std::string(1 << 20, '9')),
+         "<<<  Group GEN_DESCRIPTION, member DX: " + std::string(32, '9') +
+             "... is too large for a real value (model deck, line 2)  >>>"},
+        {"CellSizesOutOfRange", answers, deckWith("DX=1000., DY=2000.", "DX=1e20, DY=1e20"),
+         "<<<  Group GEN_DESCRIPTION, member DX: 1e20 lies outside 0.001 .. 1E+06 (model deck, line 2)  >>>"},
+        {"PointFarOutside", answers, deckWith("XPNT=1.5", "XPNT=1e9"),
+         "<<<  Group GEN_DESCRIPTION, member XPNT: 1e9 lies outside -65536 .. 65536 (model deck, line 2)  >>>"},
+        {"SnrmOverflows", answers, deckWith("SNRM=10.", "SNRM=1e39"),
+         "<<<  Group INHOM_COND_LAYER, member SNRM: 1e39 is too large for a real value (model deck, line 4)  >>>"},
+        {"NormalSheetTooConductive", answers, deckWith("SNRM=10.", "SNRM=1e9"),
+         "<<<  Error: the normal sheet conductance SMLT*SNRM = 1E+09 S lies above 1E+08 S  >>>"},
+        {"RegionValueTooConductive", answers,
+         deckWith("SMAX=100.", "SMAX=1e30").replace(deck.find("1. 2. 3. 4. 5. 6. 7. 8."), 23, "1. 2. 3.\n4. 5e8 6. 7. 8."),
+         "<<<  Error: the conductance value 5E+08 gives SMLT*value = 5E+08 S, above 1E+08 S (model deck, line 7)  >>>"},
+        {"NonNumericValueOnItsLine", answers,
+         deckWith("1. 2. 3. 4. 5. 6. 7. 8.", "1. 2. 3.\n4. x 6.\n7.\n8.\n"),
+         "<<<  Bad input value 'x': a finite real number expected (model deck, line 7)  >>>"},
+        // The layered section against NLAYER.
+        {"NegativeThickness", answers, deckWith("DZ=0., 1000.", "DZ=0., -1000."),
+         "<<<  Group EMBED_STRUCTURE, member DZ: -1000. lies outside 0 .. 1E+07 (model deck, line 3)  >>>"},
+        {"ConductingLayerWithoutConductivity", answers, deckWith("SIGMA=0., 0.01", "SIGMA=0., 0."),
+         "<<<  Error: SIGMA(2) = 0 for NLAYER = 2; each conducting layer and the half-space need 1E-08 .. 1E+08 S/m  >>>"},
+        {"NegativeConductivity", answers, deckWith("0.01, 0.1", "0.01, -0.1"),
+         "<<<  Group EMBED_STRUCTURE, member SIGMA: -0.1 lies outside 0 .. 1E+08 (model deck, line 3)  >>>"},
+        {"MoreLayersThanThicknesses", answers, deckWith("NLAYER=2", "NLAYER=4"),
+         "<<<  Error: DZ(3) = 0 for NLAYER = 4; each conducting layer needs a thickness above 0  >>>"},
+        {"MoreLayersThanConductivities", answers, deckWith("NLAYER=2, DZ=0., 1000.", "NLAYER=3, DZ=0., 1000., 500."),
+         "<<<  Error: SIGMA(4) = 0 for NLAYER = 3; each conducting layer and the half-space need 1E-08 .. 1E+08 S/m  >>>"},
         {"PeriodZero", answersWith("\n10.\n", "\n0\n"), deck, "<<<  Error: the period must be positive  >>>"},
+        {"PeriodTiny", answersWith("\n10.\n", "\n1e-30\n"), deck,
+         "<<<  Error: the period 1E-30 s lies outside 1E-06 .. 1E+08 s  >>>"},
         {"PolarizationNotANumber", answersWith("\nx\n", "\nabc\n"), deck, "5", false,
          "\n <<< ShPolar Subroutine Error :  Legal Input is {X,Y,Ndegree}   \n", WorkFile::StatusOnly, 5, true},
         {"UnknownRegime", answersWith(kLoclTail, "intlxxxx\n0\n1.e-3 10\n10.\n"), deck, "<<<  Error  regime  >>>"},
@@ -126,7 +177,7 @@ class FatalTest : public SpineTest, public ::testing::WithParamInterface<FatalCa
 TEST_P(FatalTest, EndsWithItsMessage) {
     const FatalCase& c = GetParam();
     if (!c.deck.empty()) putFile("small.dat", c.deck);
-    if (std::string(c.name) == "PrintFileExists") putFile("SMALL.PRN", "an earlier report\n");
+    for (const auto& [file, text] : c.files) putFile(file, text);
     const RunResult run = c.program ? runProgram(c.answers) : runEngine(c.answers);
 
     EXPECT_EQ(run.status, c.status);
@@ -149,10 +200,40 @@ TEST_P(FatalTest, EndsWithItsMessage) {
             break;
         case WorkFile::Unchecked: break;
     }
+    if (!c.deck.empty()) EXPECT_EQ(contents("small.dat"), c.deck) << "the deck was changed";
+    for (const auto& [file, text] : c.files) EXPECT_EQ(contents(file), text) << file << " was changed";
+    // A failed run takes back the print file it created: left empty, it would block the rerun.
+    if (!c.files.contains("SMALL.PRN")) EXPECT_FALSE(fs::exists("SMALL.PRN"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Spine, FatalTest, ::testing::ValuesIn(cases()),
                          [](const ::testing::TestParamInfo<FatalCase>& info) { return std::string(info.param.name); });
+
+// Every program refuses, at its name prompts, a file name that its opening would cut.
+TEST_F(SpineTest, EveryDialogueRefusesANameThatWouldBeCut) {
+    const std::string tooLong(40, 'n');
+    const std::string longMessage =
+        "<<<  The file name '" + std::string(32, 'n') + "...' is longer than 32 characters: it would be cut  >>>\n";
+    const std::string blankMessage = "<<<  The file name 'my work.wkf' holds a blank: it would be cut there  >>>\n";
+    struct Case {
+        const char* program;
+        std::string answers;
+        std::string message;
+    } cases[] = {
+        {"sheetmodel", "16 32\nrun\nsmall.dat\nmy work\n", blankMessage},
+        {"sheetmodel", "16 32\nrun\nsmall.dat\nrun\n" + tooLong + "\n", longMessage},
+        {"fieldmap", "my work\n", blankMessage},
+        {"respdiagram", tooLong + "\n", longMessage},
+        {"sheetbatch", "16 32\n" + tooLong + "\n", longMessage},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.program) + ": " + c.answers);
+        const RunResult run = runProgram(c.answers, c.program);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_TRUE(run.screen.ends_with("\n" + c.message)) << run.screen;
+        EXPECT_FALSE(fs::exists("RUN.PRN")) << "the empty print file was left";
+    }
+}
 
 }  // namespace
 }  // namespace sheet::engine::testing

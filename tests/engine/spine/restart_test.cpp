@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #include "common/work_file.hpp"
 #include "engine/dialogue.hpp"
@@ -197,6 +198,57 @@ TEST_F(RestartTest, StepOneOnAnUnfinishedSetUpReturnsToTheModeQuestion) {
     EXPECT_NE(run.screen.find(modePrompt + stepAndLimits + modePrompt + stepAndLimits), std::string::npos)
         << run.screen;
     EXPECT_EQ(statusBytes("block32_x.wkf"), "   3");
+}
+
+// Bytes written over a work file at `offset`.
+void overwrite(const fs::path& file, std::streamoff offset, const std::string& bytes) {
+    std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(offset);
+    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+TEST_F(RestartTest, StepTwoOrThreeAfterAnUnfinishedSetUpSaysToStartFromStepZero) {
+    putFile("block32.dat", sampleDeck());
+    ASSERT_EQ(runEngine(sampleAnswersX()).status, 0);
+    // A run killed in its kernel step: the header is written, the status word still "  -1".
+    overwrite("block32_x.wkf", 0, "  -1");
+    for (const char* step : {"2", "3"}) {
+        SCOPED_TRACE(step);
+        const RunResult run = runEngine(sampleAnswersWith("again", step));
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.message, "<<<  The set-up of block32_x.wkf did not finish: start the run again from step 0  >>>");
+        EXPECT_EQ(statusBytes("block32_x.wkf"), "  -1");
+        EXPECT_FALSE(fs::exists("AGAIN.PRN"));
+    }
+}
+
+TEST_F(RestartTest, ANormThatIsNotFiniteEndsTheIterationAsDiverged) {
+    putFile("block32.dat", sampleDeck());
+    ASSERT_EQ(runEngine(sampleAnswersX()).status, 0);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::string nanBytes(reinterpret_cast<const char*>(&nan), 4);
+    struct Case {
+        const char* status;  // the status word the restart finds
+        const char* step;
+        const char* file;    // a NaN goes to the first word of this file at `offset`
+        std::streamoff offset;
+        const char* which;
+    } cases[] = {
+        // The contrast (kernel unit 1) weighs every pass; the finished run stopped after pass 12.
+        {"   3", "2", "block32.wkg", 0, "iteration 13"},
+        // The sheet conductance (work record 6 + 17 NR, NR = 1) weighs the source of step 1.
+        {"   0", "1", "block32_x.wkf", 22 * 4096, "the initial approximation"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        overwrite("block32_x.wkf", 0, c.status);
+        overwrite(c.file, c.offset, nanBytes);
+        const std::string state = contents("block32_x.wkf").substr(3 * 4096, 2 * 4096);
+        const RunResult run = runEngine(sampleAnswersWith(std::string("again") + c.step, c.step));
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.message, std::string("<<<  The iteration diverged: the norm of ") + c.which + " is not finite  >>>");
+        EXPECT_TRUE(contents("block32_x.wkf").substr(3 * 4096, 2 * 4096) == state) << "the state record took the norm";
+    }
 }
 
 }  // namespace

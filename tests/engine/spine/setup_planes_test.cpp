@@ -22,10 +22,11 @@ constexpr int kNormalHx = 6, kNormalHy = 8, kNormalHz = 10, kNormalS = 18, kSour
 
 class SetUpTest : public SpineTest {
 protected:
-    // The set-up phase alone, with NBSTEP = -1 on an empty kernel file (no kernel step), for the
-    // mode answer `mode`; the keyboard holds the period (and polarization) answers.
+    // The set-up phase alone, with NBSTEP = -1 on a kernel file of zeros (no kernel step; of the
+    // grid's size and without a fingerprint, it is used after a warning), for the mode answer
+    // `mode`; the keyboard holds the period (and polarization) answers.
     std::string setUpOnly(const std::string& mode, const std::string& keyboardText) {
-        putFile("small.wkg", "");
+        putFile("small.wkg", std::string(std::size_t{105} * 4 * NXY, '\0'));
         std::istringstream keyboard(keyboardText);
         std::ostringstream screen;
         Console console(keyboard, screen);

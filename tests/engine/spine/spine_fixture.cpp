@@ -44,8 +44,8 @@ RunResult SpineTest::runEngine(const std::string& answers) {
     return result;
 }
 
-RunResult SpineTest::runProgram(const std::string& answers) {
-    const fs::path program = fs::path(SUITE_BINARY_DIR) / "sheetmodel";
+RunResult SpineTest::runProgram(const std::string& answers, const std::string& name) {
+    const fs::path program = fs::path(SUITE_BINARY_DIR) / name;
     putFile("answers.txt", answers);
     const pid_t pid = fork();
     if (pid < 0) throw std::runtime_error("fork failed");

@@ -30,8 +30,8 @@ protected:
 
     // Runs the engine in-process on the answers; the files land in the test's folder.
     RunResult runEngine(const std::string& answers);
-    // Runs the real program with the answers on its standard input.
-    RunResult runProgram(const std::string& answers);
+    // Runs the real program (or another program of the suite) with the answers on its standard input.
+    RunResult runProgram(const std::string& answers, const std::string& program = "sheetmodel");
 
     void putFile(const fs::path& file, const std::string& text) const;
     std::string contents(const fs::path& file) const;

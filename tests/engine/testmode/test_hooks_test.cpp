@@ -39,10 +39,11 @@ constexpr float kA0 = 3.2f, kRadius = 4000.0f, kSnorm = 10.0f, kPeriod = 100.0f;
 
 class TestHooksTest : public SpineTest {
 protected:
-    // The set-up phase of a TEST run (NBSTEP = -1: no kernel step), the run kept for the hooks.
+    // The set-up phase of a TEST run (NBSTEP = -1: no kernel step, on a kernel file of zeros of
+    // the grid's size, used unchecked), the run kept for the hooks.
     void setUp(const std::string& deck) {
         putFile("t.dat", deck);
-        putFile("t.wkg", "");
+        putFile("t.wkg", std::string(std::size_t{105} * 4 * NX * NY, '\0'));
         run_ = std::make_unique<SheetRun>(console_, NX, NY);
         SheetRun& run = *run_;
         run.params.DATAFN.assign("t.dat");

@@ -1,0 +1,269 @@
+// Accuracy study of the modelling program on a conductive block, in plane-wave mode
+// (polarization X) and in electric-dipole mode: the effect of the grid's margin (cells of the
+// normal conductance added on every side) and the convergence of the fields as the cells are
+// halved from 2 km to 1 km, 0.5 km and 0.25 km.
+//
+// The model: a 64 km × 64 km region of a 10 S sheet holding a 16 km × 16 km block of 200 S,
+// over 10 km of 0.01 S/m and 30 km of 0.001 S/m on a 0.1 S/m half-space; T = 10 s; the magnetic
+// field 100 m above the sheet. The dipole is an x-directed current of 1 A/m spread over a 2 km
+// square six 2 km cells beside the block (moment 4·10⁶ A·m), on finer grids the same square
+// made of several dipole cells, so that every run has the same source. Fields are compared on
+// the 2 km cells (finer cells averaged onto them, which is exact for cell averages); in dipole
+// mode over the cells three and more 2 km cells from the source square.
+//
+// Each figure is the largest change of one component over the compared cells as a share of that
+// component's largest value there. Runs go through the program's own dialogue in a folder under
+// the system's temporary folder, which is removed at the end. Usage: accuracy_study_bench
+// [--no-fine] (--no-fine leaves out the 0.5 km and 0.25 km runs).
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <complex>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <unistd.h>
+
+#include "common/work_file.hpp"
+#include "engine/sheetmodel.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using cfloat = std::complex<float>;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kCoarseCells = 32;          // 2 km cells across the region
+constexpr int kBlockFirst = 13, kBlockLast = 20;  // the block, in 2 km cells
+constexpr int kSourceI = 7, kSourceJ = 16;        // the source square, in 2 km cells
+constexpr std::array<const char*, 5> kNames{"Ex", "Ey", "Hx", "Hy", "Hz"};
+
+enum class Mode { planeWave, dipole };
+const char* mode_name(Mode m) { return m == Mode::planeWave ? "plane wave X" : "electric dipole"; }
+
+struct Run {
+    Mode mode;
+    int refine;  // fine cells per 2 km cell: 1, 2, 4
+    int marginX = 0, marginY = 0;  // normal cells added on both sides along x and along y, in 2 km cells
+};
+
+// The five fields on the run's grid (y fastest), cut to the region and averaged onto the 2 km cells.
+struct Fields {
+    std::array<std::vector<cfloat>, 5> c;
+    cfloat at(int component, int i, int j) const {
+        return c[component][static_cast<std::size_t>((i - 1) * kCoarseCells + j - 1)];
+    }
+};
+
+std::string deck(const Run& r) {
+    const int n = kCoarseCells * r.refine;
+    const float h = 2000.0f / static_cast<float>(r.refine);
+    std::ostringstream d;
+    d << "Block accuracy study\n&GEN_DESCRIPTION ILN=" << n << ", JLN=" << n << ", DX=" << h << ", DY=" << h
+      << " &END\n&EMBED_STRUCTURE NLAYER=3, DZ=0., 10000., 30000., SIGMA=0., 0.01, 0.001, 0.1 &END\n"
+      << "&INHOM_COND_LAYER IND_IN=1, DZ0=0., SMLT=1., SNRM=10., SMIN=1., SMAX=1000.";
+    if (r.mode == Mode::dipole) {
+        const int count = r.refine * r.refine;
+        d << ", NS_DPL=" << count << ", AJSMLT=1., ZRECV=-100., IS_DPL=";
+        for (int a = 0; a < r.refine; ++a)
+            for (int b = 0; b < r.refine; ++b) d << (kSourceI - 1) * r.refine + a + 1 << ",";
+        d << " JS_DPL=";
+        for (int a = 0; a < r.refine; ++a)
+            for (int b = 0; b < r.refine; ++b) d << (kSourceJ - 1) * r.refine + b + 1 << ",";
+        d << " RE_PX=";
+        for (int k = 0; k < count; ++k) d << "1.,";
+    } else {
+        d << ", ZRECV=-100.";
+    }
+    d << " &END\n";
+    for (int i = 1; i <= n; ++i) {
+        for (int j = 1; j <= n; ++j) {
+            const int ci = (i - 1) / r.refine + 1, cj = (j - 1) / r.refine + 1;
+            const bool inside = ci >= kBlockFirst && ci <= kBlockLast && cj >= kBlockFirst && cj <= kBlockLast;
+            d << (inside ? "200. " : "10. ");
+        }
+        d << "\n";
+    }
+    return d.str();
+}
+
+int grid_nx(const Run& r) { return (kCoarseCells + 2 * r.marginX) * r.refine; }
+int grid_ny(const Run& r) { return (kCoarseCells + 2 * r.marginY) * r.refine; }
+
+std::string answers(const Run& r) {
+    std::string a = std::to_string(grid_nx(r)) + " " + std::to_string(grid_ny(r)) + "\ndummy\nmodel.dat\nstudy\nstudy\nintl" +
+                    (r.mode == Mode::dipole ? "edip" : "locl") + "\n0\n1.e-6 300\n10.\n";
+    return r.mode == Mode::dipole ? a : a + "x\n";
+}
+
+std::vector<float> read_words(const fs::path& file, std::int32_t record, std::size_t count, std::size_t word) {
+    std::ifstream in(file, std::ios::binary);
+    in.seekg(static_cast<std::streamoff>((record - 1) * 4096 + word * 4));
+    std::vector<float> v(count);
+    in.read(reinterpret_cast<char*>(v.data()), static_cast<std::streamsize>(count * 4));
+    if (!in) throw std::runtime_error("short work file");
+    return v;
+}
+
+Fields run_model(const Run& r, const fs::path& folder) {
+    fs::current_path(folder);
+    std::ofstream(folder / "model.dat") << deck(r);
+    std::istringstream keyboard(answers(r));
+    std::ostringstream screen;
+    const Clock::time_point start = Clock::now();
+    sheet::engine::run_sheetmodel(keyboard, screen);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const int nx = grid_nx(r), ny = grid_ny(r);
+    const std::size_t cells = static_cast<std::size_t>(nx) * ny;
+    const sheet::WorkFilePlan w = sheet::recordPlan(static_cast<std::int32_t>(cells)).work;
+    const std::array<std::int32_t, 5> records{w.totalEx, w.totalEy, w.totalHx, w.totalHy, w.totalHz};
+    Fields f;
+    const int firstI = r.marginX * r.refine, firstJ = r.marginY * r.refine;  // grid cells before the region
+    const float share = 1.0f / static_cast<float>(r.refine * r.refine);
+    for (std::size_t k = 0; k < 5; ++k) {
+        const std::vector<float> re = read_words(folder / "study.wkf", records[k], cells, 0);
+        const std::vector<float> im = read_words(folder / "study.wkf", records[k], cells, cells);
+        f.c[k].assign(kCoarseCells * kCoarseCells, 0.0f);
+        for (int i = 0; i < kCoarseCells * r.refine; ++i)
+            for (int j = 0; j < kCoarseCells * r.refine; ++j) {
+                const std::size_t e = static_cast<std::size_t>((firstI + i) * ny + firstJ + j);
+                f.c[k][static_cast<std::size_t>((i / r.refine) * kCoarseCells + j / r.refine)] +=
+                    share * cfloat(re[e], im[e]);
+            }
+    }
+    std::printf("  %-15s %4.2f km cells, margin %2d/%2d km: %3d x %-3d grid, %6.1f s\n", mode_name(r.mode),
+                2.0 / r.refine, 2 * r.marginX, 2 * r.marginY, nx, ny, seconds);
+    std::fflush(stdout);
+    return f;
+}
+
+bool compared(Mode mode, int i, int j) {
+    return mode == Mode::planeWave || std::max(std::abs(i - kSourceI), std::abs(j - kSourceJ)) >= 3;
+}
+
+// The largest |a − b| of each component over the compared cells, as a share of b's largest value.
+std::array<double, 5> change(Mode mode, const Fields& a, const Fields& b) {
+    std::array<double, 5> out{};
+    for (int c = 0; c < 5; ++c) {
+        double largest = 0.0, worst = 0.0;
+        for (int i = 1; i <= kCoarseCells; ++i)
+            for (int j = 1; j <= kCoarseCells; ++j) {
+                if (!compared(mode, i, j)) continue;
+                largest = std::max(largest, double{std::abs(b.at(c, i, j))});
+                worst = std::max(worst, double{std::abs(a.at(c, i, j) - b.at(c, i, j))});
+            }
+        out[c] = worst / largest;
+    }
+    return out;
+}
+
+double worst_of(const std::array<double, 5>& v) { return *std::max_element(v.begin(), v.end()); }
+
+void print_row(const char* label, const std::array<double, 5>& v) {
+    std::printf("  %-28s", label);
+    for (double x : v) std::printf(" %8.3f%%", 100.0 * x);
+    std::printf("  | worst %7.3f%%\n", 100.0 * worst_of(v));
+}
+
+void print_head() {
+    std::printf("  %-28s", "");
+    for (const char* n : kNames) std::printf(" %9s", n);
+    std::printf("\n");
+}
+
+// Margins along x / y in 2 km cells; the grid's cell count must stay a multiple of 512, so
+// square margins come in steps of 16 cells and the smaller ones pad x less than y.
+void margin_study(Mode mode, const fs::path& folder) {
+    std::printf("\nMargin, %s (2 km cells; against a margin of 96 km on every side):\n", mode_name(mode));
+    const std::array<std::array<int, 2>, 6> margins{{{0, 0}, {4, 16}, {8, 16}, {16, 16}, {32, 32}, {48, 48}}};
+    std::vector<Fields> f;
+    for (const auto& [mx, my] : margins) f.push_back(run_model({mode, 1, mx, my}, folder));
+    print_head();
+    for (std::size_t k = 0; k + 1 < margins.size(); ++k) {
+        const std::string label =
+            "margin " + std::to_string(2 * margins[k][0]) + "/" + std::to_string(2 * margins[k][1]) + " km";
+        print_row(label.c_str(), change(mode, f[k], f.back()));
+    }
+}
+
+void print_values(const char* label, const std::array<double, 5>& v) {
+    std::printf("  %-28s", label);
+    for (double x : v) {
+        if (std::isfinite(x) && x > 0.0) std::printf(" %9.2f", x);
+        else std::printf(" %9s", "-");
+    }
+    std::printf("\n");
+}
+
+// Runs at 2, 1, 0.5 and 0.25 km cells (the last two left out without `fine`); the changes of
+// successive halvings, their observed order p = log2(change/next change), and from the finest
+// pair the error of f(h) = f + C·h^p at the finest but one cell size, change/(1 − 2^−p), and the
+// cell sizes that bring it to 1 % and 5 %.
+void convergence_study(Mode mode, bool fine, const fs::path& folder) {
+    std::printf("\nCell size, %s (no margin; changes on the 2 km cells):\n", mode_name(mode));
+    const std::vector<int> refinements = fine ? std::vector<int>{1, 2, 4, 8} : std::vector<int>{1, 2};
+    std::vector<Fields> f;
+    for (int r : refinements) f.push_back(run_model({mode, r}, folder));
+    print_head();
+    std::vector<std::array<double, 5>> changes;
+    for (std::size_t k = 0; k + 1 < f.size(); ++k) {
+        changes.push_back(change(mode, f[k], f[k + 1]));
+        char label[64];
+        std::snprintf(label, sizeof label, "%g km -> %g km", 2.0 / refinements[k], 2.0 / refinements[k + 1]);
+        print_row(label, changes.back());
+    }
+    for (std::size_t k = 0; k + 1 < changes.size(); ++k) {
+        std::array<double, 5> order{};
+        for (int c = 0; c < 5; ++c) order[c] = std::log2(changes[k][c] / changes[k + 1][c]);
+        char label[64];
+        std::snprintf(label, sizeof label, "order, %g/%g/%g km", 2.0 / refinements[k], 2.0 / refinements[k + 1],
+                      2.0 / refinements[k + 2]);
+        print_values(label, order);
+    }
+    if (changes.size() < 2) return;
+    const std::size_t last = changes.size() - 1;
+    const double h = 2.0 / refinements[last];
+    std::array<double, 5> error{}, for1{}, for5{};
+    for (int c = 0; c < 5; ++c) {
+        const double p = std::log2(changes[last - 1][c] / changes[last][c]);
+        error[c] = changes[last][c] / (1.0 - std::exp2(-p));
+        for1[c] = h * std::pow(0.01 / error[c], 1.0 / p);
+        for5[c] = h * std::pow(0.05 / error[c], 1.0 / p);
+    }
+    char label[64];
+    std::snprintf(label, sizeof label, "estimated error at %g km", h);
+    print_row(label, error);
+    print_values("cell size for 1 % (km)", for1);
+    print_values("cell size for 5 % (km)", for5);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const bool fine = !(argc > 1 && std::string_view(argv[1]) == "--no-fine");
+    const fs::path home = fs::current_path();
+    const fs::path folder = fs::temp_directory_path() / ("accuracy_study_" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    std::printf("Accuracy study: a 200 S block in a 10 S sheet, T = 10 s, runs:\n");
+    try {
+        for (Mode mode : {Mode::planeWave, Mode::dipole}) {
+            convergence_study(mode, fine, folder);
+            margin_study(mode, folder);
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "accuracy_study_bench: %s\n", e.what());
+        fs::current_path(home);
+        fs::remove_all(folder);
+        return 1;
+    }
+    fs::current_path(home);
+    fs::remove_all(folder);
+    return 0;
+}
