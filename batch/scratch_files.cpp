@@ -6,8 +6,8 @@
 #include <system_error>
 #include <vector>
 
-#include "common/edit_list.hpp"
 #include "common/errors.hpp"
+#include "common/file_open.hpp"
 
 namespace sheet::batch {
 
@@ -17,9 +17,7 @@ namespace fs = std::filesystem;
 
 [[noreturn]] void answer_file_error(const std::string& name, int code)
 {
-    static const fmt::EditList report("(3A,I5,A)");
-    throw FatalError(report.write({" <<<  File= ", name, "  IOstat=", code, " >>>"}) +
-                     "<<<  ANSWER_FILE open error  >>>");
+    throw FatalError(openFailureReport(name, code) + "<<<  ANSWER_FILE open error  >>>");
 }
 
 // Opens with the C library mode ("wx": create, must be new; "w": create or replace) and writes.

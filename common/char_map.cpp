@@ -89,10 +89,29 @@ std::int64_t mapValue(float a, float scale) {
     return std::lround(q);
 }
 
-fmt::Items ruleItems(int columns) {
-    fmt::Items items;
-    for (int c = 0; c < kMapColumns; ++c) items.emplace_back(c < columns ? "***" : "   ");
-    return items;
+// The edit lists of one layout: the head (items: rule, title, scale), the column indices, the
+// rule under them, and whether the rules fill all 42 columns.
+struct LayoutLists {
+    fmt::EditList head;
+    fmt::EditList indices;
+    bool fullRule;
+};
+
+const LayoutLists& layoutLists(MapLayout layout) {
+    static const LayoutLists postProcessing{
+        fmt::EditList("(3/,' ****',A,2/,' ',A20,'  SCALE=',1P,E14.6,2/)"),
+        fmt::EditList("('     ',42I3)"), true};
+    static const LayoutLists modelling{
+        fmt::EditList("(3/,' ****',A,3/,' ',A20,'     Scale=',1P,E14.6)"),
+        fmt::EditList("(2/,'     ',42I3)"), false};
+    return layout == MapLayout::Modelling ? modelling : postProcessing;
+}
+
+// "***" for each column of the window; blanks up to 42 columns for a full rule.
+std::string ruleText(int columns, bool fullRule) {
+    std::string rule(3 * static_cast<std::size_t>(columns), '*');
+    if (fullRule) rule.resize(3 * static_cast<std::size_t>(kMapColumns), ' ');
+    return rule;
 }
 
 }  // namespace
@@ -152,28 +171,25 @@ float mapScale(int NX, int NY, std::span<const float> A, const MapWindow& window
 }
 
 std::string formatMap(std::string_view title, int NX, int NY, std::span<const float> A,
-                      float SCALE, const MapWindow& window) {
+                      float SCALE, const MapWindow& window, MapLayout layout) {
     checkWindow(NX, NY, A, window);
-    static const fmt::EditList head("(3/,' ****',42A3,2/,' ',A20,'  SCALE=',1P,E14.6,2/)");
-    static const fmt::EditList indices("('     ',42I3)");
-    static const fmt::EditList rule("('    *',42A3)");
+    static const fmt::EditList rule("('    *',A)");
     static const fmt::EditList row("(' ',I3,'*',42I3)");
-    static const fmt::EditList closing("(' ****',42A3,3/)");
+    static const fmt::EditList closing("(' ****',A,3/)");
+    const LayoutLists& lists = layoutLists(layout);
 
     const int columns = window.columns();
-    const fmt::Items rules = ruleItems(columns);
-    fmt::Items headItems = rules;
+    const std::string rules = ruleText(columns, lists.fullRule);
     // The title is a 16-character text; a shorter one is padded on the right first, so that
     // the A20 item right-justifies the whole 16 columns.
     std::string title16(title.substr(0, std::min<std::size_t>(title.size(), kLabelWidth)));
     title16.resize(kLabelWidth, ' ');
-    headItems.emplace_back(title16);
-    headItems.emplace_back(SCALE);
 
     fmt::Items columnIndices;
     for (int c = 0, i = window.IMIN; c < columns; ++c, i += window.ISTEP) columnIndices.emplace_back(i);
 
-    std::string text = head.write(headItems) + indices.write(columnIndices) + rule.write(rules);
+    std::string text = lists.head.write({rules, title16, SCALE}) + lists.indices.write(columnIndices) +
+                       rule.write({rules});
     for (int r = 0, j = window.JMIN; r < window.rows(); ++r, j += window.JSTEP) {
         fmt::Items values{j};
         for (int c = 0, i = window.IMIN; c < columns; ++c, i += window.ISTEP) {
@@ -181,13 +197,13 @@ std::string formatMap(std::string_view title, int NX, int NY, std::span<const fl
         }
         text += row.write(values);
     }
-    return text + closing.write(rules);
+    return text + closing.write({rules});
 }
 
 void PRINT_MAP(int mode, int NX, int NY, std::string_view title, std::span<const float> A,
-               float& SCALE, const MapWindow& window, std::ostream& out) {
+               float& SCALE, const MapWindow& window, std::ostream& out, MapLayout layout) {
     if (mode <= 0) SCALE = mapScale(NX, NY, A, window);
-    out << formatMap(title, NX, NY, A, SCALE, window);
+    out << formatMap(title, NX, NY, A, SCALE, window, layout);
 }
 
 }  // namespace sheet

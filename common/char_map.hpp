@@ -38,15 +38,28 @@ std::string DYN_RANGE(std::span<float> A, int n);
 // scale so that it prints as positive numbers.
 float mapScale(int NX, int NY, std::span<const float> A, const MapWindow& window);
 
+// The two layouts of a map's head and rules. Both print the title right-justified in 20 columns,
+// the scale, the column indices and one line per window row.
+enum class MapLayout {
+    // The post-processing programs' reports: rules of 42 columns (blank past the window's last
+    // column) and "  SCALE=".
+    PostProcessing,
+    // The modelling program's report: rules as long as the window is wide and "     Scale=",
+    // with two more empty lines before the title and before the indices.
+    Modelling,
+};
+
 // The map text: head with the title right-justified in 20 columns and SCALE, the column indices,
 // one line per window row with A(j, i) / SCALE rounded half away from zero (asterisks when it
 // does not fit 3 columns), and the closing rule. At most 42 columns fit on a line.
 std::string formatMap(std::string_view title, int NX, int NY, std::span<const float> A,
-                      float SCALE, const MapWindow& window);
+                      float SCALE, const MapWindow& window,
+                      MapLayout layout = MapLayout::PostProcessing);
 
 // Writes the map of A to `out`. With mode <= 0 the scale is computed (mapScale) and returned in
 // SCALE; with mode > 0 the given SCALE is used.
 void PRINT_MAP(int mode, int NX, int NY, std::string_view title, std::span<const float> A,
-               float& SCALE, const MapWindow& window, std::ostream& out);
+               float& SCALE, const MapWindow& window, std::ostream& out,
+               MapLayout layout = MapLayout::PostProcessing);
 
 }  // namespace sheet

@@ -40,11 +40,9 @@ int probeWritable(const std::string& path) {
 // The errno of a stream open that failed after a successful probe.
 int streamOpenError() { return errno != 0 ? errno : EIO; }
 
-// " <<<  File= " name "  IOstat=" code " >>>", then the ending message.
+// The one-line report, then the ending message.
 [[noreturn]] void failOneLine(const NameField& name, int code, std::string_view ending) {
-    static const fmt::EditList report("(3A,I5,A)");
-    throw FatalError(report.write({" <<<  File= ", name.field(), "  IOstat=", code, " >>>"}) +
-                     std::string(ending));
+    throw FatalError(openFailureReport(name.field(), code) + std::string(ending));
 }
 
 // " <<<  File= " name, then on a new line "      IOstat=" code, then the ending message.
@@ -88,6 +86,11 @@ bool selectSpecialTarget(PrintStream& stream, NameField& name) {
 }
 
 }  // namespace
+
+std::string openFailureReport(std::string_view name, int code) {
+    static const fmt::EditList report("(3A,I5,A)");
+    return report.write({" <<<  File= ", std::string(name), "  IOstat=", code, " >>>"});
+}
 
 void OPEN_PRNT(PrintStream& stream, NameField& name, PrintFileRule rule) {
     if (selectSpecialTarget(stream, name)) return;

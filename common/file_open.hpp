@@ -5,6 +5,7 @@
 #pragma once
 #include <fstream>
 #include <string>
+#include <string_view>
 
 #include "common/name_field.hpp"
 #include "common/print_stream.hpp"
@@ -20,6 +21,11 @@ enum class PrintFileRule {
     // Report (3A,I5,A), ending "<<<  PRNT_FILE open error  >>>".
     Replace,
 };
+
+// The one-line report of a file that could not be opened, (3A,I5,A):
+// " <<<  File= " name "  IOstat=" code " >>>", with the name as given (a name field in its full
+// width) and the system's error number. It ends with its line end.
+std::string openFailureReport(std::string_view name, int code);
 
 // Opens the report. A terminal name selects the screen; "DUMMY" in any case (without an
 // extension) selects the discarding sink; any other name gets the default extension ".PRN"

@@ -5,26 +5,33 @@
 #include <exception>
 #include <iostream>
 #include <span>
+#include <utility>
 
 #include "common/command_line.hpp"
 #include "common/errors.hpp"
 
 namespace sheet {
 
+// The edge on given streams (the tests run a program's procedure through it in-process).
 template <class Procedure>
-int run_program(Procedure&& procedure) {
+int run_program(std::istream& in, std::ostream& out, Procedure&& procedure) {
     try {
-        procedure(std::cin, std::cout);
+        procedure(in, out);
     } catch (const FatalError& error) {
-        if (!error.message().empty()) std::cout << error.message() << '\n';
-        std::cout.flush();
+        if (!error.message().empty()) out << error.message() << '\n';
+        out.flush();
         return error.status();
     } catch (const std::exception& error) {
-        std::cout << "<<<  Internal error: " << error.what() << "  >>>\n" << std::flush;
+        out << "<<<  Internal error: " << error.what() << "  >>>\n" << std::flush;
         return 2;
     }
-    std::cout.flush();
+    out.flush();
     return 0;
+}
+
+template <class Procedure>
+int run_program(Procedure&& procedure) {
+    return run_program(std::cin, std::cout, std::forward<Procedure>(procedure));
 }
 
 // The main of a dialogue program: --help, --version and usage errors first; then the

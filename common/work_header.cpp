@@ -1,5 +1,6 @@
 #include "common/work_header.hpp"
 
+#include <algorithm>
 #include <span>
 
 #include "common/edit_list.hpp"
@@ -9,16 +10,30 @@ namespace sheet {
 
 namespace {
 
-// Items 1-31 of the header record, columns 1-5025.
-constexpr std::string_view kHeaderList =
-    "(A16,A80,E12.5,A1,2I4,I5,3E10.3,I4,23E12.5,23E12.5,2I4,E12.5,I4,64I4,64I4,64E12.5,I4,"
+// Items 1-7 of the header record, columns 1-152. NXY (I5) goes through its text (A5), so that a
+// field that holds no number does not stop the items after it from being read.
+constexpr std::string_view kHeaderStartList = "(A16,A80,E12.5,A1,2I4,A5,3E10.3)";
+constexpr std::size_t kHeaderStartLength = 152;
+// Items 8-31, columns 153-5025.
+constexpr std::string_view kHeaderRestList =
+    "(I4,23E12.5,23E12.5,2I4,E12.5,I4,64I4,64I4,64E12.5,I4,"
     "64A20,64E12.5,64E12.5,2E12.5,A4,A4,2I4,3I5,3E12.5,2D12.5,2D12.5,2E12.5,2E12.5,F6.1)";
 
 // Three slots of (3I6,4E12.5), columns 1-198.
 constexpr std::string_view kIterationList = "(3I6,4E12.5,3I6,4E12.5,3I6,4E12.5)";
 
-const fmt::EditList& headerList() {
-    static const fmt::EditList list(kHeaderList);
+const fmt::EditList& headerStartList() {
+    static const fmt::EditList list(kHeaderStartList);
+    return list;
+}
+
+const fmt::EditList& headerRestList() {
+    static const fmt::EditList list(kHeaderRestList);
+    return list;
+}
+
+const fmt::EditList& nxyField() {
+    static const fmt::EditList list("(I5)");
     return list;
 }
 
@@ -27,10 +42,16 @@ const fmt::EditList& iterationList() {
     return list;
 }
 
-// The one record an edit list writes, without its line end, padded with blanks to `length`.
-std::string paddedRecord(const fmt::EditList& list, const fmt::Items& items, std::size_t length) {
+// The one record an edit list writes, without its line end.
+std::string record(const fmt::EditList& list, const fmt::Items& items) {
     std::string text = list.write(items);
     if (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
+}
+
+// The one record an edit list writes, without its line end, padded with blanks to `length`.
+std::string paddedRecord(const fmt::EditList& list, const fmt::Items& items, std::size_t length) {
+    std::string text = record(list, items);
     text.resize(length, ' ');
     return text;
 }
@@ -101,9 +122,10 @@ std::string trimmedTag(std::string_view creatorTag) {
 }
 
 std::string formatHeader(const WorkHeader& h) {
-    fmt::Items items{fixedWidth(h.creatorTag, 16), fixedWidth(h.title, 80), h.T,
-                     std::string(1, h.polarization), h.NX, h.NY, h.NXY, h.DX, h.DY, h.DXDY,
-                     h.NLAYER};
+    const std::string start = record(
+        headerStartList(), {fixedWidth(h.creatorTag, 16), fixedWidth(h.title, 80), h.T, std::string(1, h.polarization),
+                            h.NX, h.NY, record(nxyField(), {h.NXY}), h.DX, h.DY, h.DXDY});
+    fmt::Items items{h.NLAYER};
     appendAll(items, h.DZ);
     appendAll(items, h.SIGMA);
     items.insert(items.end(), {h.sheetCount, h.sheetIndex, h.ZRECV, h.NS_DPL});
@@ -123,12 +145,14 @@ std::string formatHeader(const WorkHeader& h) {
     appendComplex(items, h.Lambda0Single);
     appendAll(items, h.testValues);
     items.emplace_back(h.polarizationAngle);
-    return paddedRecord(headerList(), items, kHeaderLength);
+    std::string text = start + record(headerRestList(), items);
+    text.resize(kHeaderLength, ' ');
+    return text;
 }
 
-WorkHeader parseHeader(std::string_view text) {
-    ValueCursor in(headerList().read(text));
-    WorkHeader h;
+WorkHead parseHeaderStart(std::string_view text) {
+    ValueCursor in(headerStartList().read(text));
+    WorkHead h;
     h.creatorTag = in.text();
     h.title = in.text();
     h.T = in.real4();
@@ -136,10 +160,22 @@ WorkHeader parseHeader(std::string_view text) {
     h.polarization = polarization.empty() ? ' ' : polarization[0];
     h.NX = in.integer();
     h.NY = in.integer();
-    h.NXY = in.integer();
+    try {
+        h.NXY = static_cast<std::int32_t>(nxyField().read(in.text()).at(0).integer);
+    } catch (const fmt::FormatReadError&) {
+        h.NXY = -1;
+    }
     h.DX = in.real4();
     h.DY = in.real4();
     h.DXDY = in.real4();
+    return h;
+}
+
+WorkHeader parseHeader(std::string_view text) {
+    WorkHeader h;
+    static_cast<WorkHead&>(h) = parseHeaderStart(text);
+    if (h.NXY < 0) throw fmt::FormatReadError("the header's NXY holds no number");
+    ValueCursor in(headerRestList().read(text.substr(std::min(text.size(), kHeaderStartLength))));
     h.NLAYER = in.integer();
     in.reals(h.DZ);
     in.reals(h.SIGMA);

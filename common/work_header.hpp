@@ -11,28 +11,31 @@
 #include <string>
 #include <string_view>
 
+#include "common/limits.hpp"
 #include "common/record_store.hpp"
 
 namespace sheet {
 
 inline constexpr std::size_t kHeaderLength = 8192;
-inline constexpr int kMaxLayers = 23;       // DZ(1..23), SIGMA(1..23); DZ(1) = DZ0, SIGMA(1) = 0
-inline constexpr int kMaxDipoles = 64;
-inline constexpr int kMaxHeaderPoints = 64;
 
-// Items 1 to 31 of the header record, in order. Texts are written left-justified in their
-// fields (cut or padded with blanks on the right); parsed texts have their full field width.
-struct WorkHeader {
+// Items 1 to 7 of the header record, columns 1-152: what identifies the model, its period and
+// its grid. Texts are written left-justified in their fields (cut or padded with blanks on the
+// right); parsed texts have their full field width.
+struct WorkHead {
     std::string creatorTag = " QX-PROG        ";          //  1 A16
     std::string title;                                    //  2 A80
     float T = 0.0f;                                       //  3 E12.5 period
     char polarization = ' ';                              //  4 A1 'X','Y','A','R','E','M','T'
     std::int32_t NX = 0, NY = 0;                          //  5 2I4
-    std::int32_t NXY = 0;                                 //  6 I5
+    std::int32_t NXY = 0;                                 //  6 I5; parsed: -1 when no number
     float DX = 0.0f, DY = 0.0f, DXDY = 0.0f;              //  7 3E10.3
+};
+
+// Items 1 to 31 of the header record, in order.
+struct WorkHeader : WorkHead {
     std::int32_t NLAYER = 0;                              //  8 I4
-    std::array<float, kMaxLayers> DZ{};                   //  9 23E12.5
-    std::array<float, kMaxLayers> SIGMA{};                // 10 23E12.5
+    std::array<float, kLayerEntries> DZ{};                //  9 23E12.5 DZ(1) = DZ0
+    std::array<float, kLayerEntries> SIGMA{};             // 10 23E12.5 SIGMA(1) = 0
     std::int32_t sheetCount = 1, sheetIndex = 0;          // 11 2I4
     float ZRECV = 0.0f;                                   // 12 E12.5
     std::int32_t NS_DPL = 0;                              // 13 I4
@@ -40,9 +43,9 @@ struct WorkHeader {
     std::array<std::int32_t, kMaxDipoles> JS_DPL{};       // 15 64I4 grid y index
     std::array<float, kMaxDipoles> ZS_DPL{};              // 16 64E12.5 dipole levels
     std::int32_t NPOINT = 0;                              // 17 I4
-    std::array<std::string, kMaxHeaderPoints> pointName;  // 18 64A20
-    std::array<float, kMaxHeaderPoints> pointX{};         // 19 64E12.5 in grid cells
-    std::array<float, kMaxHeaderPoints> pointY{};         // 20 64E12.5 in grid cells
+    std::array<std::string, kMaxPoints> pointName;        // 18 64A20
+    std::array<float, kMaxPoints> pointX{};               // 19 64E12.5 in grid cells
+    std::array<float, kMaxPoints> pointY{};               // 20 64E12.5 in grid cells
     std::complex<float> Z;                                // 21 2E12.5
     std::string SYB = "    ";                             // 22 A4
     std::string SBL = "    ";                             // 23 A4
@@ -64,8 +67,12 @@ std::string trimmedTag(std::string_view creatorTag);
 
 // The 8192-character header text: items 1-31 through one edit list, padded with blanks.
 std::string formatHeader(const WorkHeader& header);
+// Parses items 1-7 of a header text (a shorter text reads as if padded with blanks). NXY is -1
+// when its field holds no number: a grid too large for it is written as asterisks. Throws
+// fmt::FormatReadError when another numeric item does not hold a number.
+WorkHead parseHeaderStart(std::string_view text);
 // Parses a header text (a shorter text reads as if padded with blanks). Throws
-// fmt::FormatReadError when a numeric item does not hold a number.
+// fmt::FormatReadError when a numeric item, NXY among them, does not hold a number.
 WorkHeader parseHeader(std::string_view text);
 
 // Transfers the header text as 2048 words at record 2. The read leaves blanks where the file

@@ -16,7 +16,6 @@ static_assert(sizeof(float) == 4);
 
 namespace {
 
-constexpr int kMaxLayerCount = kMaxLayers - 1;  // layers below the gap: DZ(2..23)
 constexpr std::int64_t kWordBytes = 4;
 
 // ---- sources ----------------------------------------------------------------------------------
@@ -210,37 +209,18 @@ std::int32_t blockRecord(Creator creator, ComplexBlock block, std::int32_t NXY) 
 }
 
 WorkHead parseWorkHead(std::string_view headerText, std::string_view name) {
-    // NXY is taken as text first: a grid too large for the limit may not fit its I5 field, and
-    // that is reported as a grid too large, not as a header that cannot be read.
-    static const fmt::EditList list("(A16,A80,E12.5,A1,2I4,A5,3E10.3)");
-    static const fmt::EditList nxyField("(I5)");
-    std::vector<fmt::ReadValue> v;
+    // A grid too large for the limit may not fit its NXY field: NXY then reads as -1 and is
+    // reported as a grid too large (checkWorkHead), not as a header that cannot be read.
     try {
-        v = list.read(headerText);
+        return parseHeaderStart(headerText);
     } catch (const fmt::FormatReadError&) {
         damagedHeader(name, "grid or period");
     }
-    WorkHead head;
-    head.creatorTag = v.at(0).text;
-    head.title = v.at(1).text;
-    head.T = v.at(2).real4;
-    head.polarization = v.at(3).text.empty() ? ' ' : v.at(3).text[0];
-    head.NX = static_cast<std::int32_t>(v.at(4).integer);
-    head.NY = static_cast<std::int32_t>(v.at(5).integer);
-    try {
-        head.NXY = static_cast<std::int32_t>(nxyField.read(v.at(6).text).at(0).integer);
-    } catch (const fmt::FormatReadError&) {
-        head.NXY = -1;  // checked with the grid
-    }
-    head.DX = v.at(7).real4;
-    head.DY = v.at(8).real4;
-    head.DXDY = v.at(9).real4;
-    return head;
 }
 
 void checkWorkHead(const WorkHead& h, std::string_view name) {
     // I4 fields hold at most 9999 in magnitude, so the product cannot overflow.
-    if (h.NX * h.NY > kMaxGridCells) {
+    if (h.NX * h.NY > NXY_MAX) {
         failFor(name, WorkFault::GridTooLarge,
                 "grid of " + std::to_string(h.NX) + " x " + std::to_string(h.NY) + " cells is too large");
     }
@@ -251,10 +231,10 @@ void checkWorkHead(const WorkHead& h, std::string_view name) {
 
 void checkWorkHeader(const WorkHeader& h, std::string_view name) {
     if (!headerRealsFinite(h)) damagedHeader(name, "a real is NaN or infinite");
-    if (h.NLAYER < 1 || h.NLAYER > kMaxLayerCount) damagedHeader(name, "NLAYER");
-    if (h.sheetCount < 1 || h.sheetCount > kMaxLayers) damagedHeader(name, "number of sheets");
+    if (h.NLAYER < 1 || h.NLAYER > kMaxLayers) damagedHeader(name, "NLAYER");
+    if (h.sheetCount < 1 || h.sheetCount > kLayerEntries) damagedHeader(name, "number of sheets");
     if (h.NS_DPL < 0 || h.NS_DPL > kMaxDipoles || !dipolesInsideGrid(h)) damagedHeader(name, "dipole cells");
-    if (h.NPOINT < 0 || h.NPOINT > kMaxHeaderPoints) damagedHeader(name, "NPOINT");
+    if (h.NPOINT < 0 || h.NPOINT > kMaxPoints) damagedHeader(name, "NPOINT");
 }
 
 SourceMode sourceMode(const WorkHeader& header) {

@@ -33,9 +33,6 @@
 
 namespace sheet {
 
-// The largest grid (NX * NY) a work file may hold.
-inline constexpr std::int32_t kMaxGridCells = 65536;
-
 // The status word of a work file whose output step has run.
 inline constexpr int kCompleteStatus = 3;
 
@@ -45,7 +42,7 @@ enum class WorkFault {
     NotComplete,     // the status word is not "   3": the output step has not run
     Truncated,       // the file ends before a record that is read
     Damaged,         // a header or iteration-state item holds no number, or a value no run writes
-    GridTooLarge,    // NX * NY beyond kMaxGridCells
+    GridTooLarge,    // NX * NY beyond NXY_MAX
     UnknownCreator,  // the creator tag names no modelling program whose record plan is known
     NotFinite,       // a plane holds NaN or infinity
 };
@@ -110,21 +107,10 @@ struct ComplexPlane {
     std::vector<float> im;
 };
 
-// Items 1-7 of the header record: what identifies the model, its period and grid.
-struct WorkHead {
-    std::string creatorTag;  // 16 characters
-    std::string title;       // 80 characters
-    float T = 0.0f;
-    char polarization = ' ';  // as written: 'X', 'Y', 'A', 'R', 'E', 'M', 'T'
-    std::int32_t NX = 0, NY = 0;
-    std::int32_t NXY = 0;  // -1 when its field holds no number
-    float DX = 0.0f, DY = 0.0f, DXDY = 0.0f;
-};
-
-// Parses items 1-7 of a header text. Throws WorkFileError (Damaged) when an item other than NXY
-// holds no number; `name` is the file's name for the message.
+// Parses items 1-7 of a header text (parseHeaderStart). Throws WorkFileError (Damaged) when an
+// item other than NXY holds no number; `name` is the file's name for the message.
 WorkHead parseWorkHead(std::string_view headerText, std::string_view name);
-// Checks items 1-7: GridTooLarge when NX * NY > kMaxGridCells; Damaged when NX or NY is below 1,
+// Checks items 1-7: GridTooLarge when NX * NY > NXY_MAX; Damaged when NX or NY is below 1,
 // NXY is not NX * NY, or T, DX or DY is not a finite positive number.
 void checkWorkHead(const WorkHead& head, std::string_view name);
 // Checks the whole header beyond items 1-7: Damaged when a real is NaN or infinite, NLAYER is

@@ -5,6 +5,7 @@
 
 #include "common/edit_list.hpp"
 #include "common/errors.hpp"
+#include "common/file_open.hpp"
 #include "diagram/diagram_messages.hpp"
 
 namespace sheet::diagram {
@@ -18,10 +19,7 @@ RecordStore open_store(const NameField& name, StoreNameRule rule)
 {
     RecordStore store(rule);
     if (store.open('t', name.field()) != RecordStore::kOk) {
-        static const fmt::EditList report("(3A,I5,A)");
-        throw FatalError(
-            report.write({" <<<  File= ", name.field(), "  IOstat=", store.lastError(), " >>>"}) +
-            std::string(message::kNotExecuted));
+        throw FatalError(openFailureReport(name.field(), store.lastError()) + std::string(message::kNotExecuted));
     }
     return store;
 }

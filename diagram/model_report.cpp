@@ -110,7 +110,7 @@ std::vector<float> sheet_depths(const WorkHeader& h, int sheets)
     float depth = 0.0F;
     for (int L = 0; L < sheets; ++L) {
         depths.push_back(depth);
-        depth += h.DZ[static_cast<std::size_t>(std::min(L, kMaxLayers - 1))];
+        depth += h.DZ[static_cast<std::size_t>(std::min(L, kLayerEntries - 1))];
     }
     return depths;
 }

@@ -12,7 +12,7 @@ namespace sheet::diagram {
 
 namespace {
 
-constexpr std::size_t kListed = kMaxPoints;
+constexpr std::size_t kListed = kMaxDiagramPoints;
 
 [[noreturn]] void fail(std::string_view message) { throw FatalError(std::string(message)); }
 
@@ -100,7 +100,7 @@ std::size_t base_point_index(int NBASE, std::size_t count)
 std::string cut_note()
 {
     static const fmt::EditList note("(/,A,I5,A)");
-    return note.write({" <<< Only first  ", kMaxPoints, "  points are processed in one run."});
+    return note.write({" <<< Only first  ", kMaxDiagramPoints, "  points are processed in one run."});
 }
 
 }  // namespace sheet::diagram

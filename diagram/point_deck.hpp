@@ -8,7 +8,7 @@
 
 namespace sheet::diagram {
 
-inline constexpr int kMaxPoints = 1024;
+inline constexpr int kMaxDiagramPoints = 1024;
 inline constexpr std::size_t kPointNameLength = 20;
 
 // The members of OUTPUT_POINTS with their defaults.
@@ -35,11 +35,11 @@ struct OutputPoint {
 
 struct PointList {
     std::vector<OutputPoint> points;
-    bool cut = false;  // the listed and generated points were more than kMaxPoints
+    bool cut = false;  // the listed and generated points were more than kMaxDiagramPoints
 };
 
 // The NDIAG listed points followed by the generated array (columns outer, rows inner), cut at
-// kMaxPoints. IDS or JDS not above 0 count as 1. Throws FatalError for NDIAG < 0.
+// kMaxDiagramPoints. IDS or JDS not above 0 count as 1. Throws FatalError for NDIAG < 0.
 PointList point_list(const PointDeck& deck);
 
 // Every point must lie on the NX by NY grid; checked point by point in list order, the column

@@ -34,8 +34,7 @@ std::string fold_known(std::string text, std::initializer_list<std::string_view>
 
 // The failed open of a store file: the report of the input deck's layout, with its own ending.
 [[noreturn]] void store_open_error(const NameField& name, int code, std::string_view ending) {
-    static const fmt::EditList report("(3A,I5,A)");
-    throw FatalError(report.write({" <<<  File= ", name.field(), "  IOstat=", code, " >>>"}) + std::string(ending));
+    throw FatalError(openFailureReport(name.field(), code) + std::string(ending));
 }
 
 // The deck of a new model, opened before any output.

@@ -6,6 +6,7 @@
 
 #include "common/errors.hpp"
 #include "common/group_input.hpp"
+#include "common/limits.hpp"
 #include "common/number_text.hpp"
 
 namespace sheet::engine {
@@ -25,7 +26,7 @@ std::span<T> all(std::array<T, N>& a) {
 constexpr double kMinCellSize = 1e-3;        // m
 constexpr double kMaxCellSize = 1e6;         // m: 256 cells of 1000 km span the earth
 constexpr double kMaxLength = 1e7;           // m: no layer, gap or level is deeper than the earth's radius
-constexpr double kMaxPointOffset = 65536.0;  // cells: no grid is larger
+constexpr double kMaxPointOffset = NXY_MAX;  // cells: no grid is larger
 constexpr double kMinConductivity = 1e-8;    // S/m: more resistive than any rock of a conducting layer
 constexpr double kMaxConductivity = 1e8;     // S/m: above copper
 constexpr double kMaxSheetConductance = 1e8; // S: a metre of copper

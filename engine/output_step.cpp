@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 
+#include "common/char_map.hpp"
 #include "engine/edip_sources.hpp"
 #include "engine/fft/transpose.hpp"
-#include "engine/field_map.hpp"
 #include "engine/output_fields.hpp"
 #include "engine/solver_operator.hpp"
 #include "engine/solver_planes.hpp"
@@ -31,7 +31,8 @@ struct MapPair {
 };
 
 void print_map(SheetRun& run, int mode, std::string_view label, std::span<const float> plane, float& scale) {
-    print_field_map(mode, run.model.NX, run.model.NY, label, plane, scale, run.printWindow, run.print.out());
+    PRINT_MAP(mode, run.model.NX, run.model.NY, label, plane, scale, run.printWindow, run.print.out(),
+              MapLayout::Modelling);
 }
 
 void print_pair(SheetRun& run, FieldMaps& maps, MapPair pair, fft::ConstPlaneView field) {

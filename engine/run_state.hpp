@@ -12,6 +12,7 @@
 
 #include "common/char_map.hpp"
 #include "common/console.hpp"
+#include "common/limits.hpp"
 #include "common/name_field.hpp"
 #include "common/print_stream.hpp"
 #include "common/record_store.hpp"
@@ -24,11 +25,6 @@
 
 namespace sheet::engine {
 
-inline constexpr std::int32_t NXY_MAX = 65536;
-inline constexpr int kMaxLayers = 22;      // NLAYER = 1..22; DZ and SIGMA hold 23 entries
-inline constexpr int kLayerEntries = 23;
-inline constexpr int kMaxPoints = 64;
-inline constexpr int kMaxDipoles = 64;
 inline constexpr std::size_t kTitleWidth = 80;
 inline constexpr std::size_t kPointNameWidth = 20;
 

@@ -1,8 +1,8 @@
 #include "engine/setup_phase.hpp"
 
+#include "common/char_map.hpp"
 #include "common/text_input.hpp"
 #include "engine/contrast.hpp"
-#include "engine/field_map.hpp"
 #include "engine/kernel_fingerprint.hpp"
 #include "engine/kernel_step.hpp"
 #include "engine/model_input.hpp"
@@ -64,8 +64,8 @@ void show_conductance_map(SheetRun& run) {
     std::span<float> S = run.pools.C(1);
     run.workPlanes().read(run.plan.work.conductance, S);
     float scale = run.model.SMLT;
-    print_field_map(1, run.model.NX, run.model.NY, "S0(x,y)         ", S, scale, run.screenWindow,
-                    run.console.screen());
+    PRINT_MAP(1, run.model.NX, run.model.NY, "S0(x,y)         ", S, scale, run.screenWindow, run.console.screen(),
+              MapLayout::Modelling);
     run.console.screen().flush();
 }
 

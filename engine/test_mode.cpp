@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "common/char_map.hpp"
 #include "common/errors.hpp"
-#include "engine/field_map.hpp"
 #include "engine/test_mode_fields.hpp"
 
 namespace sheet::engine {
@@ -25,7 +25,8 @@ void require_anomaly(float A0) {
 }
 
 void print_map(SheetRun& run, std::string_view label, std::span<const float> plane, float& scale) {
-    print_field_map(0, run.model.NX, run.model.NY, label, plane, scale, run.printWindow, run.print.out());
+    PRINT_MAP(0, run.model.NX, run.model.NY, label, plane, scale, run.printWindow, run.print.out(),
+              MapLayout::Modelling);
 }
 
 // The lines that stand for the maps of uniform reference planes: the label and the value that

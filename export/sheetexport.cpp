@@ -69,6 +69,18 @@ int run_sheetexport(std::span<const std::string> args, std::ostream& out, std::o
 {
     if (args.empty()) return usage_error(err, kProgram, "missing sub-command (see 'sheetexport --help')");
     const std::string& first = args.front();
+    if (first == "--help" || first == "--version" || first == "-h") {
+        // The words after it are checked as the other programs check theirs: an unknown option
+        // is a usage error, whatever comes first.
+        try {
+            const CommandLine rest = parse_command_line(args.subspan(1), {});
+            if (!rest.operands.empty()) {
+                return usage_error(err, kProgram, "unexpected argument '" + rest.operands.front() + "' (see 'sheetexport --help')");
+            }
+        } catch (const UsageError& error) {
+            return usage_error(err, kProgram, std::string(error.what()) + " (see 'sheetexport --help')");
+        }
+    }
     if (first == "--help" || first == "-h") {
         out << program_help();
         return 0;

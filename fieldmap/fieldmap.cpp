@@ -68,9 +68,7 @@ private:
         ADD_EXT(name, ".wkf");
         RecordStore store;
         if (store.open('t', name) != RecordStore::kOk) {
-            static const fmt::EditList report("(3A,I5,A)");
-            fail(ErrorSource::Dialogue, message::kCannotOpen,
-                 report.write({" <<<  File= ", name.field(), "  IOstat=", store.lastError(), " >>>"}));
+            fail(ErrorSource::Dialogue, message::kCannotOpen, openFailureReport(name.field(), store.lastError()));
         }
         workPath_ = store.fileName(name);
         work_.emplace(WorkFileReader::fromStore(std::move(store), workPath_));
@@ -243,23 +241,17 @@ private:
 }  // namespace
 }  // namespace fieldmap
 
-int run_fieldmap(std::istream& keyboard, std::ostream& screen) {
+void run_fieldmap(std::istream& keyboard, std::ostream& screen) {
     Console console(keyboard, screen);
-    int status = 0;
     try {
         // The run's files are closed when it ends, by an error too.
         fieldmap::FieldOutputRun(console).run();
     } catch (const FatalError& e) {
         // Messages that end the run are whole lines: the line of a prompt is ended first.
-        if (!e.message().starts_with('\n')) screen << '\n';
-        screen << e.message() << '\n';
-        status = e.status() != 0 ? e.status() : 1;
-    } catch (const std::exception& e) {
-        screen << fmt::write("(2/,A)", {std::string("<<<  fieldmap stopped: ") + e.what() + "  >>>"});
-        status = 1;
+        if (e.message().starts_with('\n')) throw;
+        throw FatalError('\n' + e.message(), e.status());
     }
     screen.flush();
-    return status;
 }
 
 }  // namespace sheet

@@ -7,9 +7,9 @@
 namespace sheet {
 
 // Runs the whole dialogue with answers from `keyboard` and prompts, summary and messages on
-// `screen`; files are opened relative to the working directory. Returns the exit status: 0 when
-// the run completes (or the user chose no output), non-zero after an error, whose message has
-// been written to the screen. All files are closed on return.
-int run_fieldmap(std::istream& keyboard, std::ostream& screen);
+// `screen`; files are opened relative to the working directory. An error of the run ends it with
+// a FatalError whose message starts on a line of its own; the program's edge (run_program)
+// writes it and exits with its status. All files are closed on return.
+void run_fieldmap(std::istream& keyboard, std::ostream& screen);
 
 }  // namespace sheet

@@ -9,7 +9,6 @@ int main(int argc, char** argv) {
         "electric and magnetic fields as character maps in a report, or as columns of numbers for plotting.\n"
         "It asks its questions on the console (answers can be piped from a file)."};
     return sheet::run_dialogue_program(argc, argv, info, [](const sheet::CommandLine&, std::istream& in, std::ostream& out) {
-        // The program writes its own messages; its status is passed on.
-        if (const int status = sheet::run_fieldmap(in, out); status != 0) throw sheet::FatalError("", status);
+        sheet::run_fieldmap(in, out);
     });
 }

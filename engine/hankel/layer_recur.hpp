@@ -14,10 +14,9 @@
 #include <complex>
 #include <span>
 
-namespace sheet::hankel {
+#include "common/limits.hpp"
 
-inline constexpr int kMaxLayers = 22;                // NLAYER
-inline constexpr int kLayerEntries = kMaxLayers + 1;  // DZ(1..23), SIGMA(1..23)
+namespace sheet::hankel {
 
 // CSQRT_PR: principal square root (real part ≥ 0) through a scaled modulus; 0 for 0.
 std::complex<double> csqrt_pr(std::complex<double> z);

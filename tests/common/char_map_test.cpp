@@ -150,6 +150,22 @@ TEST(PrintMap, MatchesGfortranMaps) {
     }
 }
 
+// The modelling program's report: rules as wide as the window, "Scale=" right-justified in 11
+// columns, two more empty lines before the title and before the indices; the same rows.
+TEST(PrintMap, ModellingLayout) {
+    // A(j, i) y fastest: column 1 holds 1, 2; column 2 holds 3, -4; fixed scale 0.5.
+    const std::vector<float> a{1, 2, 3, -4};
+    const MapWindow w{1, 2, 1, 1, 2, 1};
+    EXPECT_EQ(formatMap(kTitle, 2, 2, a, 0.5f, w, MapLayout::Modelling),
+              "\n\n\n **********\n"
+              "\n\n     Re_Ex(x,y,z0)        Scale=  5.000000E-01\n"
+              "\n\n       1  2\n"
+              "    *******\n"
+              "   1*  2  6\n"
+              "   2*  4 -8\n"
+              " **********\n\n\n\n");
+}
+
 TEST(PrintMap, ValuesBeyondAnyIntegerPrintAsAsterisks) {
     const std::vector<float> a{1.0e30f, -1.0e30f, INFINITY, 1.0f};
     const MapWindow w{1, 2, 1, 1, 2, 1};

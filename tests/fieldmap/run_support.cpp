@@ -10,6 +10,7 @@
 #include <random>
 #include <sstream>
 
+#include "common/program_main.hpp"
 #include "fieldmap/fieldmap.hpp"
 
 extern char** environ;
@@ -38,7 +39,7 @@ RunResult FieldmapTest::runInProcess(const std::string& answers) {
     std::istringstream keyboard(answers);
     std::ostringstream screen;
     RunResult result;
-    result.status = run_fieldmap(keyboard, screen);
+    result.status = run_program(keyboard, screen, run_fieldmap);
     result.screen = screen.str();
     return result;
 }

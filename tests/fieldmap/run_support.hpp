@@ -19,7 +19,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // run_fieldmap with the answers as keyboard.
+    // run_fieldmap with the answers as keyboard, through the program's edge.
     static RunResult runInProcess(const std::string& answers);
     // The fieldmap program of the build, in the test's folder, answers on its standard input.
     static RunResult runProgram(const std::string& answers);

@@ -58,13 +58,7 @@ protected:
         std::ostringstream screen;
         Console console(keyboard, screen);
         SheetRun run(console, 16, 32);
-        name(run, "restart.wkf");
-        run.params.SBL = "INTL";
-        run.params.SYB = "LOCL";
-        run.params.NBSTEP = 0;
-        open_run_files(run);
-        run.screenWindow = MAP_WINDOW(25, 16, 32);
-        run_setup_phase(run);
+        set_up_run(run, "restart", "intllocl", 0);
         return {run.model, run.normal, run.S0};
     }
 };

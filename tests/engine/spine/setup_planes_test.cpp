@@ -31,16 +31,7 @@ protected:
         std::ostringstream screen;
         Console console(keyboard, screen);
         SheetRun run(console, NX, NY);
-        run.params.DATAFN.assign("small.dat");
-        run.params.WORKFN.assign("small.wkf");
-        run.params.GKRNFN.assign("small.wkg");
-        const ModeAnswer m = parse_mode_answer(mode);
-        run.params.SBL = m.SBL;
-        run.params.SYB = m.SYB;
-        run.params.NBSTEP = -1;
-        open_run_files(run);
-        run.screenWindow = MAP_WINDOW(25, NX, NY);
-        run_setup_phase(run);
+        set_up_run(run, "small", mode, -1);
         sbl_ = run.params.SBL;
         return screen.str();
     }

@@ -8,6 +8,8 @@
 #include <stdexcept>
 
 #include "common/errors.hpp"
+#include "engine/dialogue.hpp"
+#include "engine/setup_phase.hpp"
 #include "engine/sheetmodel.hpp"
 
 namespace sheet::engine::testing {
@@ -92,6 +94,8 @@ std::string SpineTest::statusBytes(const fs::path& file) const { return contents
 
 namespace {
 
+constexpr int kScreenMapWidth = 25;
+
 std::string readSource(const char* relative) {
     std::ifstream in(fs::path(SUITE_SOURCE_DIR) / relative, std::ios::binary);
     if (!in) throw std::runtime_error(std::string("missing ") + relative);
@@ -99,6 +103,19 @@ std::string readSource(const char* relative) {
 }
 
 }  // namespace
+
+void set_up_run(SheetRun& run, const std::string& name, const std::string& mode, int NBSTEP) {
+    run.params.DATAFN.assign(name + ".dat");
+    run.params.WORKFN.assign(name + ".wkf");
+    run.params.GKRNFN.assign(name + ".wkg");
+    const ModeAnswer m = parse_mode_answer(mode);
+    run.params.SBL = m.SBL;
+    run.params.SYB = m.SYB;
+    run.params.NBSTEP = NBSTEP;
+    open_run_files(run);
+    run.screenWindow = MAP_WINDOW(kScreenMapWidth, run.model.NX, run.model.NY);
+    run_setup_phase(run);
+}
 
 std::string sampleDeck() { return readSource("examples/block32.dat"); }
 std::string sampleAnswersX() { return readSource("examples/block32_x.ans"); }

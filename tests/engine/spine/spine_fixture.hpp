@@ -11,6 +11,8 @@
 #include <sstream>
 #include <string>
 
+#include "engine/run_state.hpp"
+
 namespace sheet::engine::testing {
 
 namespace fs = std::filesystem;
@@ -45,6 +47,11 @@ protected:
     fs::path dir_;
     fs::path previous_;
 };
+
+// What the driver does with a run's answers up to the end of the set-up phase: the deck, work and
+// kernel files `name`.dat, `name`.wkf and `name`.wkg, the mode answer (as "intllocl") and the
+// first step; the files opened, the screen map window, the set-up phase.
+void set_up_run(SheetRun& run, const std::string& name, const std::string& mode, int NBSTEP);
 
 // The sample deck and its X answers, read from examples/.
 std::string sampleDeck();

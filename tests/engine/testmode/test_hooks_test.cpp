@@ -45,18 +45,8 @@ protected:
         putFile("t.dat", deck);
         putFile("t.wkg", std::string(std::size_t{105} * 4 * NX * NY, '\0'));
         run_ = std::make_unique<SheetRun>(console_, NX, NY);
-        SheetRun& run = *run_;
-        run.params.DATAFN.assign("t.dat");
-        run.params.WORKFN.assign("t.wkf");
-        run.params.GKRNFN.assign("t.wkg");
-        const ModeAnswer m = parse_mode_answer("extltest");
-        run.params.SBL = m.SBL;
-        run.params.SYB = m.SYB;
-        run.params.NBSTEP = -1;
-        open_run_files(run);
-        run.screenWindow = MAP_WINDOW(25, NX, NY);
-        run.printWindow = run.screenWindow;
-        run_setup_phase(run);
+        set_up_run(*run_, "t", "extltest", -1);
+        run_->printWindow = run_->screenWindow;
     }
 
     // The model of the run's amplitude and radius (checked against kA0 and kRadius on their own).
