@@ -103,6 +103,47 @@ std::string_view exponentText(char (&buf)[32], int exponent, int e, char letter)
     return std::string_view(buf, n + text.size());
 }
 
+// The decimal digits of m >= 0 rounded to `places` decimals, ties to even on the exact binary
+// value, and the place of the point among them. printf rounds so for places >= 0; a negative
+// count (to tens, hundreds, ...) rounds the exact integer part here, the fraction only breaking
+// ties, and gives the rounded-off places as zeros.
+struct RoundedDigits {
+    std::string digits;
+    long point = 0;
+};
+
+RoundedDigits roundedDigits(double m, int places) {
+    if (places >= 0) {
+        Printed printed("%.*f", places, m);
+        std::string_view text = printed.text();
+        std::size_t dot = text.find('.');
+        RoundedDigits r{std::string(text.substr(0, dot)), 0};
+        r.point = static_cast<long>(r.digits.size());
+        if (dot != std::string_view::npos) r.digits.append(text.substr(dot + 1));
+        return r;
+    }
+    const double whole = std::floor(m);
+    Printed printed("%.0f", whole);  // exact: a whole double prints all its digits
+    std::string digits(printed.text());
+    const std::size_t dropped = static_cast<std::size_t>(-static_cast<long>(places));
+    if (digits.size() <= dropped) digits.insert(0, dropped + 1 - digits.size(), '0');
+    const std::size_t kept = digits.size() - dropped;
+    const char first = digits[kept];
+    const bool aboveHalf = digits.find_first_not_of('0', kept + 1) != std::string::npos || m != whole;
+    const bool odd = (digits[kept - 1] - '0') % 2 == 1;
+    const bool up = first > '5' || (first == '5' && (aboveHalf || odd));
+    std::fill(digits.begin() + static_cast<long>(kept), digits.end(), '0');
+    for (std::size_t i = kept; up && i-- > 0;) {
+        if (digits[i] != '9') {
+            ++digits[i];
+            break;
+        }
+        digits[i] = '0';
+        if (i == 0) digits.insert(0, 1, '1');
+    }
+    return {digits, static_cast<long>(digits.size())};
+}
+
 // 10^d in T, computed as gfortran computes it for its G range test.
 template <class T>
 T powerOfTen(int d) {
@@ -191,19 +232,11 @@ void putHex(std::string& out, std::int64_t v, int w, int m) {
 void putFixed(std::string& out, double v, int w, int d, int k) {
     if (!std::isfinite(v)) return putNonFinite(out, v, w);
     bool negative = std::signbit(v);
-    int precision = d + k < 0 ? 0 : d + k;
-    Printed printed("%.*f", precision, std::fabs(v));
-    std::string_view text = printed.text();
-    std::size_t dot = text.find('.');
-    if (k == 0 && dot != std::string_view::npos) {  // the common case: the digits as printed
-        std::string_view integer = text.substr(0, dot);
-        while (!integer.empty() && integer.front() == '0') integer.remove_prefix(1);
-        return putNumber(out, negative, integer, text.substr(dot + 1), {}, w);
-    }
-    // A scale factor moves the point: all digits, and the place of the point moved by k.
-    std::string digits(text.substr(0, dot));
-    if (dot != std::string_view::npos) digits.append(text.substr(dot + 1));
-    long point = static_cast<long>(dot == std::string_view::npos ? text.size() : dot) + k;
+    // The value rounded once, at the place that becomes the last of the d decimals; a scale
+    // factor then moves the point by k.
+    RoundedDigits rounded = roundedDigits(std::fabs(v), d + k);
+    std::string& digits = rounded.digits;
+    long point = rounded.point + k;
     if (point < 0) {
         digits.insert(0, static_cast<std::size_t>(-point), '0');
         point = 0;

@@ -40,8 +40,8 @@ struct WriteCase {
     std::string expected;
 };
 
-std::vector<WriteCase> writeCases() {
-    std::string text = slurp("write_vectors.txt");
+std::vector<WriteCase> writeCases(const std::string& file) {
+    std::string text = slurp(file);
     std::vector<WriteCase> cases;
     std::size_t pos = 0;
     while (pos < text.size()) {
@@ -63,20 +63,31 @@ std::vector<WriteCase> writeCases() {
             cases.back().expected = text.substr(pos, end - pos);
             pos = end + 5;
         } else {
-            ADD_FAILURE() << "unexpected line in write_vectors.txt: " << line;
+            ADD_FAILURE() << "unexpected line in " << file << ": " << line;
         }
     }
     return cases;
 }
 
 // The list "*" stands for list-directed output (writeFree).
-TEST(EditListVectors, WritesAsGfortran) {
-    auto cases = writeCases();
-    ASSERT_GT(cases.size(), 150u);
+void expectWritesAsGfortran(const std::vector<WriteCase>& cases) {
     for (const auto& c : cases) {
         std::string got = c.list == "*" ? sheet::fmt::writeFree(c.items) : EditList(c.list).write(c.items);
         EXPECT_EQ(got, c.expected) << c.list;
     }
+}
+
+TEST(EditListVectors, WritesAsGfortran) {
+    auto cases = writeCases("write_vectors.txt");
+    ASSERT_GT(cases.size(), 150u);
+    expectWritesAsGfortran(cases);
+}
+
+// Random numeric edit lists (F, E, D, G, I with scale factors) and values (make_random_cases.py).
+TEST(EditListVectors, WritesRandomCasesAsGfortran) {
+    auto cases = writeCases("random_write_vectors.txt");
+    ASSERT_GT(cases.size(), 1000u);
+    expectWritesAsGfortran(cases);
 }
 
 struct ReadCase {

@@ -2126,6 +2126,63 @@ program make_write_vectors
   write(*,'(A)') '@OUT'
   write(*,'(2P,E12.4,-1P,E12.4,0P,E12.4,1P,F8.3,-1P,F8.3)') 1.5e0, 1.5e0, 1.5e0, 1.5e0, 1.5e0
   write(*,'(A)') '@END'
+  call begin('(-1P,F8.0,-1P,F12.0)')
+  call item_r4(7.64769e0, '7.64769e0')
+  call item_r4(-8388.02e0, '-8388.02e0')
+  write(*,'(A)') '@OUT'
+  write(*,'(-1P,F8.0,-1P,F12.0)') 7.64769e0, -8388.02e0
+  write(*,'(A)') '@END'
+  call begin('(-1P,F8.0,-1P,F12.0)')
+  call item_r4(5.0e0, '5.0e0')
+  call item_r4(15.0e0, '15.0e0')
+  write(*,'(A)') '@OUT'
+  write(*,'(-1P,F8.0,-1P,F12.0)') 5.0e0, 15.0e0
+  write(*,'(A)') '@END'
+  call begin('(-1P,F8.0,-1P,F12.0)')
+  call item_r4(25.0e0, '25.0e0')
+  call item_r4(35.0e0, '35.0e0')
+  write(*,'(A)') '@OUT'
+  write(*,'(-1P,F8.0,-1P,F12.0)') 25.0e0, 35.0e0
+  write(*,'(A)') '@END'
+  call begin('(-1P,F8.0,-1P,F12.0)')
+  call item_r4(4.9999e0, '4.9999e0')
+  call item_r4(-0.3e0, '-0.3e0')
+  write(*,'(A)') '@OUT'
+  write(*,'(-1P,F8.0,-1P,F12.0)') 4.9999e0, -0.3e0
+  write(*,'(A)') '@END'
+  call begin('(-1P,F8.0,-1P,F12.0)')
+  call item_r8(25.4d0, '25.4d0')
+  call item_r8(0.0d0, '0.0d0')
+  write(*,'(A)') '@OUT'
+  write(*,'(-1P,F8.0,-1P,F12.0)') 25.4d0, 0.0d0
+  write(*,'(A)') '@END'
+  call begin('(-2P,F8.0,-2P,F8.1,-3P,F8.1,-1P,F3.0)')
+  call item_r4(50.0e0, '50.0e0')
+  call item_r4(49.0e0, '49.0e0')
+  call item_r4(150.0e0, '150.0e0')
+  call item_r4(250.0e0, '250.0e0')
+  call item_r4(-5.0e0, '-5.0e0')
+  write(*,'(A)') '@OUT'
+  write(*,'(-2P,F8.0,-2P,F8.1,-3P,F8.1,-1P,F3.0)') 50.0e0, 49.0e0, 150.0e0, 250.0e0, -5.0e0
+  write(*,'(A)') '@END'
+  call begin('(-2P,F8.0,-2P,F8.1,-3P,F8.1,-1P,F3.0)')
+  call item_r4(250.0e0, '250.0e0')
+  call item_r4(0.5e0, '0.5e0')
+  call item_r4(49.0e0, '49.0e0')
+  call item_r8(999.5d0, '999.5d0')
+  call item_r4(-0.3e0, '-0.3e0')
+  write(*,'(A)') '@OUT'
+  write(*,'(-2P,F8.0,-2P,F8.1,-3P,F8.1,-1P,F3.0)') 250.0e0, 0.5e0, 49.0e0, 999.5d0, -0.3e0
+  write(*,'(A)') '@END'
+  call begin('(-2P,F8.0,-2P,F8.1,-3P,F8.1,-1P,F3.0)')
+  call item_r8(9999.0d0, '9999.0d0')
+  call item_r8(1.0d300, '1.0d300')
+  call item_r8(4.5d-300, '4.5d-300')
+  call item_r4(1.0e10, '1.0e10')
+  call item_r8(99.0d0, '99.0d0')
+  write(*,'(A)') '@OUT'
+  write(*,'(-2P,F8.0,-2P,F8.1,-3P,F8.1,-1P,F3.0)') 9999.0d0, 1.0d300, 4.5d-300, 1.0e10, 99.0d0
+  write(*,'(A)') '@END'
   call begin('(G14.7)')
   call item_r4(0.1e0, '0.1e0')
   write(*,'(A)') '@OUT'

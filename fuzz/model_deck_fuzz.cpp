@@ -1,0 +1,60 @@
+// The model deck as the set-up phase reads it: title, the three groups with their checks, and
+// the ILN*JLN conductance values. The first line chooses the source mode and the grid.
+#include <sstream>
+#include <string>
+
+#include "common/free_input.hpp"
+#include "common/text_input.hpp"
+#include "engine/model_deck.hpp"
+#include "fuzz/fuzz_input.hpp"
+
+namespace {
+
+constexpr const char* kModes[] = {"LOCL", "RGNL", "EDIP", "MDIP", "TEST"};
+
+// The first line: "<mode digit> <NX> <NY>", anything unreadable falls back to LOCL 32 x 32.
+struct RunSetting {
+    std::string SYB = "LOCL";
+    int NX = 32, NY = 32;
+};
+
+RunSetting readSetting(std::string_view head) {
+    RunSetting s;
+    std::istringstream in{std::string(head)};
+    unsigned mode = 0, nx = 0, ny = 0;
+    if (in >> mode) s.SYB = kModes[mode % std::size(kModes)];
+    if (in >> nx >> ny) {
+        s.NX = static_cast<int>(nx % 256 + 1);
+        s.NY = static_cast<int>(ny % 256 + 1);
+    }
+    return s;
+}
+
+void readDeck(const RunSetting& s, sheet::TextInput& deck) {
+    using namespace sheet::engine;
+    ModelDeck d;
+    read_title(deck, d);
+    read_gen_description(deck, d);
+    const RegionPlacement at = check_region(d, s.NX, s.NY);
+    read_embed_structure(deck, d);
+    check_layers(d);
+    read_inhom_cond_layer(deck, d);
+    prepare_sheet_and_sources(d, s.SYB, at, s.NX, s.NY);
+    const std::size_t count = static_cast<std::size_t>(d.ILN) * static_cast<std::size_t>(d.JLN);
+    const auto fields = sheet::readFreeFields(deck, count);
+    for (const auto& field : fields) {
+        float v = 0.0f;
+        if (field) sheet::detail::convertFree(*field, v, deck);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const auto [head, body] = sheet::fuzz::splitFirstLine(sheet::fuzz::bytes(data, size));
+    const RunSetting setting = readSetting(head);
+    std::istringstream text{std::string(body)};
+    sheet::TextInput deck(text, "model deck");
+    sheet::fuzz::refuseQuietly([&] { readDeck(setting, deck); });
+    return 0;
+}

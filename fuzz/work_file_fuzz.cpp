@@ -1,0 +1,51 @@
+// A whole work file, read as the field-map, diagram and export programs read it: status word,
+// header, iteration state record and every block of its creator's plan.
+//
+// A work file is some hundred kilobytes of records at fixed places; the harness builds it from
+// a small input so that the fuzzer works on what the reader interprets:
+//   byte 0             the number of records after the iteration state record (0-255)
+//   bytes 1-4          the status word
+//   up to a line end   the header text (records 2-3)
+//   up to a line end   the iteration state text (records 4-5)
+//   the rest           plane bytes, repeated over the records after record 5 (zeros when none)
+#include <algorithm>
+#include <span>
+#include <vector>
+
+#include "common/work_file.hpp"
+#include "common/work_reader.hpp"
+#include "fuzz/fuzz_input.hpp"
+
+namespace {
+
+constexpr std::size_t kRecord = sheet::kWorkRecordLength;
+
+void place(std::vector<std::byte>& file, std::size_t offset, std::string_view text, std::size_t room) {
+    const std::size_t n = std::min(text.size(), room);
+    std::transform(text.begin(), text.begin() + static_cast<long>(n), file.begin() + static_cast<long>(offset),
+                   [](char c) { return static_cast<std::byte>(c); });
+}
+
+std::vector<std::byte> buildFile(std::string_view input) {
+    if (input.size() < 5) return {};
+    const std::size_t planeRecords = static_cast<unsigned char>(input[0]);
+    std::vector<std::byte> file((5 + planeRecords) * kRecord, std::byte{0});
+    place(file, 0, input.substr(1, 4), 4);
+    const auto header = sheet::fuzz::splitFirstLine(input.substr(5));
+    place(file, kRecord, header.head, 2 * kRecord);
+    const auto state = sheet::fuzz::splitFirstLine(header.body);
+    place(file, 3 * kRecord, state.head, 2 * kRecord);
+    const std::string_view planes = state.body;
+    for (std::size_t k = 0; !planes.empty() && k < planeRecords * kRecord; k += planes.size())
+        place(file, 5 * kRecord + k, planes, planeRecords * kRecord - k);
+    return file;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::vector<std::byte> file = buildFile(sheet::fuzz::bytes(data, size));
+    std::string message;
+    (void)sheet::checkWorkBytes(file, &message);
+    return 0;
+}
