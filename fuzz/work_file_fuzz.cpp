@@ -3,7 +3,8 @@
 //
 // A work file is some hundred kilobytes of records at fixed places; the harness builds it from
 // a small input so that the fuzzer works on what the reader interprets:
-//   byte 0             the number of records after the iteration state record (0-255)
+//   byte 0             the number of records after the iteration state record (0-63: enough
+//                      for every plan of the smallest grids, and small enough to run fast)
 //   bytes 1-4          the status word
 //   up to a line end   the header text (records 2-3)
 //   up to a line end   the iteration state text (records 4-5)
@@ -28,16 +29,23 @@ void place(std::vector<std::byte>& file, std::size_t offset, std::string_view te
 
 std::vector<std::byte> buildFile(std::string_view input) {
     if (input.size() < 5) return {};
-    const std::size_t planeRecords = static_cast<unsigned char>(input[0]);
+    const std::size_t planeRecords = static_cast<unsigned char>(input[0]) % 64;
     std::vector<std::byte> file((5 + planeRecords) * kRecord, std::byte{0});
     place(file, 0, input.substr(1, 4), 4);
     const auto header = sheet::fuzz::splitFirstLine(input.substr(5));
     place(file, kRecord, header.head, 2 * kRecord);
     const auto state = sheet::fuzz::splitFirstLine(header.body);
     place(file, 3 * kRecord, state.head, 2 * kRecord);
+    // The plane bytes once, then the filled part doubled until the planes are full.
+    const std::size_t start = 5 * kRecord;
+    const std::size_t room = planeRecords * kRecord;
     const std::string_view planes = state.body;
-    for (std::size_t k = 0; !planes.empty() && k < planeRecords * kRecord; k += planes.size())
-        place(file, 5 * kRecord + k, planes, planeRecords * kRecord - k);
+    if (planes.empty() || room == 0) return file;
+    place(file, start, planes, room);
+    for (std::size_t filled = std::min(planes.size(), room); filled < room; filled *= 2) {
+        const std::size_t n = std::min(filled, room - filled);
+        std::copy_n(file.begin() + static_cast<long>(start), n, file.begin() + static_cast<long>(start + filled));
+    }
     return file;
 }
 
