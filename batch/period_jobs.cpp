@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -64,12 +65,21 @@ std::string read_all(std::FILE* file)
     return bytes;
 }
 
+// The jobs share the cores: unless the user chose a thread count, each job's engine runs on
+// its share of them (the results do not depend on the number of threads).
+void take_share_of_cores(int threads)
+{
+    if (std::getenv("SHEET_THREADS") != nullptr || std::getenv("OMP_NUM_THREADS") != nullptr) return;
+    ::setenv("SHEET_THREADS", std::to_string(threads).c_str(), 1);
+}
+
 // The child's whole life: run the period in its folder, write the outcome, end without
 // running the parent's exit handlers or flushing its buffers.
-[[noreturn]] void run_child(const PeriodWork& work, int i, float T, const fs::path& folder, int outcome_fd)
+[[noreturn]] void run_child(const PeriodWork& work, int i, float T, const fs::path& folder, int outcome_fd, int threads)
 {
     int status = 1;
     try {
+        take_share_of_cores(threads);
         fs::current_path(folder);
         if (write_all(outcome_fd, encode(run_period_recorded(work, i, T)))) status = 0;
     } catch (...) {
@@ -100,7 +110,7 @@ PeriodOutcome outcome_of(const RunningPeriod& job, int wait_status)
 // The child processes of the running periods. Whatever still runs when it goes is ended.
 class JobProcesses {
 public:
-    explicit JobProcesses(const PeriodWork& work) : work_(work), inputs_{{work.setup.DATAFN.name(), {}}, {work.setup.PointFn.name(), {}}} {}
+    JobProcesses(const PeriodWork& work, int threads_per_job) : work_(work), threads_(threads_per_job), inputs_{{work.setup.DATAFN.name(), {}}, {work.setup.PointFn.name(), {}}} {}
     JobProcesses(const JobProcesses&) = delete;
     JobProcesses& operator=(const JobProcesses&) = delete;
     ~JobProcesses() { end_after(-1); }
@@ -118,7 +128,7 @@ public:
         std::cout.flush();
         job.pid = ::fork();
         if (job.pid < 0) throw std::runtime_error("cannot start the job of period " + std::to_string(i));
-        if (job.pid == 0) run_child(work_, i, T, job.folder->work(), ::fileno(job.outcome.get()));
+        if (job.pid == 0) run_child(work_, i, T, job.folder->work(), ::fileno(job.outcome.get()), threads_);
         running_.push_back(std::move(job));
     }
 
@@ -156,6 +166,7 @@ public:
 
 private:
     const PeriodWork& work_;
+    int threads_;
     std::vector<JobInput> inputs_;
     std::vector<RunningPeriod> running_;
 };
@@ -171,7 +182,8 @@ int job_count(int jobs_option, std::size_t periods)
 
 void run_period_jobs(const PeriodWork& work, const std::vector<float>& T, int jobs, const CommitOutcome& commit)
 {
-    JobProcesses running(work);
+    const auto cores = static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
+    JobProcesses running(work, std::max(1, cores / std::max(1, jobs)));
     std::map<std::size_t, FinishedPeriod> finished;
     std::size_t next_start = 0;
     std::size_t next_commit = 0;
