@@ -59,8 +59,8 @@ WorkHeader make_header(const SheetRun& run) {
     h.pointX = m.XPNT;
     h.pointY = m.YPNT;
     h.Z = {run.normal.re_z, run.normal.im_z};
-    h.SYB = run.params.SYB;
-    h.SBL = run.params.SBL;
+    h.SYB = run.config.SYB_text;
+    h.SBL = run.config.SBL_text;
     h.fftScratch = run.fftScratch;
     h.IND_IN = m.IND_IN;
     h.optionWord = 0;
@@ -102,8 +102,7 @@ void restore_from_header(SheetRun& run, const WorkHeader& h) {
     m.IND_IN = h.IND_IN;
     m.Snorm = h.Snorm;
     m.SMLT = h.SMLT;
-    run.params.SYB = h.SYB;
-    run.params.SBL = h.SBL;
+    run.config.set_modes(h.SBL, h.SYB);
     run.S0 = h.S0;
     run.fftScratch = h.fftScratch;
     run.testValues = h.testValues;

@@ -44,26 +44,37 @@ Polarization ask_polarization(Console& console) {
 // The polarization id and angle by source mode; the dipole and test modes start the iterations
 // from zero (SBL "INTL").
 void choose_source_mode(SheetRun& run) {
-    RunParameters& p = run.params;
+    RunConfig& p = run.config;
     ModelValues& m = run.model;
     m.polarizationId = '?';
     m.polarizationAngle = 0.0f;
-    if (p.SYB == "LOCL") {
-        Polarization pol = ask_polarization(run.console);
+    switch (p.SYB) {
+    case SourceMode::LOCL: {
+        const Polarization pol = ask_polarization(run.console);
         m.polarizationId = pol.id;
         m.polarizationAngle = pol.angle;
-    } else if (p.SYB == "RGNL") {
-        m.polarizationId = 'R';
-    } else if (p.SYB == "EDIP" || p.SYB == "MDIP") {
-        // Only the electric and the magnetic dipole modes exist; "XDIP" would run without source.
-        p.SBL = "INTL";
-        m.polarizationId = p.SYB[0];
-    } else if (p.SYB == "TEST") {
-        p.SBL = "INTL";
-        m.polarizationId = 'T';
-    } else {
-        throw FatalError("<<<  Error  regime  >>>");
+        return;
     }
+    case SourceMode::RGNL:
+        m.polarizationId = 'R';
+        return;
+    case SourceMode::EDIP:
+        p.start_from_zero();
+        m.polarizationId = 'E';
+        return;
+    case SourceMode::MDIP:
+        p.start_from_zero();
+        m.polarizationId = 'M';
+        return;
+    case SourceMode::TEST:
+        p.start_from_zero();
+        m.polarizationId = 'T';
+        return;
+    case SourceMode::kOther:
+        break;
+    }
+    // Only the electric and the magnetic dipole modes exist; "XDIP" would run without source.
+    throw FatalError("<<<  Error  regime  >>>");
 }
 
 // The ILN*JLN conductance values that follow the groups; a deck that ends before them, or that
@@ -120,7 +131,7 @@ void write_planes(SheetRun& run, const ModelDeck& d, RegionPlacement at, std::sp
     const int NY = run.model.NY;
 
     std::span<float> background = pools.C(1);
-    if (run.params.SYB == "RGNL") {
+    if (run.config.SYB == SourceMode::RGNL) {
         work.read(plan.normalConductance, background);
     } else {
         std::fill(background.begin(), background.end(), run.model.Snorm);
@@ -131,12 +142,12 @@ void write_planes(SheetRun& run, const ModelDeck& d, RegionPlacement at, std::sp
     place_region_values(S, values, d, at, NY);
     work.write(plan.conductance, S);
 
-    if (run.params.SYB == "EDIP") {
+    if (run.config.SYB == SourceMode::EDIP) {
         ComplexPlane px{pools.C(3), pools.C(4)}, py{pools.C(5), pools.C(6)};
         electric_moment_planes(d, NY, px, py);
         work.write(plan.sourceX, px.re, px.im);
         work.write(plan.sourceY, py.re, py.im);
-    } else if (run.params.SYB == "MDIP") {
+    } else if (run.config.SYB == SourceMode::MDIP) {
         ComplexPlane mx{pools.C(3), pools.C(4)}, my{pools.C(5), pools.C(6)}, mz{pools.C(7), pools.C(8)};
         magnetic_moment_planes(d, NY, mx, my, mz);
         work.write(plan.normalHx, mx.re, mx.im);
@@ -157,7 +168,7 @@ void run_model_input(SheetRun& run, TextInput& deck) {
     run.model.T = ask_period(run.console);
     choose_source_mode(run);
     read_inhom_cond_layer(deck, d);
-    prepare_sheet_and_sources(d, run.params.SYB, at, run.model.NX, run.model.NY);
+    prepare_sheet_and_sources(d, run.config.SYB, at, run.model.NX, run.model.NY);
     const std::vector<float> values = read_region_values(deck, d);
     take_model_values(run.model, d, at);
     write_planes(run, d, at, values);

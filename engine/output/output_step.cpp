@@ -44,7 +44,7 @@ void print_pair(SheetRun& run, FieldMaps& maps, MapPair pair, fft::ConstPlaneVie
 // The test mode's reference maps set the scales; each map whose scale is set keeps it.
 FieldMaps field_maps(SheetRun& run) {
     FieldMaps maps;
-    if (run.params.SYB != "TEST") return maps;
+    if (run.config.SYB != SourceMode::TEST) return maps;
     run_test_reference_hook(run, maps.scale);
     std::ranges::transform(maps.scale, maps.mode.begin(), [](float s) { return s != 0.0f ? 1 : 0; });
     return maps;

@@ -31,20 +31,20 @@ MapWindow print_window(const SheetRun& run) {
 // back to the mode question: a step-1 run on a work file whose set-up did not finish (it may
 // not have reached the header record yet; step 1 itself would go back for any such file).
 bool set_up_or_restart(SheetRun& run) {
-    if (run.params.NBSTEP <= 0) {
+    if (run.config.NBSTEP <= 0) {
         run_setup_phase(run);
         return true;
     }
     // A run killed in its set-up (in the kernel step, say) left the status "  -1", which the
     // step-2 test would take for a large step number.
-    if (run.params.NBSTEP >= 2 && set_up_started_only(run))
+    if (run.config.NBSTEP >= 2 && set_up_started_only(run))
         throw FatalError("<<<  The set-up of " + run.workFileName +
                          " did not finish: start the run again from step 0  >>>");
     if (const std::optional<WorkHeader> header = read_header(run)) {
         restart_run(run, *header);
         return true;
     }
-    if (run.params.NBSTEP == 1 && !set_up_finished(run)) return false;
+    if (run.config.NBSTEP == 1 && !set_up_finished(run)) return false;
     no_header_error(run);
 }
 
@@ -59,8 +59,8 @@ void run_dialogue_and_steps(SheetRun& run, const Mesh& mesh) {
         if (!set_up_or_restart(run)) continue;
         run.printWindow = print_window(run);
         // A work file whose set-up did not finish sends the dialogue back to the mode question.
-        if (run.params.NBSTEP <= 1 && !run_step1(run)) continue;
-        if (run.params.NBSTEP <= 2) run_step2(run);
+        if (run.config.NBSTEP <= 1 && !run_step1(run)) continue;
+        if (run.config.NBSTEP <= 2) run_step2(run);
         run_step3(run);
         return;
     }

@@ -27,24 +27,12 @@
 #include "engine/files/kernel_file.hpp"
 #include "engine/files/plane_file.hpp"
 #include "engine/files/work_pools.hpp"
+#include "engine/run/run_config.hpp"
 
 namespace sheet::engine {
 
 inline constexpr std::size_t kTitleWidth = 80;
 inline constexpr std::size_t kPointNameWidth = 20;
-
-// The answers of the run dialogue.
-struct RunParameters {
-    NameField PRNTFN{NameField::kLongWidth};
-    NameField DATAFN{NameField::kLongWidth};
-    NameField WORKFN{NameField::kLongWidth};
-    NameField GKRNFN{NameField::kLongWidth};
-    std::string SBL = "    ";  // "INTL" or "EXTL" (any other answer is kept as typed)
-    std::string SYB = "    ";  // "LOCL", "RGNL", "EDIP", "MDIP" or "TEST"
-    int NBSTEP = 0;            // first step to run, -1..3
-    float EPS0 = 0.0f;         // convergence threshold of the iterations
-    int IT_MAX = 0;            // iteration limit
-};
 
 // The model of the run: built by model input from the deck and the console, or restored from
 // the header record by a restarted run. Layer arrays are indexed from 0: DZ[k-1] = DZ(k).
@@ -93,7 +81,7 @@ public:
     StoreChannels store;      // WORK_IO1: the work file, WORK_IO2: the kernel file
     std::string workFileName;    // the names the store opened
     std::string kernelFileName;
-    RunParameters params;
+    RunConfig config;
     RecordPlan plan;
     WorkPools pools;
     ModelValues model;

@@ -28,12 +28,14 @@ void write_uniform(SheetRun& run, std::int32_t record, std::complex<float> value
 }
 
 void prepare_sources(SheetRun& run) {
-    const std::string& SYB = run.params.SYB;
-    if (SYB == "LOCL") write_plane_wave_source(run);
-    else if (SYB == "MDIP") run_mdip_sources(run);
-    else if (SYB == "EDIP") run_edip_sources(run);
-    else if (SYB == "TEST") run_test_excitation_hook(run);
-    // "RGNL": the source records are in the work file already.
+    switch (run.config.SYB) {
+    case SourceMode::LOCL: write_plane_wave_source(run); return;
+    case SourceMode::MDIP: run_mdip_sources(run); return;
+    case SourceMode::EDIP: run_edip_sources(run); return;
+    case SourceMode::TEST: run_test_excitation_hook(run); return;
+    case SourceMode::RGNL:  // the source records are in the work file already
+    case SourceMode::kOther: return;
+    }
 }
 
 void write_report_head(SheetRun& run) {
@@ -44,8 +46,8 @@ void write_report_head(SheetRun& run) {
     run.print.write("(' ',10X,'Dx=',1P,E13.5,'     Dy=',E13.5,2/)", {m.DX, m.DY});
     out << layer_table_with_gap(m);
     if (m.NPOINT != 0) out << points_table(m);
-    if (run.params.SYB == "EDIP") out << electric_dipole_table(m);
-    if (run.params.SYB == "MDIP") out << magnetic_dipole_table(m);
+    if (run.config.SYB == SourceMode::EDIP) out << electric_dipole_table(m);
+    if (run.config.SYB == SourceMode::MDIP) out << magnetic_dipole_table(m);
     out.flush();
 }
 
@@ -86,7 +88,7 @@ bool set_up_started_only(SheetRun& run) {
 bool run_step1(SheetRun& run) {
     if (!set_up_finished(run)) return false;
     prepare_sources(run);
-    if (run.params.SBL == "INTL") clear_iterate_slots(run);
+    if (run.config.SBL == StartMode::INTL) clear_iterate_slots(run);
     run_qx_itr0(run);
     write_status_integer(run, 1);
     return true;

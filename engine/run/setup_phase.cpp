@@ -38,7 +38,7 @@ void prepare_sheet_contrast(SheetRun& run) {
     run.S0 = scale.S0;
     run.RATIO = scale.RATIO;
     // A reused kernel file is checked before this run writes to it.
-    if (run.params.NBSTEP == -1) check_reused_kernel_file(run);
+    if (run.config.NBSTEP == -1) check_reused_kernel_file(run);
     run.kernelUnits().write(run.plan.kernel.contrast, transposed);
     run.console.write("(2/,' S0=',1P,E13.6,'      RATIO=',E13.6)", {run.S0, run.RATIO});
 }
@@ -72,8 +72,8 @@ void show_conductance_map(SheetRun& run) {
 void show_point_and_dipole_tables(SheetRun& run) {
     const ModelValues& m = run.model;
     if (m.NPOINT != 0) show(run, points_table(m));
-    if (run.params.SYB == "EDIP") show(run, electric_dipole_table(m));
-    if (run.params.SYB == "MDIP") show(run, magnetic_dipole_table(m) + receiver_level_line(m));
+    if (run.config.SYB == SourceMode::EDIP) show(run, electric_dipole_table(m));
+    if (run.config.SYB == SourceMode::MDIP) show(run, magnetic_dipole_table(m) + receiver_level_line(m));
 }
 
 }  // namespace
@@ -82,7 +82,7 @@ void run_setup_phase(SheetRun& run) {
     write_status_text(run, -1);
     read_model(run);
     run.console.write("(3/,A,2/)", {run.model.title});
-    if (run.params.SYB == "TEST") run_test_setup_hook(run);
+    if (run.config.SYB == SourceMode::TEST) run_test_setup_hook(run);
     prepare_sheet_contrast(run);
     compute_normal_section(run);
     check_fft_scratch_sizes(run);
@@ -91,7 +91,7 @@ void run_setup_phase(SheetRun& run) {
     show_conductance_map(run);
     write_header(run);
     show_point_and_dipole_tables(run);
-    if (run.params.NBSTEP == 0) run_kernel_step(run);
+    if (run.config.NBSTEP == 0) run_kernel_step(run);
     write_status_text(run, 0);
 }
 

@@ -58,7 +58,7 @@ double initial_component(SheetRun& run, RunOperator& op, fft::TensorUnits units,
 // without end.
 PassOutcome accepted_pass(SheetRun& run, const IterateSlots& slots) {
     const ModelValues& m = run.model;
-    const float EPS0 = run.params.EPS0;
+    const float EPS0 = run.config.EPS0;
     PassOutcome pass = assess_pass(slots[0], run_solver_pass(run, slots[0], slots[2]), m.DX, m.DY, run.S0, EPS0,
                                    /*ratioTested=*/true);
     if (pass.rejected) {
@@ -110,7 +110,7 @@ void run_qx_iter(SheetRun& run) {
         write_iteration_state(run, slots, kIterationStateShort);
         run.console.write("(1X,I6,' ANORM=',1P,E10.4,' SNORM=',E10.4,' EPS=',E11.4,' R=',0P,G11.5)",
                           {pass.IT, pass.ANORM, pass.SNORM, pass.EPS, pass.R});
-    } while (iteration_goes_on(pass, run.params.IT_MAX, run.params.EPS0));
+    } while (iteration_goes_on(pass, run.config.IT_MAX, run.config.EPS0));
 }
 
 }  // namespace sheet::engine

@@ -11,7 +11,7 @@ namespace {
 
 using kernel::FieldPlane;
 
-bool electric_dipole_run(const SheetRun& run) { return run.params.SYB == "EDIP"; }
+bool electric_dipole_run(const SheetRun& run) { return run.config.SYB == SourceMode::EDIP; }
 
 bool cell_listed_before(const ModelValues& m, int k) {
     for (int earlier = 0; earlier < k; ++earlier)

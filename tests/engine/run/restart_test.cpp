@@ -48,9 +48,9 @@ struct Original {
 class RestartTest : public SpineTest {
 protected:
     static void name(SheetRun& run, const char* work) {
-        run.params.DATAFN.assign("restart.dat");
-        run.params.WORKFN.assign(work);
-        run.params.GKRNFN.assign("restart.wkg");
+        run.config.DATAFN.assign("restart.dat");
+        run.config.WORKFN.assign(work);
+        run.config.GKRNFN.assign("restart.wkg");
     }
 
     Original setUp() {
@@ -73,9 +73,8 @@ TEST_F(RestartTest, RestoresTheRoundedRunVariables) {
     Console console(keyboard, screen);
     SheetRun run(console, 16, 32);
     name(run, "restart.wkf");
-    run.params.NBSTEP = 3;
-    run.params.SBL = "EXTL";  // the answers of a restarted run give way to the stored modes
-    run.params.SYB = "EDIP";
+    run.config.NBSTEP = 3;
+    run.config.set_modes("EXTL", "EDIP");  // the answers of a restarted run give way to the stored modes
     open_run_files(run);
     const std::optional<WorkHeader> header = read_header(run);
     ASSERT_TRUE(header.has_value());
@@ -104,8 +103,10 @@ TEST_F(RestartTest, RestoresTheRoundedRunVariables) {
     EXPECT_EQ(m.SMLT, roundedFloat(1.1111111f, 5));
     EXPECT_EQ(m.Snorm, roundedFloat(o.model.Snorm, 5));
     EXPECT_EQ(run.S0, roundedFloat(o.S0, 5));
-    EXPECT_EQ(run.params.SBL, "INTL");
-    EXPECT_EQ(run.params.SYB, "LOCL");
+    EXPECT_EQ(run.config.SBL, StartMode::INTL);
+    EXPECT_EQ(run.config.SYB, SourceMode::LOCL);
+    EXPECT_EQ(run.config.SBL_text, "INTL");
+    EXPECT_EQ(run.config.SYB_text, "LOCL");
     EXPECT_EQ(run.fftScratch, (std::array<std::int32_t, 3>{48, 0, 0}));
 
     // The normal section: Z and Lambda0 as stored, |Lambda0| and RO_app recomputed from them.

@@ -46,8 +46,7 @@ SyntheticRun::SyntheticRun(const std::string& SYB, unsigned seed) : rng_(seed) {
     r.model.DX = DX;
     r.model.DY = DY;
     r.model.DXDY = DX * DY;
-    r.params.SYB = SYB;
-    r.params.SBL = "INTL";
+    r.config.set_modes("INTL", SYB);
     r.printWindow = MAP_WINDOW(40, NX, NY);
     r.print.selectDiscard();
 }
