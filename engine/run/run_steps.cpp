@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/run/dialogue.hpp"
 #include "engine/sources/edip_sources.hpp"
 #include "engine/sources/mdip_sources.hpp"
 #include "engine/model/model_tables.hpp"
@@ -75,28 +74,14 @@ void clear_iterate_slots(SheetRun& run) {
     }
 }
 
-bool set_up_finished(SheetRun& run) {
-    const std::optional<int> status = readStatusText(run.work());
-    return status && *status == 0;
-}
-
-bool set_up_started_only(SheetRun& run) {
-    const std::optional<int> status = readStatusText(run.work());
-    return status && *status == -1;
-}
-
-bool run_step1(SheetRun& run) {
-    if (!set_up_finished(run)) return false;
+void run_step1(SheetRun& run) {
     prepare_sources(run);
     if (run.config.SBL == StartMode::INTL) clear_iterate_slots(run);
     run_qx_itr0(run);
     write_status_integer(run, 1);
-    return true;
 }
 
 void run_step2(SheetRun& run) {
-    const std::optional<std::int32_t> status = readStatusInteger(run.work());
-    if (!status || *status < 1) step_number_error(run.console);
     run_qx_iter(run);
     write_status_integer(run, 2);
 }
