@@ -10,6 +10,8 @@
 #include "engine/model/model_deck.hpp"
 #include "engine/model/model_planes.hpp"
 #include "engine/model/polarization.hpp"
+#include "engine/hankel/normal_response.hpp"
+#include "engine/sources/test_mode.hpp"
 
 namespace sheet::engine {
 
@@ -43,14 +45,12 @@ Polarization ask_polarization(Console& console) {
 
 // The polarization id and angle by source mode; the dipole and test modes start the iterations
 // from zero (SBL "INTL").
-void choose_source_mode(SheetRun& run) {
-    RunConfig& p = run.config;
-    ModelValues& m = run.model;
+void choose_source_mode(Console& console, RunConfig& p, Model& m) {
     m.polarizationId = '?';
     m.polarizationAngle = 0.0f;
     switch (p.SYB) {
     case SourceMode::LOCL: {
-        const Polarization pol = ask_polarization(run.console);
+        const Polarization pol = ask_polarization(console);
         m.polarizationId = pol.id;
         m.polarizationAngle = pol.angle;
         return;
@@ -98,7 +98,7 @@ std::vector<float> read_region_values(TextInput& deck, const ModelDeck& d) {
     return values;
 }
 
-void take_model_values(ModelValues& m, const ModelDeck& d, RegionPlacement at) {
+void take_model_values(Model& m, const ModelDeck& d, RegionPlacement at) {
     m.title = d.title;
     m.DX = d.DX;
     m.DY = d.DY;
@@ -113,7 +113,10 @@ void take_model_values(ModelValues& m, const ModelDeck& d, RegionPlacement at) {
     m.NLAYER = d.NLAYER;
     m.DZ = d.DZ;
     m.SIGMA = d.SIGMA;
-    m.DZ0 = d.DZ0;
+    // A gap of at most 1e-6 m is the thin sheet: the whole run, its header record and its reports
+    // see DZ0 = 0.
+    m.DZ0 = hankel::effective_gap(d.DZ0);
+    m.DZ[0] = m.DZ0;
     m.IND_IN = d.IND_IN;
     m.SMLT = d.SMLT;
     m.Snorm = d.SMLT * d.SNRM;
@@ -160,17 +163,20 @@ void write_planes(SheetRun& run, const ModelDeck& d, RegionPlacement at, std::sp
 
 void run_model_input(SheetRun& run, TextInput& deck) {
     ModelDeck d;
+    Model m = run.model;  // the grid of the mesh question
     read_title(deck, d);
     read_gen_description(deck, d);
-    const RegionPlacement at = check_region(d, run.model.NX, run.model.NY);
+    const RegionPlacement at = check_region(d, m.NX, m.NY);
     read_embed_structure(deck, d);
     check_layers(d);
-    run.model.T = ask_period(run.console);
-    choose_source_mode(run);
+    m.T = ask_period(run.console);
+    choose_source_mode(run.console, run.config, m);
     read_inhom_cond_layer(deck, d);
-    prepare_sheet_and_sources(d, run.config.SYB, at, run.model.NX, run.model.NY);
+    prepare_sheet_and_sources(d, run.config.SYB, at, m.NX, m.NY);
     const std::vector<float> values = read_region_values(deck, d);
-    take_model_values(run.model, d, at);
+    take_model_values(m, d, at);
+    if (run.config.SYB == SourceMode::TEST) insulate_below_gap(m);
+    run.set_model(m);
     write_planes(run, d, at, values);
 }
 

@@ -38,7 +38,7 @@ void prepare_sources(SheetRun& run) {
 }
 
 void write_report_head(SheetRun& run) {
-    const ModelValues& m = run.model;
+    const Model& m = run.model;
     std::ostream& out = run.print.out();
     const bool letter = m.polarizationId == 'X' || m.polarizationId == 'Y';
     out << (letter ? period_block_letter(m, run.normal) : period_block_angle(m, run.normal));

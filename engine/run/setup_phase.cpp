@@ -44,7 +44,7 @@ void prepare_sheet_contrast(SheetRun& run) {
 }
 
 void compute_normal_section(SheetRun& run) {
-    const ModelValues& m = run.model;
+    const Model& m = run.model;
     run.normal = hankel::normal_response(m.T, {m.NLAYER, m.DZ, m.SIGMA});
 }
 
@@ -70,7 +70,7 @@ void show_conductance_map(SheetRun& run) {
 }
 
 void show_point_and_dipole_tables(SheetRun& run) {
-    const ModelValues& m = run.model;
+    const Model& m = run.model;
     if (m.NPOINT != 0) show(run, points_table(m));
     if (run.config.SYB == SourceMode::EDIP) show(run, electric_dipole_table(m));
     if (run.config.SYB == SourceMode::MDIP) show(run, magnetic_dipole_table(m) + receiver_level_line(m));

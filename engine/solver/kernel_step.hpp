@@ -15,6 +15,6 @@ void run_kernel_step(SheetRun& run);
 
 // The model values of the kernels with the background sheet `s0`: the run's S0 for the kernel
 // spectra, the normal conductance for the normal fields of electric dipoles.
-kernel::KernelModel kernel_model(const ModelValues& m, float s0);
+kernel::KernelModel kernel_model(const Model& m, float s0);
 
 }  // namespace sheet::engine

@@ -57,7 +57,7 @@ double initial_component(SheetRun& run, RunOperator& op, fft::TensorUnits units,
 // repetition is not judged again, so that a pass whose norms are not finite cannot repeat
 // without end.
 PassOutcome accepted_pass(SheetRun& run, const IterateSlots& slots) {
-    const ModelValues& m = run.model;
+    const Model& m = run.model;
     const float EPS0 = run.config.EPS0;
     PassOutcome pass = assess_pass(slots[0], run_solver_pass(run, slots[0], slots[2]), m.DX, m.DY, run.S0, EPS0,
                                    /*ratioTested=*/true);

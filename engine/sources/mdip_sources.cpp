@@ -51,7 +51,7 @@ private:
 // So does the list: a dipole whose cell a later dipole takes again is left out. (Taking the
 // cell's moment for both would count the later dipole twice and put its moment at the earlier
 // dipole's level as well.)
-bool replaced_later(const ModelValues& m, int k) {
+bool replaced_later(const Model& m, int k) {
     for (int later = k + 1; later < m.NS_DPL; ++later)
         if (m.IS_DPL[later] == m.IS_DPL[k] && m.JS_DPL[later] == m.JS_DPL[k]) return true;
     return false;
@@ -69,7 +69,7 @@ std::vector<MagneticDipole> dipoles_with_moments(SheetRun& run) {
     file.read(w.normalHy, moments[1].re, moments[1].im);
     file.read(w.normalHz, moments[2].re, moments[2].im);
 
-    const ModelValues& m = run.model;
+    const Model& m = run.model;
     std::vector<MagneticDipole> dipoles;
     for (int k = 0; k < m.NS_DPL; ++k) {
         if (replaced_later(m, k)) continue;
@@ -84,7 +84,7 @@ std::vector<MagneticDipole> dipoles_with_moments(SheetRun& run) {
     return dipoles;
 }
 
-kernel::DipoleModel dipole_model(const ModelValues& m) {
+kernel::DipoleModel dipole_model(const Model& m) {
     const hankel::LayeredSection section{m.NLAYER, m.DZ, m.SIGMA};
     return {kernel::GridGeometry{m.NX, m.NY, m.DX, m.DY}, kernel::dipole_earth(m.T, m.Snorm, section, m.DZ0),
             m.ZRECV};

@@ -10,11 +10,8 @@ namespace sheet::engine {
 
 namespace {
 
-// The conductivity of every layer below the gap in test mode: the single-precision 1e-8 S/m.
-constexpr double kInsulatingSigma = static_cast<double>(1.0e-8f);
-
 TestModel test_model(const SheetRun& run) {
-    const ModelValues& m = run.model;
+    const Model& m = run.model;
     return {m.NX, m.NY, m.DX, m.DY, m.Snorm, m.T, run.testValues[0], run.testValues[1]};
 }
 
@@ -70,8 +67,14 @@ void print_reference_vertical_maps(SheetRun& run, const TestModel& model, std::a
 
 }  // namespace
 
+void insulate_below_gap(Model& m) {
+    // The single-precision 1e-8 S/m.
+    constexpr double kInsulatingSigma = static_cast<double>(1.0e-8f);
+    std::fill(m.SIGMA.begin() + 1, m.SIGMA.begin() + m.NLAYER + 1, kInsulatingSigma);
+}
+
 void run_test_setup_hook(SheetRun& run) {
-    ModelValues& m = run.model;
+    const Model& m = run.model;
     const std::span<float> S = run.pools.C(1);
     const std::span<float> Sn = run.pools.C(2);
     const PlaneFile work = run.workPlanes();
@@ -82,7 +85,6 @@ void run_test_setup_hook(SheetRun& run) {
 
     test_conductance(test_model(run), S);
     std::ranges::fill(Sn, m.Snorm);
-    std::fill(m.SIGMA.begin() + 1, m.SIGMA.begin() + m.NLAYER + 1, kInsulatingSigma);
     work.write(run.plan.work.conductance, S);
     work.write(run.plan.work.normalConductance, Sn);
 }

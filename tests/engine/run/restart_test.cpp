@@ -40,7 +40,7 @@ std::string restartDeck() {
 
 // The set-up of a new run through the engine's own steps, keeping the run object to compare.
 struct Original {
-    ModelValues model;
+    Model model;
     hankel::NormalResponse normal;
     float S0 = 0.0f;
 };
@@ -80,7 +80,7 @@ TEST_F(RestartTest, RestoresTheRoundedRunVariables) {
     ASSERT_TRUE(header.has_value());
     restart_run(run, *header);
 
-    const ModelValues& m = run.model;
+    const Model& m = run.model;
     EXPECT_EQ(m.title, o.model.title);
     EXPECT_EQ(m.T, roundedFloat(12.34567f, 5));
     EXPECT_EQ(m.polarizationId, 'A');
