@@ -130,28 +130,29 @@ void take_model_values(Model& m, const ModelDeck& d, RegionPlacement at) {
 void write_planes(SheetRun& run, const ModelDeck& d, RegionPlacement at, std::span<const float> values) {
     const WorkFilePlan& plan = run.plan.work;
     PlaneFile work = run.workPlanes();
-    WorkPools& pools = run.pools;
     const int NY = run.model.NY;
+    const auto NXY = static_cast<std::size_t>(run.model.NXY);
 
-    std::span<float> background = pools.C(1);
+    GridPlane background(NXY);
     if (run.config.SYB == SourceMode::RGNL) {
         work.read(plan.normalConductance, background);
     } else {
         std::fill(background.begin(), background.end(), run.model.Snorm);
         work.write(plan.normalConductance, background);
     }
-    std::span<float> S = pools.C(2);
-    std::copy(background.begin(), background.end(), S.begin());
+    GridPlane S = background;
     place_region_values(S, values, d, at, NY);
     work.write(plan.conductance, S);
 
     if (run.config.SYB == SourceMode::EDIP) {
-        ComplexPlane px{pools.C(3), pools.C(4)}, py{pools.C(5), pools.C(6)};
+        GridPlanePair x(NXY), y(NXY);
+        const ComplexPlane px{x.re, x.im}, py{y.re, y.im};
         electric_moment_planes(d, NY, px, py);
         work.write(plan.sourceX, px.re, px.im);
         work.write(plan.sourceY, py.re, py.im);
     } else if (run.config.SYB == SourceMode::MDIP) {
-        ComplexPlane mx{pools.C(3), pools.C(4)}, my{pools.C(5), pools.C(6)}, mz{pools.C(7), pools.C(8)};
+        GridPlanePair x(NXY), y(NXY), z(NXY);
+        const ComplexPlane mx{x.re, x.im}, my{y.re, y.im}, mz{z.re, z.im};
         magnetic_moment_planes(d, NY, mx, my, mz);
         work.write(plan.normalHx, mx.re, mx.im);
         work.write(plan.normalHy, my.re, my.im);

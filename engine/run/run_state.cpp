@@ -3,7 +3,7 @@
 namespace sheet::engine {
 
 SheetRun::SheetRun(Console& console, int NX, int NY, int threads)
-    : console(console), print(console.screen()), plan(recordPlan(NX * NY)), pools({NX, NY}), workers_(threads) {
+    : console(console), print(console.screen()), plan(recordPlan(NX * NY)), workspace({NX, NY}), workers_(threads) {
     model_.NX = NX;
     model_.NY = NY;
     model_.NXY = NX * NY;

@@ -26,7 +26,7 @@
 #include "engine/hankel/normal_response.hpp"
 #include "engine/files/kernel_file.hpp"
 #include "engine/files/plane_file.hpp"
-#include "engine/files/work_pools.hpp"
+#include "engine/files/workspace.hpp"
 #include "engine/model/model.hpp"
 #include "engine/run/run_config.hpp"
 
@@ -52,7 +52,7 @@ public:
     std::string kernelFileName;
     RunConfig config;
     RecordPlan plan;
-    WorkPools pools;
+    Workspace workspace;
     // The model of the run, to read: model input or the restart sets it once (set_model), before
     // the header record is written or the steps run.
     const Model& model{model_};
@@ -96,5 +96,11 @@ private:
     std::optional<fft::FftPlan> fftPlan_;
     std::optional<RunSpectra> spectra_;
 };
+
+// A grid plane and a complex grid plane of the run's size, for a step's own use.
+inline GridPlane grid_plane(const SheetRun& run) { return GridPlane(static_cast<std::size_t>(run.model.NXY)); }
+inline GridPlanePair grid_plane_pair(const SheetRun& run) {
+    return GridPlanePair(static_cast<std::size_t>(run.model.NXY));
+}
 
 }  // namespace sheet::engine

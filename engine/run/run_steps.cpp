@@ -15,15 +15,10 @@ namespace sheet::engine {
 
 namespace {
 
-void fill(std::span<float> plane, float value) { std::fill(plane.begin(), plane.end(), value); }
-
 // Writes a uniform complex plane (re, im) to a work-file record.
 void write_uniform(SheetRun& run, std::int32_t record, std::complex<float> value) {
-    std::span<float> re = run.pools.C(1);
-    std::span<float> im = run.pools.C(2);
-    fill(re, value.real());
-    fill(im, value.imag());
-    run.workPlanes().write(record, re, im);
+    const auto NXY = static_cast<std::size_t>(run.model.NXY);
+    run.workPlanes().write(record, GridPlane(NXY, value.real()), GridPlane(NXY, value.imag()));
 }
 
 void prepare_sources(SheetRun& run) {
@@ -64,8 +59,7 @@ void write_plane_wave_source(SheetRun& run) {
 }
 
 void clear_iterate_slots(SheetRun& run) {
-    std::span<float> zero = run.pools.C(1);
-    fill(zero, 0.0f);
+    const GridPlane zero(static_cast<std::size_t>(run.model.NXY), 0.0f);
     const KernelFilePlan& k = run.plan.kernel;
     PlaneFile units = run.kernelUnits();
     for (int slot = 0; slot < 3; ++slot) {

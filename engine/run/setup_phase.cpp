@@ -30,8 +30,7 @@ void read_model(SheetRun& run) {
 
 // S0 and RATIO from the sheet conductance; the contrast plane (x fastest) goes to kernel unit 1.
 void prepare_sheet_contrast(SheetRun& run) {
-    std::span<float> S = run.pools.C(1);
-    std::span<float> transposed = run.pools.C(2);
+    GridPlane S = grid_plane(run), transposed = grid_plane(run);
     run.workPlanes().read(run.plan.work.conductance, S);
     require_positive_conductance(S, run.model.NX, run.model.NY);
     const ContrastScale scale = prepare_contrast(S, transposed, run.model.NX, run.model.NY);
@@ -61,7 +60,7 @@ void show_file_sizes(SheetRun& run) {
 }
 
 void show_conductance_map(SheetRun& run) {
-    std::span<float> S = run.pools.C(1);
+    GridPlane S = grid_plane(run);
     run.workPlanes().read(run.plan.work.conductance, S);
     float scale = run.model.SMLT;
     PRINT_MAP(1, run.model.NX, run.model.NY, "S0(x,y)         ", S, scale, run.screenWindow, run.console.screen(),

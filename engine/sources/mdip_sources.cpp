@@ -14,21 +14,22 @@ using kernel::FieldPlane;
 using kernel::MagneticDipole;
 
 // The five field planes as work-file records, read and written a plane pair at a time through
-// the pool planes B (real part) and D (imaginary part).
+// a complex plane of its own.
 class WorkFileFields : public kernel::FieldAccumulators {
 public:
-    explicit WorkFileFields(SheetRun& run) : run_(run), file_(run.workPlanes()) {}
+    explicit WorkFileFields(SheetRun& run)
+        : run_(run), file_(run.workPlanes()), buffer_(grid_plane_pair(run)) {}
 
     void clear(FieldPlane plane) override {
-        std::fill(run_.pools.B().begin(), run_.pools.B().end(), 0.0f);
-        std::fill(run_.pools.D().begin(), run_.pools.D().end(), 0.0f);
-        file_.write(record(plane), run_.pools.B(), run_.pools.D());
+        std::ranges::fill(buffer_.re, 0.0f);
+        std::ranges::fill(buffer_.im, 0.0f);
+        file_.write(record(plane), buffer_.re, buffer_.im);
     }
 
     void update(FieldPlane plane, const Add& add) override {
-        file_.read(record(plane), run_.pools.B(), run_.pools.D());
-        add(run_.pools.B(), run_.pools.D());
-        file_.write(record(plane), run_.pools.B(), run_.pools.D());
+        file_.read(record(plane), buffer_.re, buffer_.im);
+        add(buffer_.re, buffer_.im);
+        file_.write(record(plane), buffer_.re, buffer_.im);
     }
 
 private:
@@ -45,6 +46,7 @@ private:
 
     SheetRun& run_;
     PlaneFile file_;
+    GridPlanePair buffer_;
 };
 
 // Model input keeps one moment per cell: a later dipole in a cell replaces an earlier one there.
@@ -61,10 +63,7 @@ bool replaced_later(const Model& m, int k) {
 std::vector<MagneticDipole> dipoles_with_moments(SheetRun& run) {
     const WorkFilePlan& w = run.plan.work;
     const PlaneFile file = run.workPlanes();
-    WorkPools& pools = run.pools;
-    const std::array<ComplexPlane, 3> moments{ComplexPlane{pools.A(1), pools.A(2)},
-                                              ComplexPlane{pools.A(3), pools.A(4)},
-                                              ComplexPlane{pools.A(5), pools.A(6)}};
+    std::array<GridPlanePair, 3> moments{grid_plane_pair(run), grid_plane_pair(run), grid_plane_pair(run)};
     file.read(w.normalHx, moments[0].re, moments[0].im);
     file.read(w.normalHy, moments[1].re, moments[1].im);
     file.read(w.normalHz, moments[2].re, moments[2].im);
