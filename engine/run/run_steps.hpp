@@ -15,9 +15,6 @@ void run_step2(SheetRun& run);
 // Step 3: the report head, QX_OUPT, the status "   3", and the files closed.
 void run_step3(SheetRun& run);
 
-// The plane-wave normal field of SYB = "LOCL" in its five work-file records.
-void write_plane_wave_source(SheetRun& run);
-
 // Zero planes in the three iterate slots of the kernel file.
 void clear_iterate_slots(SheetRun& run);
 

@@ -47,12 +47,6 @@ struct Original {
 
 class RestartTest : public SpineTest {
 protected:
-    static void name(SheetRun& run, const char* work) {
-        run.config.DATAFN.assign("restart.dat");
-        run.config.WORKFN.assign(work);
-        run.config.GKRNFN.assign("restart.wkg");
-    }
-
     Original setUp() {
         std::istringstream keyboard("12.34567\n33.33\n");
         std::ostringstream screen;
@@ -72,10 +66,7 @@ TEST_F(RestartTest, RestoresTheRoundedRunVariables) {
     std::ostringstream screen;
     Console console(keyboard, screen);
     SheetRun run(console, 16, 32);
-    name(run, "restart.wkf");
-    run.config.NBSTEP = 3;
-    run.config.set_modes("EXTL", "EDIP");  // the answers of a restarted run give way to the stored modes
-    open_run_files(run);
+    open_run(run, "restart", "extledip", 3);  // the answers of a restarted run give way to the stored modes
     const std::optional<WorkHeader> header = read_header(run);
     ASSERT_TRUE(header.has_value());
     restart_run(run, *header);

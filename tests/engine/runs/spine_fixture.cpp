@@ -107,7 +107,7 @@ std::string readSource(const char* relative) {
 
 }  // namespace
 
-void set_up_run(SheetRun& run, const std::string& name, const std::string& mode, int NBSTEP) {
+void open_run(SheetRun& run, const std::string& name, const std::string& mode, int NBSTEP) {
     run.config.DATAFN.assign(name + ".dat");
     run.config.WORKFN.assign(name + ".wkf");
     run.config.GKRNFN.assign(name + ".wkg");
@@ -115,6 +115,10 @@ void set_up_run(SheetRun& run, const std::string& name, const std::string& mode,
     run.config.set_modes(m.SBL, m.SYB);
     run.config.NBSTEP = NBSTEP;
     open_run_files(run);
+}
+
+void set_up_run(SheetRun& run, const std::string& name, const std::string& mode, int NBSTEP) {
+    open_run(run, name, mode, NBSTEP);
     run.screenWindow = MAP_WINDOW(kScreenMapWidth, run.model.NX, run.model.NY);
     run_setup_phase(run);
 }
