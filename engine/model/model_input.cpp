@@ -59,16 +59,10 @@ void choose_source_mode(Console& console, RunConfig& p, Model& m) {
         m.polarizationId = 'R';
         return;
     case SourceMode::EDIP:
-        p.start_from_zero();
-        m.polarizationId = 'E';
-        return;
     case SourceMode::MDIP:
-        p.start_from_zero();
-        m.polarizationId = 'M';
-        return;
     case SourceMode::TEST:
         p.start_from_zero();
-        m.polarizationId = 'T';
+        m.polarizationId = p.SYB == SourceMode::EDIP ? 'E' : p.SYB == SourceMode::MDIP ? 'M' : 'T';
         return;
     case SourceMode::kOther:
         break;
