@@ -47,7 +47,7 @@ void compute_normal_section(SheetRun& run) {
     run.normal = hankel::normal_response(m.T, {m.NLAYER, m.DZ, m.SIGMA});
 }
 
-// The scratch sizes of the run's transform, checked against the planes A7 and A8.
+// The scratch sizes of the run's transform, each checked to fit a grid plane.
 void check_fft_scratch_sizes(SheetRun& run) {
     const fft::FftScratchCheck s =
         fft::check_fft_scratch({run.model.NX, run.model.NY}, run.fftPlan().scratch_sizes());
