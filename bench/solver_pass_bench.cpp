@@ -72,18 +72,18 @@ void fill_random(std::span<float> a, std::mt19937& rng, float size) {
 // A run on new files holding a contrast plane, an initial approximation, an iterate in slot a and
 // the three electric spectra, all random.
 void prepare_files(SheetRun& run, std::mt19937& rng) {
-    run.workFileName = "bench.wkf";
-    run.kernelFileName = "bench.wkg";
-    run.work().open('n', run.workFileName);
-    run.kernel().open('n', run.kernelFileName);
+    run.files.work.name = "bench.wkf";
+    run.files.kernel.name = "bench.wkg";
+    run.files.work.store().open('n', run.files.work.name);
+    run.files.kernel.store().open('n', run.files.kernel.name);
     Model m = run.model;
     m.DX = m.DY = 1000.0f;
     run.set_model(m);
     run.S0 = 10.0f;
 
-    const KernelFilePlan& k = run.plan.kernel;
+    const KernelFilePlan& k = run.files.kernel.plan();
     std::vector<float> re(run.model.NXY), im(run.model.NXY);
-    PlaneFile units = run.kernelUnits();
+    PlaneFile units = run.files.kernel.by_unit();
     fill_random(re, rng, 0.9f);
     units.write(k.contrast, re);
     for (std::int32_t unit : {k.initialX, k.initialY, k.slotX[0], k.slotY[0]}) {
@@ -92,7 +92,7 @@ void prepare_files(SheetRun& run, std::mt19937& rng) {
         units.write(unit, re, im);
     }
     fft::DoubledGrid spectrum(grid_shape(run));
-    KernelFileSpectra spectra(run.kernel(), run.kernelFileName, grid_shape(run));
+    KernelFileSpectra spectra(run.files.kernel.store(), run.files.kernel.name, grid_shape(run));
     for (std::int32_t unit : {k.JSxx, k.JSxy, k.JSyy}) {
         fill_random(spectrum.re(), rng, 1e-3f);
         fill_random(spectrum.im(), rng, 1e-3f);
@@ -116,7 +116,7 @@ int main() {
     Console console(keyboard, screen);
     SheetRun run(console, kNX, kNY);
     prepare_files(run, rng);
-    const KernelFilePlan& k = run.plan.kernel;
+    const KernelFilePlan& k = run.files.kernel.plan();
     const IterateSlot from{k.slotX[0], k.slotY[0], 0, 1.0f, 1.0f, 1.0f, 1.0f};
     const IterateSlot into{k.slotX[2], k.slotY[2], -3, 1.0f, 1.0f, 1.0f, 1.0f};
 
@@ -161,8 +161,8 @@ int main() {
 
     fftwf_destroy_plan(bare_plan);
     fftwf_free(bare);
-    run.work().close();
-    run.kernel().close();
+    run.files.work.store().close();
+    run.files.kernel.store().close();
     fs::current_path(previous);
     fs::remove_all(dir);
     return 0;

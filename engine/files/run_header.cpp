@@ -18,7 +18,7 @@ void copy_converted(const std::array<From, N>& from, std::array<To, M>& to) {
 }
 
 [[noreturn]] void bad_header(const SheetRun& run, const std::string& why) {
-    throw FatalError("<<<  " + run.workFileName + ": " + why + "  >>>");
+    throw FatalError("<<<  " + run.files.work.name + ": " + why + "  >>>");
 }
 
 void check_header(const SheetRun& run, const WorkHeader& h) {
@@ -115,13 +115,13 @@ void restore_from_header(SheetRun& run, const WorkHeader& h) {
 }
 
 void write_header(SheetRun& run) {
-    if (writeHeaderRecord(run.work(), make_header(run)) != RecordStore::kOk)
-        throw FatalError("<<<  Cannot write the header record of " + run.workFileName + "  >>>");
+    if (writeHeaderRecord(run.files.work.store(), make_header(run)) != RecordStore::kOk)
+        throw FatalError("<<<  Cannot write the header record of " + run.files.work.name + "  >>>");
 }
 
 std::optional<WorkHeader> read_header(SheetRun& run) {
     std::string text;
-    if (readHeaderText(run.work(), text) != RecordStore::kOk) return std::nullopt;
+    if (readHeaderText(run.files.work.store(), text) != RecordStore::kOk) return std::nullopt;
     try {
         WorkHeader header = parseHeader(text);
         if (trimmedTag(header.creatorTag) != "QX-PROG") return std::nullopt;

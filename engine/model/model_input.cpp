@@ -122,35 +122,34 @@ void take_model_values(Model& m, const ModelDeck& d, RegionPlacement at) {
 }
 
 void write_planes(SheetRun& run, const ModelDeck& d, RegionPlacement at, std::span<const float> values) {
-    const WorkFilePlan& plan = run.plan.work;
-    PlaneFile work = run.workPlanes();
+    const WorkFile& work = run.files.work;
     const int NY = run.model.NY;
     const auto NXY = static_cast<std::size_t>(run.model.NXY);
 
     GridPlane background(NXY);
     if (run.config.SYB == SourceMode::RGNL) {
-        work.read(plan.normalConductance, background);
+        work.read_normal_conductance(background);
     } else {
         std::fill(background.begin(), background.end(), run.model.Snorm);
-        work.write(plan.normalConductance, background);
+        work.write_normal_conductance(background);
     }
     GridPlane S = background;
     place_region_values(S, values, d, at, NY);
-    work.write(plan.conductance, S);
+    work.write_conductance(S);
 
     if (run.config.SYB == SourceMode::EDIP) {
         GridPlanePair x(NXY), y(NXY);
         const ComplexPlane px{x.re, x.im}, py{y.re, y.im};
         electric_moment_planes(d, NY, px, py);
-        work.write(plan.sourceX, px.re, px.im);
-        work.write(plan.sourceY, py.re, py.im);
+        work.write_source(Component::x, {px.re, px.im});
+        work.write_source(Component::y, {py.re, py.im});
     } else if (run.config.SYB == SourceMode::MDIP) {
         GridPlanePair x(NXY), y(NXY), z(NXY);
         const ComplexPlane mx{x.re, x.im}, my{y.re, y.im}, mz{z.re, z.im};
         magnetic_moment_planes(d, NY, mx, my, mz);
-        work.write(plan.normalHx, mx.re, mx.im);
-        work.write(plan.normalHy, my.re, my.im);
-        work.write(plan.normalHz, mz.re, mz.im);
+        work.write_normal_h(Component::x, {mx.re, mx.im});
+        work.write_normal_h(Component::y, {my.re, my.im});
+        work.write_normal_h(Component::z, {mz.re, mz.im});
     }
 }
 

@@ -52,7 +52,7 @@ FieldMaps field_maps(SheetRun& run) {
 
 void print_conductance_map(SheetRun& run) {
     GridPlane S = grid_plane(run);
-    run.workPlanes().read(run.plan.work.conductance, S);
+    run.files.work.read_conductance(S);
     float scale = 0.0f;
     print_map(run, 0, "S0(x,y)         ", S, scale);
 }
@@ -66,79 +66,77 @@ void print_iteration_line(SheetRun& run, const IterateSlot& s) {
 void to_y_fastest(SheetRun& run, fft::PlaneView u) { transpose(u, run.model.NX, run.model.NY); }
 void to_x_fastest(SheetRun& run, fft::PlaneView u) { transpose(u, run.model.NY, run.model.NX); }
 
-// E at the sheet for one component (0: x, 1: y): the normal field, the iterate's kernel unit
-// `plane`, the result to `total`.
-void electric_component(SheetRun& run, FieldMaps& maps, const NormalElectricField& E0, int component,
-                        std::int32_t plane, std::int32_t total, MapPair pair) {
+// E at the sheet for one component (x or y): the normal field and the newest iterate, the result
+// to the total field.
+void electric_component(SheetRun& run, FieldMaps& maps, const NormalElectricField& E0, const IterateSlot& newest,
+                        Component c, MapPair pair) {
     GridPlanePair E_planes = grid_plane_pair(run), U_planes = grid_plane_pair(run);
     const fft::PlaneView E = E_planes.view();
     const fft::PlaneView U = U_planes.view();
     GridPlane S = grid_plane(run), Sn = grid_plane(run);
-    PlaneFile work = run.workPlanes();
-    E0.read(component, E);
-    run.kernelUnits().read(plane, U.re, U.im);
+    const WorkFile& work = run.files.work;
+    E0.read(c, E);
+    run.files.kernel.read_iterate(newest, c, U);
     to_y_fastest(run, U);
-    work.read(run.plan.work.conductance, S);
-    work.read(run.plan.work.normalConductance, Sn);
+    work.read_conductance(S);
+    work.read_normal_conductance(Sn);
     electric_field(E, U, S, Sn, run.S0);
-    work.write(total, E.re, E.im);
+    work.write_total_e(c, E);
     print_pair(run, maps, pair, E);
 }
 
 // The factor a of the sheet current (x fastest).
 GridPlane read_current_factor(SheetRun& run) {
     GridPlane a = grid_plane(run), Sn = grid_plane(run);
-    PlaneFile work = run.workPlanes();
+    const WorkFile& work = run.files.work;
     const auto NX = static_cast<std::size_t>(run.model.NX), NY = static_cast<std::size_t>(run.model.NY);
-    work.read(run.plan.work.conductance, a);
+    work.read_conductance(a);
     fft::transpose_in_place(a, NY, NX);
-    work.read(run.plan.work.normalConductance, Sn);
+    work.read_normal_conductance(Sn);
     fft::transpose_in_place(Sn, NY, NX);
     current_factor(a, Sn, run.S0, a);
     return a;
 }
 
 // The spectrum of the sheet current J_c = a·E0c + S0·R·U_c for one component.
-void store_current_source(SheetRun& run, RunOperator& op, fft::Source source, const NormalElectricField& E0,
-                          std::int32_t plane, std::span<const float> a, std::span<const float> R) {
+void store_current_source(SheetRun& run, RunOperator& op, Component c, const NormalElectricField& E0,
+                          const IterateSlot& newest, std::span<const float> a, std::span<const float> R) {
     GridPlanePair J_planes = grid_plane_pair(run), U_planes = grid_plane_pair(run);
     const fft::PlaneView J = J_planes.view();
     const fft::PlaneView U = U_planes.view();
-    E0.read(source == fft::Source::x ? 0 : 1, J);
+    E0.read(c, J);
     to_x_fastest(run, J);
-    run.kernelUnits().read(plane, U.re, U.im);
+    run.files.kernel.read_iterate(newest, c, U);
     sheet_current(J, U, a, R, run.S0);
-    op.store_source(source, J);
+    op.store_source(c == Component::x ? fft::Source::x : fft::Source::y, J);
 }
 
 void store_sheet_current(SheetRun& run, RunOperator& op, const NormalElectricField& E0, const IterateSlot& newest) {
     const GridPlane a = read_current_factor(run);
     GridPlane R = grid_plane(run);
-    run.kernelUnits().read(run.plan.kernel.contrast, R);
-    store_current_source(run, op, fft::Source::x, E0, newest.planeX, a, R);
-    store_current_source(run, op, fft::Source::y, E0, newest.planeY, a, R);
+    run.files.kernel.read_contrast(R);
+    store_current_source(run, op, Component::x, E0, newest, a, R);
+    store_current_source(run, op, Component::y, E0, newest, a, R);
 }
 
-// One component of H at the receiver level: the operator's units, the work-file records of the
-// normal and the total field, and the sign with which the operator's result adds to the normal
+// One component of H at the receiver level: the operator's units, the component, and the sign with which the operator's result adds to the normal
 // field. The kernel file keeps the magnetic spectra with one orientation for all three
 // components; the field of the sheet current is −T for Hx and +T for Hy and Hz, which gives the
 // horizontal field of a current sheet one sense for both components (above a current along x,
 // Hy has the sign of the current, as Ampère's law has it).
 struct MagneticComponent {
     fft::TensorUnits units;
-    std::int32_t WorkFilePlan::*normal;
-    std::int32_t WorkFilePlan::*total;
+    Component component;
     float sign;
     MapPair maps;
 };
 
 constexpr std::array<MagneticComponent, 3> kMagneticComponents{{
-    {fft::tensor::magnetic_x, &WorkFilePlan::normalHx, &WorkFilePlan::totalHx, -1.0f,
+    {fft::tensor::magnetic_x, Component::x, -1.0f,
      {4, "Re_Hx(x,y,zR)   ", "Im_Hx(x,y,zR)   "}},
-    {fft::tensor::magnetic_y, &WorkFilePlan::normalHy, &WorkFilePlan::totalHy, +1.0f,
+    {fft::tensor::magnetic_y, Component::y, +1.0f,
      {6, "Re_Hy(x,y,zR)   ", "Im_Hy(x,y,zR)   "}},
-    {fft::tensor::vertical, &WorkFilePlan::normalHz, &WorkFilePlan::totalHz, +1.0f,
+    {fft::tensor::vertical, Component::z, +1.0f,
      {8, "Re_Hz(x,y,zR)   ", "Im_Hz(x,y,zR)   "}},
 }};
 
@@ -148,9 +146,9 @@ void magnetic_component(SheetRun& run, RunOperator& op, FieldMaps& maps, const M
     op.apply(c.units, T);
     to_y_fastest(run, T);
     const fft::PlaneView H = H_planes.view();
-    run.workPlanes().read(run.plan.work.*c.normal, H.re, H.im);
+    run.files.work.read_normal_h(c.component, H);
     add_anomalous_field(H, T, c.sign);
-    run.workPlanes().write(run.plan.work.*c.total, H.re, H.im);
+    run.files.work.write_total_h(c.component, H);
     print_pair(run, maps, c.maps, H);
 }
 
@@ -163,10 +161,9 @@ void run_qx_oupt(SheetRun& run) {
     const IterateSlot newest = read_iteration_state(run)[0];
     print_iteration_line(run, newest);
 
-    const WorkFilePlan& work = run.plan.work;
     const NormalElectricField E0(run);
-    electric_component(run, maps, E0, 0, newest.planeX, work.totalEx, {0, "Re_Ex(x,y,z0)   ", "Im_Ex(x,y,z0)   "});
-    electric_component(run, maps, E0, 1, newest.planeY, work.totalEy, {2, "Re_Ey(x,y,z0)   ", "Im_Ey(x,y,z0)   "});
+    electric_component(run, maps, E0, newest, Component::x, {0, "Re_Ex(x,y,z0)   ", "Im_Ex(x,y,z0)   "});
+    electric_component(run, maps, E0, newest, Component::y, {2, "Re_Ey(x,y,z0)   ", "Im_Ey(x,y,z0)   "});
 
     RunOperator op(run);
     store_sheet_current(run, op, E0, newest);

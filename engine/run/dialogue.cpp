@@ -126,13 +126,13 @@ void open_run_files(SheetRun& run) {
     const RunConfig& p = run.config;
     if (p.NBSTEP <= 0) {
         open_model_deck(run);
-        refuse_deck_as_output(run, run.work(), p.WORKFN, "work file");
-        refuse_deck_as_output(run, run.kernel(), p.GKRNFN, "kernel file");
+        refuse_deck_as_output(run, run.files.work.store(), p.WORKFN, "work file");
+        refuse_deck_as_output(run, run.files.kernel.store(), p.GKRNFN, "kernel file");
     }
     const char workMode = p.SYB == SourceMode::RGNL || p.NBSTEP >= 1 ? 'o' : 'n';
-    open_store_file(run.work(), workMode, p.WORKFN, run.workFileName, "<<<  WORK_FILE open error  >>>");
+    open_store_file(run.files.work.store(), workMode, p.WORKFN, run.files.work.name, "<<<  WORK_FILE open error  >>>");
     const char kernelMode = p.NBSTEP == 0 ? 'n' : 'o';
-    open_store_file(run.kernel(), kernelMode, p.GKRNFN, run.kernelFileName, "<<<  GKRN_FILE open error  >>>");
+    open_store_file(run.files.kernel.store(), kernelMode, p.GKRNFN, run.files.kernel.name, "<<<  GKRN_FILE open error  >>>");
 }
 
 void ask_iteration_limits(SheetRun& run) {

@@ -115,7 +115,7 @@ bool run_stage(SheetRun& run, Stage stage) {
     case Stage::kStep2: run_step2(run); return true;
     case Stage::kStep3: run_step3(run); return true;
     case Stage::kSetUpUnfinished:
-        throw FatalError("<<<  The set-up of " + run.workFileName +
+        throw FatalError("<<<  The set-up of " + run.files.work.name +
                          " did not finish: start the run again from step 0  >>>");
     case Stage::kStepNumberError: step_number_error(run.console);
     case Stage::kBackToModeQuestion: return false;
@@ -125,7 +125,7 @@ bool run_stage(SheetRun& run, Stage stage) {
 
 // The stages of the run's road in their order; false sends the dialogue back to the mode question.
 bool run_road(SheetRun& run) {
-    const Found found = found_in(read_status_word(run.work()));
+    const Found found = found_in(read_status_word(run.files.work.store()));
     for (Stage stage : road_of(run.config.NBSTEP, found))
         if (!run_stage(run, stage)) return false;
     return true;

@@ -3,7 +3,7 @@
 namespace sheet::engine {
 
 SheetRun::SheetRun(Console& console, int NX, int NY, int threads)
-    : console(console), print(console.screen()), plan(recordPlan(NX * NY)), workspace({NX, NY}), workers_(threads) {
+    : console(console), print(console.screen()), files(NX * NY), workspace({NX, NY}), workers_(threads) {
     model_.NX = NX;
     model_.NY = NY;
     model_.NXY = NX * NY;
@@ -15,7 +15,7 @@ const fft::FftPlan& SheetRun::fftPlan() {
 }
 
 RunSpectra& SheetRun::spectra() {
-    if (!spectra_) spectra_.emplace(kernel(), kernelFileName, fft::GridShape{model.NX, model.NY});
+    if (!spectra_) spectra_.emplace(files.kernel.store(), files.kernel.name, fft::GridShape{model.NX, model.NY});
     return *spectra_;
 }
 

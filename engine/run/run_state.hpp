@@ -25,7 +25,7 @@
 #include "engine/hankel/hankel_transform.hpp"
 #include "engine/hankel/normal_response.hpp"
 #include "engine/files/kernel_file.hpp"
-#include "engine/files/plane_file.hpp"
+#include "engine/files/run_files.hpp"
 #include "engine/files/workspace.hpp"
 #include "engine/model/model.hpp"
 #include "engine/run/run_config.hpp"
@@ -47,11 +47,8 @@ public:
     Console& console;
     PrintStream print;        // the report: the screen, a print file or the discarding sink
     std::ifstream deck;       // the model deck, opened before the outputs are created (NBSTEP <= 0)
-    StoreChannels store;      // WORK_IO1: the work file, WORK_IO2: the kernel file
-    std::string workFileName;    // the names the store opened
-    std::string kernelFileName;
+    RunFiles files;           // the work file and the kernel file
     RunConfig config;
-    RecordPlan plan;
     Workspace workspace;
     // The model of the run, to read: model input or the restart sets it once (set_model), before
     // the header record is written or the steps run.
@@ -83,12 +80,6 @@ public:
     // The solver's unchanging planes, read from the kernel file by the first pass that needs
     // them; the step that writes χ0 empties it.
     std::optional<SolverInputs> solverInputs;
-
-    RecordStore& work() { return store.WORK_IO1; }
-    RecordStore& kernel() { return store.WORK_IO2; }
-    // Plane transfers: the work file in 4096-byte records, the kernel file in units of a plane.
-    PlaneFile workPlanes() { return PlaneFile(work(), workFileName, kWorkRecordLength); }
-    PlaneFile kernelUnits() { return PlaneFile(kernel(), kernelFileName, plan.kernel.recordLength); }
 
 private:
     Model model_;

@@ -41,13 +41,7 @@ void write_report_head(SheetRun& run) {
 }  // namespace
 
 void clear_iterate_slots(SheetRun& run) {
-    const GridPlane zero(static_cast<std::size_t>(run.model.NXY), 0.0f);
-    const KernelFilePlan& k = run.plan.kernel;
-    PlaneFile units = run.kernelUnits();
-    for (int slot = 0; slot < 3; ++slot) {
-        units.write(k.slotX[slot], zero, zero);
-        units.write(k.slotY[slot], zero, zero);
-    }
+    run.files.kernel.clear_iterate_slots(static_cast<std::size_t>(run.model.NXY));
 }
 
 void run_step1(SheetRun& run) {
@@ -67,8 +61,8 @@ void run_step3(SheetRun& run) {
     run_qx_oupt(run);
     write_status_text(run, 3);
     run.print.close();
-    run.work().close();
-    run.kernel().close();
+    run.files.work.store().close();
+    run.files.kernel.store().close();
 }
 
 }  // namespace sheet::engine

@@ -31,14 +31,14 @@ void read_model(SheetRun& run) {
 // S0 and RATIO from the sheet conductance; the contrast plane (x fastest) goes to kernel unit 1.
 void prepare_sheet_contrast(SheetRun& run) {
     GridPlane S = grid_plane(run), transposed = grid_plane(run);
-    run.workPlanes().read(run.plan.work.conductance, S);
+    run.files.work.read_conductance(S);
     require_positive_conductance(S, run.model.NX, run.model.NY);
     const ContrastScale scale = prepare_contrast(S, transposed, run.model.NX, run.model.NY);
     run.S0 = scale.S0;
     run.RATIO = scale.RATIO;
     // A reused kernel file is checked before this run writes to it.
     if (run.config.NBSTEP == -1) check_reused_kernel_file(run);
-    run.kernelUnits().write(run.plan.kernel.contrast, transposed);
+    run.files.kernel.write_contrast(transposed);
     run.console.write("(2/,' S0=',1P,E13.6,'      RATIO=',E13.6)", {run.S0, run.RATIO});
 }
 
@@ -56,12 +56,12 @@ void check_fft_scratch_sizes(SheetRun& run) {
 
 void show_file_sizes(SheetRun& run) {
     run.console.write("(2/,' <<<  The index file size:',I5,'      The contiguous file size:',I5,'  >>>')",
-                      {run.plan.work.indexFileSize, run.plan.work.contiguousFileSize});
+                      {run.files.work.plan().indexFileSize, run.files.work.plan().contiguousFileSize});
 }
 
 void show_conductance_map(SheetRun& run) {
     GridPlane S = grid_plane(run);
-    run.workPlanes().read(run.plan.work.conductance, S);
+    run.files.work.read_conductance(S);
     float scale = run.model.SMLT;
     PRINT_MAP(1, run.model.NX, run.model.NY, "S0(x,y)         ", S, scale, run.screenWindow, run.console.screen(),
               MapLayout::Modelling);

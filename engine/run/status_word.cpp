@@ -12,7 +12,7 @@ namespace {
 
 void require(SheetRun& run, int status) {
     if (status != RecordStore::kOk)
-        throw FatalError("<<<  Cannot write the status word of " + run.workFileName + "  >>>");
+        throw FatalError("<<<  Cannot write the status word of " + run.files.work.name + "  >>>");
 }
 
 }  // namespace
@@ -25,8 +25,8 @@ StatusWord read_status_word(RecordStore& work) {
     return {parseStatusText(word), integer};
 }
 
-void write_status_text(SheetRun& run, int step) { require(run, writeStatusText(run.work(), step)); }
+void write_status_text(SheetRun& run, int step) { require(run, writeStatusText(run.files.work.store(), step)); }
 
-void write_status_integer(SheetRun& run, int step) { require(run, writeStatusInteger(run.work(), step)); }
+void write_status_integer(SheetRun& run, int step) { require(run, writeStatusInteger(run.files.work.store(), step)); }
 
 }  // namespace sheet::engine

@@ -10,7 +10,7 @@ namespace sheet::engine {
 namespace {
 
 [[noreturn]] void state_error(const SheetRun& run, const char* what) {
-    throw FatalError("<<<  Cannot " + std::string(what) + " the iteration state record of " + run.workFileName +
+    throw FatalError("<<<  Cannot " + std::string(what) + " the iteration state record of " + run.files.work.name +
                      "  >>>");
 }
 
@@ -19,7 +19,7 @@ namespace {
 IterateSlots read_iteration_state(SheetRun& run) {
     std::optional<IterateSlots> slots;
     try {
-        slots = readIterationState(run.work());
+        slots = readIterationState(run.files.work.store());
     } catch (const fmt::FormatReadError&) {
         state_error(run, "read");
     }
@@ -28,7 +28,7 @@ IterateSlots read_iteration_state(SheetRun& run) {
 }
 
 void write_iteration_state(SheetRun& run, const IterateSlots& slots, std::size_t length) {
-    if (writeIterationState(run.work(), slots, length) != RecordStore::kOk) state_error(run, "write");
+    if (writeIterationState(run.files.work.store(), slots, length) != RecordStore::kOk) state_error(run, "write");
 }
 
 }  // namespace sheet::engine

@@ -18,39 +18,40 @@ namespace sheet::engine {
 
 namespace {
 
-// A work-file plane (y fastest) read into `plane` and turned x fastest.
-void read_transposed(SheetRun& run, std::int32_t record, std::span<float> plane) {
-    run.workPlanes().read(record, plane);
+// A work-file plane (y fastest) turned x fastest.
+void to_x_fastest(const SheetRun& run, std::span<float> plane) {
     fft::transpose_in_place(plane, static_cast<std::size_t>(run.model.NY), static_cast<std::size_t>(run.model.NX));
 }
 
 // The source weight w (x fastest).
 GridPlane read_source_weight(SheetRun& run) {
     GridPlane w = grid_plane(run), Sn = grid_plane(run);
-    read_transposed(run, run.plan.work.conductance, w);
-    read_transposed(run, run.plan.work.normalConductance, Sn);
+    run.files.work.read_conductance(w);
+    to_x_fastest(run, w);
+    run.files.work.read_normal_conductance(Sn);
+    to_x_fastest(run, Sn);
     source_weight(w, Sn, w);
     return w;
 }
 
 // The spectrum of g = w·E0 for one component.
-void store_weighted_source(SheetRun& run, RunOperator& op, fft::Source source, const NormalElectricField& E0,
+void store_weighted_source(SheetRun& run, RunOperator& op, Component c, const NormalElectricField& E0,
                            std::span<const float> w) {
     GridPlanePair g_planes = grid_plane_pair(run);
     const PlaneView g = g_planes.view();
-    E0.read(source == fft::Source::x ? 0 : 1, g);
+    E0.read(c, g);
     transpose(g, run.model.NY, run.model.NX);
     scale(g, w);
-    op.store_source(source, g);
+    op.store_source(c == Component::x ? fft::Source::x : fft::Source::y, g);
 }
 
-// χ0c = g_c + 𝒦_c(g) into kernel unit `initial`; returns Σ|χ0c|².
+// χ0c = g_c + 𝒦_c(g) into the kernel file; returns Σ|χ0c|².
 double initial_component(SheetRun& run, RunOperator& op, fft::TensorUnits units, fft::IdentityTerm identity,
-                         std::int32_t initial) {
+                         Component c) {
     GridPlanePair chi0_planes = grid_plane_pair(run);
     const PlaneView chi0 = chi0_planes.view();
     op.apply(units, chi0, identity);
-    run.kernelUnits().write(initial, chi0.re, chi0.im);
+    run.files.kernel.write_initial(c, chi0);
     return sum_of_squares(chi0);
 }
 
@@ -87,17 +88,16 @@ void run_qx_itr0(SheetRun& run) {
     const NormalElectricField E0(run);
     RunOperator op(run);
     const GridPlane w = read_source_weight(run);
-    store_weighted_source(run, op, fft::Source::x, E0, w);
-    store_weighted_source(run, op, fft::Source::y, E0, w);
+    store_weighted_source(run, op, Component::x, E0, w);
+    store_weighted_source(run, op, Component::y, E0, w);
 
-    const KernelFilePlan& k = run.plan.kernel;
-    double sum = initial_component(run, op, fft::tensor::electric_x, fft::IdentityTerm::x_source, k.initialX);
-    sum += initial_component(run, op, fft::tensor::electric_y, fft::IdentityTerm::y_source, k.initialY);
+    double sum = initial_component(run, op, fft::tensor::electric_x, fft::IdentityTerm::x_source, Component::x);
+    sum += initial_component(run, op, fft::tensor::electric_y, fft::IdentityTerm::y_source, Component::y);
     const float ANORM = sheet_norm(sum, run.model.DX, run.model.DY, run.S0);
     require_finite_norm(ANORM, "the initial approximation");
 
     run.solverInputs.reset();  // χ0 is new: the passes read it again
-    write_iteration_state(run, initial_slots(k, ANORM), kIterationStateLong);
+    write_iteration_state(run, initial_slots(run.files.kernel.plan(), ANORM), kIterationStateLong);
     run.console.write("('     0  ANORM=',1P,E10.4)", {ANORM});
 }
 

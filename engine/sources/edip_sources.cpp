@@ -27,8 +27,8 @@ kernel::FieldPlanes normal_fields(SheetRun& run, kernel::NormalFields which) {
     return fields;
 }
 
-void write_field(SheetRun& run, const kernel::FieldPlanes& fields, FieldPlane plane, std::int32_t record) {
-    run.workPlanes().write(record, fields.re(plane), fields.im(plane));
+void write_normal_h(SheetRun& run, const kernel::FieldPlanes& fields, FieldPlane plane, Component c) {
+    run.files.work.write_normal_h(c, {fields.re(plane), fields.im(plane)});
 }
 
 }  // namespace
@@ -37,9 +37,8 @@ std::vector<kernel::ElectricDipole> electric_dipoles_with_densities(SheetRun& ru
     const Model& m = run.model;
     const std::size_t n = static_cast<std::size_t>(m.NX) * static_cast<std::size_t>(m.NY);
     std::vector<float> xre(n), xim(n), yre(n), yim(n);
-    const PlaneFile file = run.workPlanes();
-    file.read(run.plan.work.sourceX, xre, xim);
-    file.read(run.plan.work.sourceY, yre, yim);
+    run.files.work.read_source(Component::x, {xre, xim});
+    run.files.work.read_source(Component::y, {yre, yim});
     std::vector<kernel::ElectricDipole> dipoles;
     for (int k = 0; k < m.NS_DPL; ++k) {
         if (cell_listed_before(m, k)) continue;
@@ -55,10 +54,9 @@ std::vector<kernel::ElectricDipole> electric_dipoles_with_densities(SheetRun& ru
 
 void run_edip_sources(SheetRun& run) {
     const kernel::FieldPlanes fields = normal_fields(run, kernel::NormalFields::magnetic);
-    const WorkFilePlan& w = run.plan.work;
-    write_field(run, fields, FieldPlane::Hx, w.normalHx);
-    write_field(run, fields, FieldPlane::Hy, w.normalHy);
-    write_field(run, fields, FieldPlane::Hz, w.normalHz);
+    write_normal_h(run, fields, FieldPlane::Hx, Component::x);
+    write_normal_h(run, fields, FieldPlane::Hy, Component::y);
+    write_normal_h(run, fields, FieldPlane::Hz, Component::z);
 }
 
 NormalElectricField::NormalElectricField(SheetRun& run) : run_(run) {
@@ -69,14 +67,14 @@ NormalElectricField::NormalElectricField(SheetRun& run) : run_(run) {
                  copy(fields.im(FieldPlane::Ey))};
 }
 
-void NormalElectricField::read(int component, fft::PlaneView out) const {
+void NormalElectricField::read(Component c, fft::PlaneView out) const {
     if (!electric_dipole_run(run_)) {
-        const WorkFilePlan& w = run_.plan.work;
-        run_.workPlanes().read(component == 0 ? w.sourceX : w.sourceY, out.re, out.im);
+        run_.files.work.read_source(c, out);
         return;
     }
-    const std::vector<float>& re = computed_[static_cast<std::size_t>(2 * component)];
-    const std::vector<float>& im = computed_[static_cast<std::size_t>(2 * component + 1)];
+    const std::size_t first = c == Component::x ? 0 : 2;
+    const std::vector<float>& re = computed_[first];
+    const std::vector<float>& im = computed_[first + 1];
     std::copy(re.begin(), re.end(), out.re.begin());
     std::copy(im.begin(), im.end(), out.im.begin());
 }

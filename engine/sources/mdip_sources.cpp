@@ -13,39 +13,49 @@ namespace {
 using kernel::FieldPlane;
 using kernel::MagneticDipole;
 
-// The five field planes as work-file records, read and written a plane pair at a time through
-// a complex plane of its own.
+// The five field planes of the work file (the normal electric field in the source planes, the
+// normal magnetic field), read and written a plane pair at a time through a complex plane of its
+// own.
 class WorkFileFields : public kernel::FieldAccumulators {
 public:
-    explicit WorkFileFields(SheetRun& run)
-        : run_(run), file_(run.workPlanes()), buffer_(grid_plane_pair(run)) {}
+    explicit WorkFileFields(SheetRun& run) : file_(run.files.work), buffer_(grid_plane_pair(run)) {}
 
     void clear(FieldPlane plane) override {
         std::ranges::fill(buffer_.re, 0.0f);
         std::ranges::fill(buffer_.im, 0.0f);
-        file_.write(record(plane), buffer_.re, buffer_.im);
+        write(plane);
     }
 
     void update(FieldPlane plane, const Add& add) override {
-        file_.read(record(plane), buffer_.re, buffer_.im);
+        read(plane);
         add(buffer_.re, buffer_.im);
-        file_.write(record(plane), buffer_.re, buffer_.im);
+        write(plane);
     }
 
 private:
-    std::int32_t record(FieldPlane plane) const {
-        const WorkFilePlan& w = run_.plan.work;
+    static bool electric(FieldPlane plane) { return plane == FieldPlane::Ex || plane == FieldPlane::Ey; }
+
+    static Component component(FieldPlane plane) {
         switch (plane) {
-        case FieldPlane::Ex: return w.sourceX;
-        case FieldPlane::Ey: return w.sourceY;
-        case FieldPlane::Hx: return w.normalHx;
-        case FieldPlane::Hy: return w.normalHy;
-        default: return w.normalHz;
+        case FieldPlane::Ex:
+        case FieldPlane::Hx: return Component::x;
+        case FieldPlane::Ey:
+        case FieldPlane::Hy: return Component::y;
+        default: return Component::z;
         }
     }
 
-    SheetRun& run_;
-    PlaneFile file_;
+    void read(FieldPlane plane) {
+        if (electric(plane)) file_.read_source(component(plane), buffer_.view());
+        else file_.read_normal_h(component(plane), buffer_.view());
+    }
+
+    void write(FieldPlane plane) {
+        if (electric(plane)) file_.write_source(component(plane), buffer_.view());
+        else file_.write_normal_h(component(plane), buffer_.view());
+    }
+
+    const WorkFile& file_;
     GridPlanePair buffer_;
 };
 
@@ -61,12 +71,10 @@ bool replaced_later(const Model& m, int k) {
 
 // The dipole list with the moments of the planes Mx, My, Mz at the dipole cells.
 std::vector<MagneticDipole> dipoles_with_moments(SheetRun& run) {
-    const WorkFilePlan& w = run.plan.work;
-    const PlaneFile file = run.workPlanes();
     std::array<GridPlanePair, 3> moments{grid_plane_pair(run), grid_plane_pair(run), grid_plane_pair(run)};
-    file.read(w.normalHx, moments[0].re, moments[0].im);
-    file.read(w.normalHy, moments[1].re, moments[1].im);
-    file.read(w.normalHz, moments[2].re, moments[2].im);
+    run.files.work.read_normal_h(Component::x, moments[0].view());
+    run.files.work.read_normal_h(Component::y, moments[1].view());
+    run.files.work.read_normal_h(Component::z, moments[2].view());
 
     const Model& m = run.model;
     std::vector<MagneticDipole> dipoles;

@@ -5,9 +5,9 @@
 namespace sheet::engine {
 
 // Step 1 of a magnetic-dipole run, before the iterate slots are cleared and QX_ITR0 runs (also
-// in a run restarted at step 1). Reads the moment planes from records run.plan.work.normalHx,
-// normalHy, normalHz (left there by model input) and replaces them by the normal magnetic field
-// at ZRECV; writes the normal electric field at the sheet to sourceX and sourceY. The dipole
+// in a run restarted at step 1). Reads the moment planes from the normal-field planes of the
+// work file (left there by model input) and replaces them by the normal magnetic field at ZRECV;
+// writes the normal electric field at the sheet to the source planes. The dipole
 // list (NS_DPL, IS_DPL, JS_DPL as grid cells, ZS_DPL), ZRECV, T, Snorm and the layered section
 // are in run.model. The Hankel filter tables are in run.filters when the kernel step ran in
 // this program run; otherwise the step builds them there. A dipole whose cell a later dipole of

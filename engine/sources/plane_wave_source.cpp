@@ -6,23 +6,26 @@ namespace sheet::engine {
 
 namespace {
 
-// Writes a uniform complex plane (re, im) to a work-file record.
-void write_uniform(SheetRun& run, std::int32_t record, std::complex<float> value) {
-    const auto NXY = static_cast<std::size_t>(run.model.NXY);
-    run.workPlanes().write(record, GridPlane(NXY, value.real()), GridPlane(NXY, value.imag()));
-}
+// A uniform complex plane (re, im).
+struct UniformPlane {
+    UniformPlane(const SheetRun& run, std::complex<float> value)
+        : re(static_cast<std::size_t>(run.model.NXY), value.real()),
+          im(static_cast<std::size_t>(run.model.NXY), value.imag()) {}
+    GridPlane re, im;
+    fft::ConstPlaneView view() const { return {re, im}; }
+};
 
 }  // namespace
 
 void write_plane_wave_source(SheetRun& run) {
-    const WorkFilePlan& plan = run.plan.work;
     const hankel::PlaneWaveNormalField f = hankel::plane_wave_normal_field(
         run.normal.re_z, run.normal.im_z, run.model.Snorm, run.model.polarizationAngle);
-    write_uniform(run, plan.normalHx, {f.h0x, 0.0f});
-    write_uniform(run, plan.normalHy, {f.h0y, 0.0f});
-    write_uniform(run, plan.normalHz, {0.0f, 0.0f});
-    write_uniform(run, plan.sourceX, f.e0x);
-    write_uniform(run, plan.sourceY, f.e0y);
+    const WorkFile& work = run.files.work;
+    work.write_normal_h(Component::x, UniformPlane(run, {f.h0x, 0.0f}).view());
+    work.write_normal_h(Component::y, UniformPlane(run, {f.h0y, 0.0f}).view());
+    work.write_normal_h(Component::z, UniformPlane(run, {0.0f, 0.0f}).view());
+    work.write_source(Component::x, UniformPlane(run, f.e0x).view());
+    work.write_source(Component::y, UniformPlane(run, f.e0y).view());
 }
 
 }  // namespace sheet::engine

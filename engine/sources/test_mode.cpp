@@ -76,38 +76,37 @@ void insulate_below_gap(Model& m) {
 void run_test_setup_hook(SheetRun& run) {
     const Model& m = run.model;
     GridPlane S = grid_plane(run), Sn = grid_plane(run);
-    const PlaneFile work = run.workPlanes();
-    work.read(run.plan.work.conductance, S);
+    const WorkFile& work = run.files.work;
+    work.read_conductance(S);
     const float A0 = test_amplitude(S, m.Snorm);
     require_anomaly(A0);
     run.testValues = {A0, test_radius(A0, m.NX, m.NY, m.DX, m.DY)};
 
     test_conductance(test_model(run), S);
     std::ranges::fill(Sn, m.Snorm);
-    work.write(run.plan.work.conductance, S);
-    work.write(run.plan.work.normalConductance, Sn);
+    work.write_conductance(S);
+    work.write_normal_conductance(Sn);
 }
 
 void run_test_excitation_hook(SheetRun& run) {
     const TestModel model = test_model(run);
-    const WorkFilePlan& plan = run.plan.work;
-    const PlaneFile work = run.workPlanes();
+    const WorkFile& work = run.files.work;
 
     GridPlanePair x = grid_plane_pair(run), y = grid_plane_pair(run);
     const TestPlane E0x{x.re, x.im};
     const TestPlane E0y{y.re, y.im};
     test_source_field(model, E0x, E0y);
-    work.write(plan.sourceX, E0x.re, E0x.im);
-    work.write(plan.sourceY, E0y.re, E0y.im);
+    work.write_source(Component::x, {E0x.re, E0x.im});
+    work.write_source(Component::y, {E0y.re, E0y.im});
 
     const GridPlane zero = grid_plane(run);
-    work.write(plan.normalHx, zero, zero);
-    work.write(plan.normalHy, zero, zero);
+    work.write_normal_h(Component::x, {zero, zero});
+    work.write_normal_h(Component::y, {zero, zero});
 
     GridPlanePair z = grid_plane_pair(run);
     const TestPlane H0z{z.re, z.im};
     test_normal_hz(model, H0z);
-    work.write(plan.normalHz, H0z.re, H0z.im);
+    work.write_normal_h(Component::z, {H0z.re, H0z.im});
 }
 
 void run_test_reference_hook(SheetRun& run, std::array<float, 10>& mapScales) {

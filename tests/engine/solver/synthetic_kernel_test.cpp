@@ -38,12 +38,12 @@ Model write_model(SyntheticRun& s) {
     m.E0y = s.randomField(0.01);
 
     SheetRun& run = s.run();
-    const WorkFilePlan& w = run.plan.work;
+    const WorkFilePlan& w = run.files.work.plan();
     s.writeWorkPlane(w.conductance, m.S);
     s.writeWorkPlane(w.normalConductance, m.Sn);
     s.writeWorkField(w.sourceX, m.E0x);
     s.writeWorkField(w.sourceY, m.E0y);
-    s.writeKernelPlane(run.plan.kernel.contrast, m.R);
+    s.writeKernelPlane(run.files.kernel.plan().contrast, m.R);
     run.S0 = static_cast<float>(m.S0);
     return m;
 }
@@ -73,7 +73,7 @@ double sum_of_squares(const Field& f) {
 double norm(double sum, double S0) { return std::sqrt(sum * SyntheticRun::DX * SyntheticRun::DY * S0); }
 
 IterateSlots state(SheetRun& run) {
-    const std::optional<IterateSlots> slots = readIterationState(run.work());
+    const std::optional<IterateSlots> slots = readIterationState(run.files.work.store());
     if (!slots) throw std::runtime_error("no iteration state record");
     return *slots;
 }
@@ -85,7 +85,7 @@ TEST_F(SyntheticKernelTest, InitialApproximationAndTwoPassesMatchTheConvolutionS
     SheetRun& run = s.run();
     const Model m = write_model(s);
     const Kernel xx = s.randomKernel({1, 1}), xy = s.randomKernel({-1, -1}), yy = s.randomKernel({1, -1});
-    const KernelFilePlan& k = run.plan.kernel;
+    const KernelFilePlan& k = run.files.kernel.plan();
     s.writeSpectrum(k.JSxx, xx);
     s.writeSpectrum(k.JSxy, xy);
     s.writeSpectrum(k.JSyy, yy);
@@ -152,8 +152,8 @@ TEST_P(OutputStepTest, FieldsFromTheNewestIterateAndTheSheetCurrent) {
     SyntheticRun s(SYB, 11);
     SheetRun& run = s.run();
     const Model m = write_model(s);
-    const KernelFilePlan& k = run.plan.kernel;
-    const WorkFilePlan& w = run.plan.work;
+    const KernelFilePlan& k = run.files.kernel.plan();
+    const WorkFilePlan& w = run.files.work.plan();
 
     // The newest iterate in slot b and the normal fields.
     const Field Ux = s.randomField(0.01), Uy = s.randomField(0.01);
@@ -162,7 +162,7 @@ TEST_P(OutputStepTest, FieldsFromTheNewestIterateAndTheSheetCurrent) {
     const IterateSlots slots{{{k.slotX[1], k.slotY[1], 7, 1.5e-3f, 2.5f, 3.25e-4f, 1.75f},
                               {k.slotX[0], k.slotY[0], 6, 0.0f, 0.0f, 0.0f, 0.0f},
                               {k.slotX[2], k.slotY[2], 5, 0.0f, 0.0f, 0.0f, 0.0f}}};
-    ASSERT_EQ(writeIterationState(run.work(), slots, kIterationStateShort), RecordStore::kOk);
+    ASSERT_EQ(writeIterationState(run.files.work.store(), slots, kIterationStateShort), RecordStore::kOk);
     const Field H0x = s.randomField(), H0y = s.randomField(), H0z = s.randomField();
     s.writeWorkField(w.normalHx, H0x);
     s.writeWorkField(w.normalHy, H0y);

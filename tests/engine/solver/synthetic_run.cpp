@@ -39,10 +39,10 @@ SyntheticRun::SyntheticRun(const std::string& SYB, unsigned seed) : rng_(seed) {
     console_ = std::make_unique<Console>(keyboard_, screen_);
     run_ = std::make_unique<SheetRun>(*console_, NX, NY);
     SheetRun& r = *run_;
-    r.workFileName = "syn.wkf";
-    r.kernelFileName = "syn.wkg";
-    r.work().open('n', r.workFileName);
-    r.kernel().open('n', r.kernelFileName);
+    r.files.work.name = "syn.wkf";
+    r.files.kernel.name = "syn.wkg";
+    r.files.work.store().open('n', r.files.work.name);
+    r.files.kernel.store().open('n', r.files.kernel.name);
     Model m = r.model;
     m.DX = DX;
     m.DY = DY;
@@ -100,19 +100,19 @@ Field field_of(const std::vector<float>& re, const std::vector<float>& im, int N
 }  // namespace
 
 void SyntheticRun::writeWorkPlane(std::int32_t record, const RealField& f) {
-    run_->workPlanes().write(record, real_plane(f, true));
+    run_->files.work.by_record().write(record, real_plane(f, true));
 }
 
 void SyntheticRun::writeWorkField(std::int32_t record, const Field& f) {
-    run_->workPlanes().write(record, part(f, true, false), part(f, true, true));
+    run_->files.work.by_record().write(record, part(f, true, false), part(f, true, true));
 }
 
 void SyntheticRun::writeKernelPlane(std::int32_t unit, const RealField& f) {
-    run_->kernelUnits().write(unit, real_plane(f, false));
+    run_->files.kernel.by_unit().write(unit, real_plane(f, false));
 }
 
 void SyntheticRun::writeKernelField(std::int32_t unit, const Field& f) {
-    run_->kernelUnits().write(unit, part(f, false, false), part(f, false, true));
+    run_->files.kernel.by_unit().write(unit, part(f, false, false), part(f, false, true));
 }
 
 void SyntheticRun::writeSpectrum(std::int32_t unit, const Kernel& k) {
@@ -120,18 +120,18 @@ void SyntheticRun::writeSpectrum(std::int32_t unit, const Kernel& k) {
     const std::vector<float> re = part(k.lags, true, false), im = part(k.lags, true, true);
     fft::DoubledGrid d(grid_shape(*run_));
     fft::kernel_spectrum(run_->fftPlan(), {re, im}, k.signs, DX * DY, d);
-    KernelFileSpectra(run_->kernel(), run_->kernelFileName, grid_shape(*run_)).write(unit, d.re(), d.im());
+    KernelFileSpectra(run_->files.kernel.store(), run_->files.kernel.name, grid_shape(*run_)).write(unit, d.re(), d.im());
 }
 
 Field SyntheticRun::readWorkField(std::int32_t record) {
     std::vector<float> re(NX * NY), im(NX * NY);
-    run_->workPlanes().read(record, re, im);
+    run_->files.work.by_record().read(record, re, im);
     return field_of(re, im, NX, NY, true);
 }
 
 Field SyntheticRun::readKernelField(std::int32_t unit) {
     std::vector<float> re(NX * NY), im(NX * NY);
-    run_->kernelUnits().read(unit, re, im);
+    run_->files.kernel.by_unit().read(unit, re, im);
     return field_of(re, im, NX, NY, false);
 }
 

@@ -105,10 +105,10 @@ protected:
             }
         }
         run.set_model(m);
-        run.workFileName = "mdip.wkf";
-        EXPECT_EQ(run.work().open('n', run.workFileName), RecordStore::kOk);
-        const WorkFilePlan& w = run.plan.work;
-        PlaneFile file = run.workPlanes();
+        run.files.work.name = "mdip.wkf";
+        EXPECT_EQ(run.files.work.store().open('n', run.files.work.name), RecordStore::kOk);
+        const WorkFilePlan& w = run.files.work.plan();
+        PlaneFile file = run.files.work.by_record();
         file.write(w.normalHx, moments[0].re, moments[0].im);
         file.write(w.normalHy, moments[1].re, moments[1].im);
         file.write(w.normalHz, moments[2].re, moments[2].im);
@@ -128,7 +128,7 @@ protected:
         out.hy = read(w.normalHy);
         out.hz = read(w.normalHz);
         EXPECT_TRUE(screen.str().empty()) << "the step prints nothing";
-        run.work().close();
+        run.files.work.store().close();
         return out;
     }
 

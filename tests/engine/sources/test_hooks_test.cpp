@@ -86,7 +86,7 @@ TEST_F(TestHooksTest, SetUpMakesTheRadialSheetOverAnInsulatingSection) {
 
     // The header keeps the amplitude and the radius (item 30) and the insulating section.
     std::string text;
-    ASSERT_EQ(readHeaderText(run_->work(), text), RecordStore::kOk);
+    ASSERT_EQ(readHeaderText(run_->files.work.store(), text), RecordStore::kOk);
     const WorkHeader header = parseHeader(text);
     EXPECT_FLOAT_EQ(header.testValues[0], kA0);
     EXPECT_FLOAT_EQ(header.testValues[1], kRadius);

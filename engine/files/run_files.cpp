@@ -1,0 +1,95 @@
+#include "engine/files/run_files.hpp"
+
+#include <stdexcept>
+#include <vector>
+
+namespace sheet::engine {
+
+namespace {
+
+[[noreturn]] void no_such_plane(const char* what) {
+    throw std::logic_error(std::string("no ") + what + " plane of component z");
+}
+
+std::int32_t horizontal(Component c, std::int32_t x, std::int32_t y, const char* what) {
+    if (c == Component::z) no_such_plane(what);
+    return c == Component::x ? x : y;
+}
+
+std::int32_t of_component(Component c, std::int32_t x, std::int32_t y, std::int32_t z) {
+    return c == Component::x ? x : c == Component::y ? y : z;
+}
+
+}  // namespace
+
+void WorkFile::read_pair(std::int32_t record, fft::PlaneView plane) const { by_record().read(record, plane.re, plane.im); }
+
+void WorkFile::write_pair(std::int32_t record, fft::ConstPlaneView plane) const {
+    by_record().write(record, plane.re, plane.im);
+}
+
+void WorkFile::read_conductance(std::span<float> S) const { by_record().read(plan_->conductance, S); }
+void WorkFile::write_conductance(std::span<const float> S) const { by_record().write(plan_->conductance, S); }
+void WorkFile::read_normal_conductance(std::span<float> Sn) const { by_record().read(plan_->normalConductance, Sn); }
+void WorkFile::write_normal_conductance(std::span<const float> Sn) const {
+    by_record().write(plan_->normalConductance, Sn);
+}
+
+void WorkFile::read_source(Component c, fft::PlaneView plane) const {
+    read_pair(horizontal(c, plan_->sourceX, plan_->sourceY, "source"), plane);
+}
+void WorkFile::write_source(Component c, fft::ConstPlaneView plane) const {
+    write_pair(horizontal(c, plan_->sourceX, plan_->sourceY, "source"), plane);
+}
+
+void WorkFile::read_normal_h(Component c, fft::PlaneView plane) const {
+    read_pair(of_component(c, plan_->normalHx, plan_->normalHy, plan_->normalHz), plane);
+}
+void WorkFile::write_normal_h(Component c, fft::ConstPlaneView plane) const {
+    write_pair(of_component(c, plan_->normalHx, plan_->normalHy, plan_->normalHz), plane);
+}
+
+void WorkFile::read_total_e(Component c, fft::PlaneView plane) const {
+    read_pair(horizontal(c, plan_->totalEx, plan_->totalEy, "electric"), plane);
+}
+void WorkFile::write_total_e(Component c, fft::ConstPlaneView plane) const {
+    write_pair(horizontal(c, plan_->totalEx, plan_->totalEy, "electric"), plane);
+}
+
+void WorkFile::read_total_h(Component c, fft::PlaneView plane) const {
+    read_pair(of_component(c, plan_->totalHx, plan_->totalHy, plan_->totalHz), plane);
+}
+void WorkFile::write_total_h(Component c, fft::ConstPlaneView plane) const {
+    write_pair(of_component(c, plan_->totalHx, plan_->totalHy, plan_->totalHz), plane);
+}
+
+void KernelFile::write_pair(std::int32_t unit, fft::ConstPlaneView plane) const {
+    by_unit().write(unit, plane.re, plane.im);
+}
+
+void KernelFile::read_contrast(std::span<float> R) const { by_unit().read(plan_->contrast, R); }
+void KernelFile::write_contrast(std::span<const float> R) const { by_unit().write(plan_->contrast, R); }
+
+void KernelFile::read_initial(Component c, fft::PlaneView plane) const {
+    by_unit().read(horizontal(c, plan_->initialX, plan_->initialY, "initial"), plane.re, plane.im);
+}
+void KernelFile::write_initial(Component c, fft::ConstPlaneView plane) const {
+    write_pair(horizontal(c, plan_->initialX, plan_->initialY, "initial"), plane);
+}
+
+void KernelFile::read_iterate(const IterateSlot& slot, Component c, fft::PlaneView plane) const {
+    by_unit().read(horizontal(c, slot.planeX, slot.planeY, "iterate"), plane.re, plane.im);
+}
+void KernelFile::write_iterate(const IterateSlot& slot, Component c, fft::ConstPlaneView plane) const {
+    write_pair(horizontal(c, slot.planeX, slot.planeY, "iterate"), plane);
+}
+
+void KernelFile::clear_iterate_slots(std::size_t NXY) const {
+    const std::vector<float> zero(NXY, 0.0f);
+    for (std::size_t slot = 0; slot < plan_->slotX.size(); ++slot) {
+        write_pair(plan_->slotX[slot], {zero, zero});
+        write_pair(plan_->slotY[slot], {zero, zero});
+    }
+}
+
+}  // namespace sheet::engine

@@ -1,0 +1,115 @@
+// The two files of a modelling run, read and written by what their planes hold.
+//
+// The work file keeps its grid planes y fastest, a complex plane as its real plane followed by
+// its imaginary plane; the kernel file keeps the solver's planes x fastest, one plane a unit.
+// Where each plane lies is the record plan's business (common/work_file.hpp): the steps name the
+// plane they want and never a record or a unit. The iterates are the exception that proves the
+// rule: their units travel in the iteration state record, so a step names them by the slot.
+// A transfer that fails ends the run with a message naming the file and the record.
+#pragma once
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "common/record_store.hpp"
+#include "common/work_file.hpp"
+#include "common/work_header.hpp"
+#include "engine/fft/grid_shape.hpp"
+#include "engine/files/plane_file.hpp"
+
+namespace sheet::engine {
+
+// A component of a field. The electric planes have x and y only.
+enum class Component { x, y, z };
+
+class WorkFile {
+public:
+    WorkFile(RecordStore& store, const WorkFilePlan& plan) : store_(&store), plan_(&plan) {}
+
+    // The channel, for the status word, the header and the iteration state record.
+    RecordStore& store() const { return *store_; }
+    const WorkFilePlan& plan() const { return *plan_; }
+    // The name the channel opened, for messages.
+    std::string name;
+
+    // S(x,y), the sheet conductance.
+    void read_conductance(std::span<float> S) const;
+    void write_conductance(std::span<const float> S) const;
+    // Sn(x,y), the normal conductance.
+    void read_normal_conductance(std::span<float> Sn) const;
+    void write_normal_conductance(std::span<const float> Sn) const;
+    // The source planes: the normal electric field at the sheet, or the electric dipoles' current
+    // densities (x and y).
+    void read_source(Component c, fft::PlaneView plane) const;
+    void write_source(Component c, fft::ConstPlaneView plane) const;
+    // The normal magnetic field at the receiver level; before step 1 of a magnetic-dipole run the
+    // dipole moments Mx, My, Mz.
+    void read_normal_h(Component c, fft::PlaneView plane) const;
+    void write_normal_h(Component c, fft::ConstPlaneView plane) const;
+    // The total electric field at the sheet (x and y) and magnetic field at the receiver level.
+    void read_total_e(Component c, fft::PlaneView plane) const;
+    void write_total_e(Component c, fft::ConstPlaneView plane) const;
+    void read_total_h(Component c, fft::PlaneView plane) const;
+    void write_total_h(Component c, fft::ConstPlaneView plane) const;
+
+    // The planes by record number, for the tests and benchmarks that lay out or check the file
+    // record by record.
+    PlaneFile by_record() const { return PlaneFile(*store_, name, kWorkRecordLength); }
+
+private:
+    void read_pair(std::int32_t record, fft::PlaneView plane) const;
+    void write_pair(std::int32_t record, fft::ConstPlaneView plane) const;
+
+    RecordStore* store_;
+    const WorkFilePlan* plan_;
+};
+
+class KernelFile {
+public:
+    KernelFile(RecordStore& store, const KernelFilePlan& plan) : store_(&store), plan_(&plan) {}
+
+    RecordStore& store() const { return *store_; }
+    const KernelFilePlan& plan() const { return *plan_; }
+    std::string name;
+
+    // The contrast R (x fastest).
+    void read_contrast(std::span<float> R) const;
+    void write_contrast(std::span<const float> R) const;
+    // The initial approximation χ0 of component x or y.
+    void read_initial(Component c, fft::PlaneView plane) const;
+    void write_initial(Component c, fft::ConstPlaneView plane) const;
+    // The iterate of component x or y that the slot names.
+    void read_iterate(const IterateSlot& slot, Component c, fft::PlaneView plane) const;
+    void write_iterate(const IterateSlot& slot, Component c, fft::ConstPlaneView plane) const;
+    // Zero planes in the three iterate slots.
+    void clear_iterate_slots(std::size_t NXY) const;
+
+    // The planes by unit number, for the tests and benchmarks that lay out or check the file unit
+    // by unit.
+    PlaneFile by_unit() const { return PlaneFile(*store_, name, plan_->recordLength); }
+
+private:
+    void write_pair(std::int32_t unit, fft::ConstPlaneView plane) const;
+
+    RecordStore* store_;
+    const KernelFilePlan* plan_;
+};
+
+// Both files of a run: the work file on channel WORK_IO1, the kernel file on WORK_IO2.
+class RunFiles {
+public:
+    explicit RunFiles(std::int32_t NXY) : plan_(recordPlan(NXY)), work(channels_.WORK_IO1, plan_.work),
+                                          kernel(channels_.WORK_IO2, plan_.kernel) {}
+    RunFiles(const RunFiles&) = delete;
+    RunFiles& operator=(const RunFiles&) = delete;
+
+private:
+    StoreChannels channels_;
+    RecordPlan plan_;
+
+public:
+    WorkFile work;
+    KernelFile kernel;
+};
+
+}  // namespace sheet::engine
