@@ -79,7 +79,7 @@ void prepare_files(SheetRun& run, std::mt19937& rng) {
     Model m = run.model;
     m.DX = m.DY = 1000.0f;
     run.set_model(m);
-    run.S0 = 10.0f;
+    run.set_up.S0 = 10.0f;
 
     const KernelFilePlan& k = run.files.kernel.plan();
     std::vector<float> re(run.model.NXY), im(run.model.NXY);

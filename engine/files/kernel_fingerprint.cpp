@@ -150,7 +150,7 @@ KernelFileCheck check_kernel_file(std::istream& file, const KernelFingerprint& e
 }
 
 void write_kernel_fingerprint(SheetRun& run) {
-    const std::array<std::byte, kFingerprintBytes> record = fingerprint_record(kernel_fingerprint(run.model, run.S0));
+    const std::array<std::byte, kFingerprintBytes> record = fingerprint_record(kernel_fingerprint(run.model, run.set_up.S0));
     const KernelFilePlan& k = run.files.kernel.plan();
     constexpr auto words = static_cast<std::int32_t>(kFingerprintBytes / 4);
     if (run.files.kernel.store().write(k.units + 1, 1, words, k.recordLength, record) != RecordStore::kOk)
@@ -159,7 +159,7 @@ void write_kernel_fingerprint(SheetRun& run) {
 
 void check_reused_kernel_file(SheetRun& run) {
     std::ifstream file(run.files.kernel.name, std::ios::binary);
-    const KernelFileCheck check = check_kernel_file(file, kernel_fingerprint(run.model, run.S0));
+    const KernelFileCheck check = check_kernel_file(file, kernel_fingerprint(run.model, run.set_up.S0));
     switch (check.verdict) {
         case KernelFileCheck::Verdict::Matches: return;
         case KernelFileCheck::Verdict::Unmarked:

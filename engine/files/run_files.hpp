@@ -8,6 +8,7 @@
 // A transfer that fails ends the run with a message naming the file and the record.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "common/work_file.hpp"
 #include "common/work_header.hpp"
 #include "engine/fft/grid_shape.hpp"
+#include "engine/files/kernel_file.hpp"
 #include "engine/files/plane_file.hpp"
 
 namespace sheet::engine {
@@ -98,14 +100,24 @@ private:
 // Both files of a run: the work file on channel WORK_IO1, the kernel file on WORK_IO2.
 class RunFiles {
 public:
-    explicit RunFiles(std::int32_t NXY) : plan_(recordPlan(NXY)), work(channels_.WORK_IO1, plan_.work),
-                                          kernel(channels_.WORK_IO2, plan_.kernel) {}
+    explicit RunFiles(fft::GridShape shape)
+        : shape_(shape), plan_(recordPlan(static_cast<std::int32_t>(shape.nxy()))), work(channels_.WORK_IO1, plan_.work),
+          kernel(channels_.WORK_IO2, plan_.kernel) {}
     RunFiles(const RunFiles&) = delete;
     RunFiles& operator=(const RunFiles&) = delete;
 
+    // The spectra of the kernel file, held in memory from their first use to the end of the run
+    // (the kernel file must be open).
+    RunSpectra& spectra() {
+        if (!spectra_) spectra_.emplace(kernel.store(), kernel.name, shape_);
+        return *spectra_;
+    }
+
 private:
+    fft::GridShape shape_;
     StoreChannels channels_;
     RecordPlan plan_;
+    std::optional<RunSpectra> spectra_;
 
 public:
     WorkFile work;

@@ -58,19 +58,19 @@ WorkHeader make_header(const SheetRun& run) {
     h.pointName = m.POINT;
     h.pointX = m.XPNT;
     h.pointY = m.YPNT;
-    h.Z = {run.normal.re_z, run.normal.im_z};
+    h.Z = {run.set_up.normal.re_z, run.set_up.normal.im_z};
     h.SYB = run.config.SYB_text;
     h.SBL = run.config.SBL_text;
-    h.fftScratch = run.fftScratch;
+    h.fftScratch = run.set_up.fftScratch;
     h.IND_IN = m.IND_IN;
     h.optionWord = 0;
     h.Snorm = m.Snorm;
-    h.S0 = run.S0;
+    h.S0 = run.set_up.S0;
     h.SMLT = m.SMLT;
-    h.Lambda0 = run.normal.lambda0;
-    h.Zd = run.normal.z;
-    h.Lambda0Single = run.normal.lambda0_single;
-    h.testValues = run.testValues;
+    h.Lambda0 = run.set_up.normal.lambda0;
+    h.Zd = run.set_up.normal.z;
+    h.Lambda0Single = run.set_up.normal.lambda0_single;
+    h.testValues = run.set_up.testValues;
     h.polarizationAngle = m.polarizationAngle;
     return h;
 }
@@ -106,12 +106,12 @@ void restore_from_header(SheetRun& run, const WorkHeader& h) {
     m.SMLT = h.SMLT;
     run.set_model(m);
     run.config.set_modes(h.SBL, h.SYB);
-    run.S0 = h.S0;
-    run.fftScratch = h.fftScratch;
-    run.testValues = h.testValues;
-    run.normal = hankel::normal_response_from_header(h.T, h.Lambda0Single, h.Z.real(), h.Z.imag());
-    run.normal.lambda0 = h.Lambda0;
-    run.normal.z = h.Zd;
+    run.set_up.S0 = h.S0;
+    run.set_up.fftScratch = h.fftScratch;
+    run.set_up.testValues = h.testValues;
+    run.set_up.normal = hankel::normal_response_from_header(h.T, h.Lambda0Single, h.Z.real(), h.Z.imag());
+    run.set_up.normal.lambda0 = h.Lambda0;
+    run.set_up.normal.z = h.Zd;
 }
 
 void write_header(SheetRun& run) {

@@ -1,17 +1,22 @@
 // The memory a modelling run works in besides its two files.
 //
-// The run keeps one Workspace: the two doubled-grid arrays of the operator applications, reused
-// from pass to pass (the spectra of the kernel file and the solver's unchanging planes are held
-// beside it, in the run). Every other working plane belongs to the step that uses it, as a
-// GridPlane or a GridPlanePair of its own, so no step depends on what another left in a buffer.
+// The run keeps one Workspace: the threads and the 2-D transform of its convolutions, the two
+// doubled-grid arrays of the operator applications, reused from pass to pass, the Hankel filter
+// tables and the solver's unchanging planes. Every other working plane belongs to the step that
+// uses it, as a GridPlane or a GridPlanePair of its own, so no step depends on what another left
+// in a buffer.
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
 #include "engine/fft/doubled_grid.hpp"
+#include "engine/fft/fft_plan.hpp"
 #include "engine/fft/grid_shape.hpp"
+#include "engine/fft/worker_pool.hpp"
+#include "engine/hankel/hankel_transform.hpp"
 
 namespace sheet::engine {
 
@@ -25,13 +30,46 @@ struct GridPlanePair {
     fft::PlaneView view() { return {re, im}; }
 };
 
-struct Workspace {
-    explicit Workspace(fft::GridShape shape) : tensor_product(shape), tensor_work(shape) {}
+// What every pass of the solver reads unchanged, x fastest: the contrast R and the initial
+// approximation χ0 of both components.
+struct SolverInputs {
+    std::vector<float> R;
+    std::vector<float> chi0xRe, chi0xIm, chi0yRe, chi0yIm;
+};
+
+class Workspace {
+public:
+    // `threads`: the threads of the run's parallel loops.
+    Workspace(fft::GridShape shape, int threads)
+        : tensor_product(shape), tensor_work(shape), shape_(shape), workers_(threads) {}
+    Workspace(const Workspace&) = delete;
+    Workspace& operator=(const Workspace&) = delete;
 
     // The tensor product P of an application, transformed back in place.
     fft::DoubledGrid tensor_product;
     // The second array of an application whose spectra are not all held in memory.
     fft::DoubledGrid tensor_work;
+
+    // The Hankel filter tables, built by the first step that needs them.
+    std::optional<hankel::HankelFilters> filters;
+
+    // The solver's unchanging planes, read from the kernel file by the first pass that needs
+    // them; the step that writes χ0 empties it.
+    std::optional<SolverInputs> solver_inputs;
+
+    // The threads that share the run's transforms and the kernel step's loops.
+    const fft::WorkerPool& workers() const { return workers_; }
+
+    // The run's 2-D transform of doubled-grid arrays, made on first use and reused by every step.
+    const fft::FftPlan& fft_plan() {
+        if (!fft_plan_) fft_plan_.emplace(shape_, fft::PlanRigour::Estimate, &workers_);
+        return *fft_plan_;
+    }
+
+private:
+    fft::GridShape shape_;
+    fft::WorkerPool workers_;
+    std::optional<fft::FftPlan> fft_plan_;
 };
 
 }  // namespace sheet::engine

@@ -31,7 +31,7 @@ struct MapPair {
 };
 
 void print_map(SheetRun& run, int mode, std::string_view label, std::span<const float> plane, float& scale) {
-    PRINT_MAP(mode, run.model.NX, run.model.NY, label, plane, scale, run.printWindow, run.print.out(),
+    PRINT_MAP(mode, run.model.NX, run.model.NY, label, plane, scale, run.report.window, run.report.print.out(),
               MapLayout::Modelling);
 }
 
@@ -58,7 +58,7 @@ void print_conductance_map(SheetRun& run) {
 }
 
 void print_iteration_line(SheetRun& run, const IterateSlot& s) {
-    run.print.write("(I6,'  ANORM=',1P,E10.4,'  SNORM=',E10.4,'  EPS=',E12.4,'  R=',0P,G11.5)",
+    run.report.print.write("(I6,'  ANORM=',1P,E10.4,'  SNORM=',E10.4,'  EPS=',E12.4,'  R=',0P,G11.5)",
                     {s.iteration, s.ANORM, s.SNORM, s.EPS, s.R});
 }
 
@@ -80,7 +80,7 @@ void electric_component(SheetRun& run, FieldMaps& maps, const NormalElectricFiel
     to_y_fastest(run, U);
     work.read_conductance(S);
     work.read_normal_conductance(Sn);
-    electric_field(E, U, S, Sn, run.S0);
+    electric_field(E, U, S, Sn, run.set_up.S0);
     work.write_total_e(c, E);
     print_pair(run, maps, pair, E);
 }
@@ -94,7 +94,7 @@ GridPlane read_current_factor(SheetRun& run) {
     fft::transpose_in_place(a, NY, NX);
     work.read_normal_conductance(Sn);
     fft::transpose_in_place(Sn, NY, NX);
-    current_factor(a, Sn, run.S0, a);
+    current_factor(a, Sn, run.set_up.S0, a);
     return a;
 }
 
@@ -107,7 +107,7 @@ void store_current_source(SheetRun& run, RunOperator& op, Component c, const Nor
     E0.read(c, J);
     to_x_fastest(run, J);
     run.files.kernel.read_iterate(newest, c, U);
-    sheet_current(J, U, a, R, run.S0);
+    sheet_current(J, U, a, R, run.set_up.S0);
     op.store_source(c == Component::x ? fft::Source::x : fft::Source::y, J);
 }
 
@@ -165,10 +165,10 @@ void run_qx_oupt(SheetRun& run) {
     electric_component(run, maps, E0, newest, Component::x, {0, "Re_Ex(x,y,z0)   ", "Im_Ex(x,y,z0)   "});
     electric_component(run, maps, E0, newest, Component::y, {2, "Re_Ey(x,y,z0)   ", "Im_Ey(x,y,z0)   "});
 
-    RunOperator op(run);
+    RunOperator op(run.files, run.workspace);
     store_sheet_current(run, op, E0, newest);
     for (const MagneticComponent& c : kMagneticComponents) magnetic_component(run, op, maps, c);
-    run.print.out().flush();
+    run.report.print.out().flush();
 }
 
 }  // namespace sheet::engine

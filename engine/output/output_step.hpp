@@ -4,10 +4,10 @@
 
 namespace sheet::engine {
 
-// Step 3, after the driver has written the report head to run.print. Synthesises E at the sheet
+// Step 3, after the driver has written the report head to run.report.print. Synthesises E at the sheet
 // and H at the receiver level from the newest iterate, writes them to the work file's total-field
 // planes and prints the conductance map and the ten field maps to
-// run.print with run.printWindow (PRINT_MAP of common/char_map.hpp). Writes its banner.
+// run.report.print with run.report.window (PRINT_MAP of common/char_map.hpp). Writes its banner.
 // In test mode it calls run_test_reference_hook (engine/test_mode.hpp) for the map scales.
 void run_qx_oupt(SheetRun& run);
 

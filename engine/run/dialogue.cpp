@@ -90,7 +90,7 @@ void ask_file_names(SheetRun& run) {
     RunConfig& p = run.config;
     constexpr std::size_t kField = NameField::kLongWidth;
     p.PRNTFN = whole_name(ask_line(run.console, " <<  Enter   PRNTFN    [.prn] : "), text_file_name(kField, ".PRN"));
-    OPEN_PRNT(run.print, p.PRNTFN, PrintFileRule::MustBeNew);
+    OPEN_PRNT(run.report.print, p.PRNTFN, PrintFileRule::MustBeNew);
     p.DATAFN = whole_name(ask_line(run.console, " <<  Enter   DATAFN    [.dat] : "), text_file_name(kField, ".DAT"));
     p.WORKFN = whole_name(ask_line(run.console, " <<  Enter   WORKFN    [.wkf] : "), store_file_name(kField, ".wkf"));
     p.GKRNFN = whole_name(ask_line(run.console, " <<  Enter   GKRNFN    [.wkg] : "), store_file_name(kField, ".wkg"));

@@ -26,7 +26,7 @@ constexpr int kPrintMapWidth = 40;
 
 // The print file's maps show every row; a report on the screen uses the screen window.
 MapWindow print_window(const SheetRun& run) {
-    if (run.print.isScreen()) return run.screenWindow;
+    if (run.report.print.isScreen()) return run.screenWindow;
     MapWindow w = MAP_WINDOW(kPrintMapWidth, run.model.NX, run.model.NY);
     w.JMIN = 1;
     w.JMAX = run.model.NY;
@@ -96,7 +96,7 @@ const std::vector<Stage>& road_of(int NBSTEP, Found found) {
 
 void restart_from_header(SheetRun& run, const WorkHeader& header) {
     restart_run(run, header);
-    run.printWindow = print_window(run);
+    run.report.window = print_window(run);
 }
 
 // Runs one stage; false sends the dialogue back to the mode question.
@@ -104,7 +104,7 @@ bool run_stage(SheetRun& run, Stage stage) {
     switch (stage) {
     case Stage::kSetUp:
         run_setup_phase(run);
-        run.printWindow = print_window(run);
+        run.report.window = print_window(run);
         return true;
     case Stage::kRestart:
     case Stage::kRestartIfHeader:
@@ -150,7 +150,7 @@ void run_modelling(Console& console) {
         run_dialogue_and_steps(run, mesh);
     } catch (...) {
         // A print file left empty by a failed run would block the rerun (print files must be new).
-        run.print.abandon();
+        run.report.print.abandon();
         throw;
     }
 }

@@ -1,10 +1,10 @@
-// The run object of a modelling run: everything the steps share, owned by the driver.
+// The values of a modelling run, owned by the driver.
 //
-// The driver creates one SheetRun after the mesh question and hands it to every step; no step
-// keeps state of its own between steps except what it writes to the two files, and what this
-// object keeps for the rest of the run: the Hankel filter tables for the magnetic-dipole step,
-// the spectra of the kernel file and the planes that every solver pass reads unchanged. The
-// files stay complete, so a restarted run finds everything there.
+// The driver creates one SheetRun after the mesh question. No step keeps state of its own between
+// steps except what it writes to the two files, and what the run keeps for the rest of the run:
+// the model, the set-up values, the spectra of the kernel file and the workspace (the Hankel
+// filter tables, the planes every solver pass reads unchanged). The files stay complete, so a
+// restarted run finds everything there.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -32,20 +32,31 @@
 
 namespace sheet::engine {
 
-// What every pass of the solver reads unchanged, x fastest: the contrast R and the initial
-// approximation χ0 of both components.
-struct SolverInputs {
-    std::vector<float> R;
-    std::vector<float> chi0xRe, chi0xIm, chi0yRe, chi0yIm;
+// What the set-up phase computes and the header record keeps for a restarted run.
+struct SetUpValues {
+    float S0 = 0.0f;     // reference conductance
+    float RATIO = 0.0f;  // Smax / Smin
+    hankel::NormalResponse normal;
+    std::array<std::int32_t, 3> fftScratch{};  // the FFT scratch sizes s1, s2, s3
+    std::array<float, 2> testValues{};         // test amplitude A0 and radius a (test mode)
 };
 
+// The report of a run: the screen, a print file or the discarding sink, and the window of its
+// maps (width 40, all rows; the screen window when the report is the screen).
+struct Report {
+    explicit Report(std::ostream& screen) : print(screen) {}
+    PrintStream print;
+    MapWindow window;
+};
+
+// The values of a run, owned by the driver, which hands each step the parts it needs.
 class SheetRun {
 public:
     // `threads`: the threads of the run's parallel loops (the environment's choice by default).
     SheetRun(Console& console, int NX, int NY, int threads = fft::thread_count_from_environment());
 
     Console& console;
-    PrintStream print;        // the report: the screen, a print file or the discarding sink
+    Report report;
     std::ifstream deck;       // the model deck, opened before the outputs are created (NBSTEP <= 0)
     RunFiles files;           // the work file and the kernel file
     RunConfig config;
@@ -55,43 +66,17 @@ public:
     const Model& model{model_};
     void set_model(const Model& m) { model_ = m; }
 
-    float S0 = 0.0f;     // reference conductance
-    float RATIO = 0.0f;  // Smax / Smin
-    hankel::NormalResponse normal;
-    std::array<std::int32_t, 3> fftScratch{};  // the FFT scratch sizes s1, s2, s3
-    std::array<float, 2> testValues{};         // test amplitude A0 and radius a (test mode)
-
+    SetUpValues set_up;
     MapWindow screenWindow;  // width 25
-    MapWindow printWindow;   // width 40, all rows (the screen window when the report is the screen)
-
-    // The Hankel filter tables, built by the first step that needs them.
-    std::optional<hankel::HankelFilters> filters;
-
-    // The threads that share the run's transforms and the kernel step's loops.
-    const fft::WorkerPool& workers() const { return workers_; }
-
-    // The run's 2-D transform of doubled-grid arrays, made on first use and reused by every step.
-    const fft::FftPlan& fftPlan();
-
-    // The spectra of the kernel file, held in memory from their first use to the end of the run
-    // (the kernel file must be open).
-    RunSpectra& spectra();
-
-    // The solver's unchanging planes, read from the kernel file by the first pass that needs
-    // them; the step that writes χ0 empties it.
-    std::optional<SolverInputs> solverInputs;
 
 private:
     Model model_;
-    fft::WorkerPool workers_;
-    std::optional<fft::FftPlan> fftPlan_;
-    std::optional<RunSpectra> spectra_;
 };
 
 // A grid plane and a complex grid plane of the run's size, for a step's own use.
-inline GridPlane grid_plane(const SheetRun& run) { return GridPlane(static_cast<std::size_t>(run.model.NXY)); }
-inline GridPlanePair grid_plane_pair(const SheetRun& run) {
-    return GridPlanePair(static_cast<std::size_t>(run.model.NXY));
-}
+inline GridPlane grid_plane(const Model& m) { return GridPlane(static_cast<std::size_t>(m.NXY)); }
+inline GridPlanePair grid_plane_pair(const Model& m) { return GridPlanePair(static_cast<std::size_t>(m.NXY)); }
+inline GridPlane grid_plane(const SheetRun& run) { return grid_plane(run.model); }
+inline GridPlanePair grid_plane_pair(const SheetRun& run) { return grid_plane_pair(run.model); }
 
 }  // namespace sheet::engine

@@ -27,10 +27,10 @@ void prepare_sources(SheetRun& run) {
 
 void write_report_head(SheetRun& run) {
     const Model& m = run.model;
-    std::ostream& out = run.print.out();
+    std::ostream& out = run.report.print.out();
     const bool letter = m.polarizationId == 'X' || m.polarizationId == 'Y';
-    out << (letter ? period_block_letter(m, run.normal) : period_block_angle(m, run.normal));
-    run.print.write("(' ',10X,'Dx=',1P,E13.5,'     Dy=',E13.5,2/)", {m.DX, m.DY});
+    out << (letter ? period_block_letter(m, run.set_up.normal) : period_block_angle(m, run.set_up.normal));
+    run.report.print.write("(' ',10X,'Dx=',1P,E13.5,'     Dy=',E13.5,2/)", {m.DX, m.DY});
     out << layer_table_with_gap(m);
     if (m.NPOINT != 0) out << points_table(m);
     if (run.config.SYB == SourceMode::EDIP) out << electric_dipole_table(m);
@@ -60,7 +60,7 @@ void run_step3(SheetRun& run) {
     write_report_head(run);
     run_qx_oupt(run);
     write_status_text(run, 3);
-    run.print.close();
+    run.report.print.close();
     run.files.work.store().close();
     run.files.kernel.store().close();
 }

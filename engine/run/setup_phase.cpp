@@ -34,24 +34,24 @@ void prepare_sheet_contrast(SheetRun& run) {
     run.files.work.read_conductance(S);
     require_positive_conductance(S, run.model.NX, run.model.NY);
     const ContrastScale scale = prepare_contrast(S, transposed, run.model.NX, run.model.NY);
-    run.S0 = scale.S0;
-    run.RATIO = scale.RATIO;
+    run.set_up.S0 = scale.S0;
+    run.set_up.RATIO = scale.RATIO;
     // A reused kernel file is checked before this run writes to it.
     if (run.config.NBSTEP == -1) check_reused_kernel_file(run);
     run.files.kernel.write_contrast(transposed);
-    run.console.write("(2/,' S0=',1P,E13.6,'      RATIO=',E13.6)", {run.S0, run.RATIO});
+    run.console.write("(2/,' S0=',1P,E13.6,'      RATIO=',E13.6)", {run.set_up.S0, run.set_up.RATIO});
 }
 
 void compute_normal_section(SheetRun& run) {
     const Model& m = run.model;
-    run.normal = hankel::normal_response(m.T, {m.NLAYER, m.DZ, m.SIGMA});
+    run.set_up.normal = hankel::normal_response(m.T, {m.NLAYER, m.DZ, m.SIGMA});
 }
 
 // The scratch sizes of the run's transform, each checked to fit a grid plane.
 void check_fft_scratch_sizes(SheetRun& run) {
     const fft::FftScratchCheck s =
-        fft::check_fft_scratch({run.model.NX, run.model.NY}, run.fftPlan().scratch_sizes());
-    run.fftScratch = {s.s1, s.s2, s.s3};
+        fft::check_fft_scratch({run.model.NX, run.model.NY}, run.workspace.fft_plan().scratch_sizes());
+    run.set_up.fftScratch = {s.s1, s.s2, s.s3};
 }
 
 void show_file_sizes(SheetRun& run) {
@@ -85,7 +85,7 @@ void run_setup_phase(SheetRun& run) {
     prepare_sheet_contrast(run);
     compute_normal_section(run);
     check_fft_scratch_sizes(run);
-    show(run, period_block_letter(run.model, run.normal) + layer_table(run.model));
+    show(run, period_block_letter(run.model, run.set_up.normal) + layer_table(run.model));
     show_file_sizes(run);
     show_conductance_map(run);
     write_header(run);
@@ -96,7 +96,7 @@ void run_setup_phase(SheetRun& run) {
 
 void restart_run(SheetRun& run, const WorkHeader& header) {
     restore_from_header(run, header);
-    show(run, period_block_letter(run.model, run.normal));
+    show(run, period_block_letter(run.model, run.set_up.normal));
     show_file_sizes(run);
 }
 

@@ -19,9 +19,9 @@ kernel::KernelModel kernel_model(const Model& m, float s0) {
 }
 
 void run_kernel_step(SheetRun& run) {
-    if (!run.filters) run.filters.emplace();
-    kernel::qx_kern(run.console.screen(), kernel_model(run.model, run.S0), *run.filters, run.fftPlan(), run.spectra(),
-                    &run.workers());
+    if (!run.workspace.filters) run.workspace.filters.emplace();
+    kernel::qx_kern(run.console.screen(), kernel_model(run.model, run.set_up.S0), *run.workspace.filters, run.workspace.fft_plan(), run.files.spectra(),
+                    &run.workspace.workers());
     write_kernel_fingerprint(run);
 }
 

@@ -9,7 +9,7 @@ namespace sheet::engine {
 // before the status word "   0". Receives the whole run: the model (grid, cell sizes DX, DY,
 // period T, the layered section NLAYER/DZ/SIGMA with DZ(1) = DZ0, ZRECV), S0, the normal
 // response, the open kernel file (run.files.kernel, unit length 4 NXY bytes) and the workspace. Fills the kernel spectra (units 34..98) and leaves the Hankel
-// filter tables in run.filters for the magnetic-dipole step of the same run. Writes its banner.
+// filter tables in run.workspace.filters for the magnetic-dipole step of the same run. Writes its banner.
 void run_kernel_step(SheetRun& run);
 
 // The model values of the kernels with the background sheet `s0`: the run's S0 for the kernel

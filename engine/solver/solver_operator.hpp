@@ -14,7 +14,8 @@ namespace sheet::engine {
 
 class RunOperator {
 public:
-    explicit RunOperator(SheetRun& run);
+    // The spectra come from the kernel file of `files`, the transform and the arrays from `workspace`.
+    RunOperator(RunFiles& files, Workspace& workspace) : files_(files), workspace_(workspace) {}
 
     // The spectrum of the source `g` (x fastest), held for the applications that follow.
     void store_source(fft::Source source, fft::ConstPlaneView g);
@@ -22,10 +23,12 @@ public:
     void apply(fft::TensorUnits units, fft::PlaneView u, fft::IdentityTerm identity = fft::IdentityTerm::none);
 
 private:
-    SheetRun& run_;
+    RunFiles& files_;
+    Workspace& workspace_;
 };
 
-// The grid of the run.
-fft::GridShape grid_shape(const SheetRun& run);
+// The grid of the model.
+fft::GridShape grid_shape(const Model& m);
+inline fft::GridShape grid_shape(const SheetRun& run) { return grid_shape(run.model); }
 
 }  // namespace sheet::engine

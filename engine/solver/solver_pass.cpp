@@ -16,13 +16,13 @@ void read_initial(SheetRun& run, Component c, std::vector<float>& re, std::vecto
 
 // The contrast and χ0 as the run holds them, read from the kernel file on first use.
 const SolverInputs& solver_inputs(SheetRun& run) {
-    if (run.solverInputs) return *run.solverInputs;
+    if (run.workspace.solver_inputs) return *run.workspace.solver_inputs;
     SolverInputs in;
     in.R.resize(static_cast<std::size_t>(run.model.NXY));
     run.files.kernel.read_contrast(in.R);
     read_initial(run, Component::x, in.chi0xRe, in.chi0xIm);
     read_initial(run, Component::y, in.chi0yRe, in.chi0yIm);
-    return run.solverInputs.emplace(std::move(in));
+    return run.workspace.solver_inputs.emplace(std::move(in));
 }
 
 // The spectrum of R·U for one component; U is read from the slot `from` into `g`.
@@ -55,7 +55,7 @@ void next_component(SheetRun& run, RunOperator& op, fft::TensorUnits units, Cons
 }  // namespace
 
 PassSums run_solver_pass(SheetRun& run, const IterateSlot& from, const IterateSlot& into) {
-    RunOperator op(run);
+    RunOperator op(run.files, run.workspace);
     const SolverInputs& in = solver_inputs(run);
     GridPlanePair g = grid_plane_pair(run);
     store_contrast_source(run, op, Component::x, from, in.R, g);

@@ -62,13 +62,13 @@ double initial_component(SheetRun& run, RunOperator& op, fft::TensorUnits units,
 PassOutcome accepted_pass(SheetRun& run, const IterateSlots& slots) {
     const Model& m = run.model;
     const float EPS0 = run.config.EPS0;
-    PassOutcome pass = assess_pass(slots[0], run_solver_pass(run, slots[0], slots[2]), m.DX, m.DY, run.S0, EPS0,
+    PassOutcome pass = assess_pass(slots[0], run_solver_pass(run, slots[0], slots[2]), m.DX, m.DY, run.set_up.S0, EPS0,
                                    /*ratioTested=*/true);
     if (pass.rejected) {
         run.console.screen() << fmt::writeFree({" <<<  QXITER :   ERROR STEP  >>>"}) << std::flush;
         IterateSlot repeated = slots[0];
         repeated.ANORM = pass.ANORM;
-        pass = assess_pass(repeated, run_solver_pass(run, slots[0], slots[2]), m.DX, m.DY, run.S0, EPS0,
+        pass = assess_pass(repeated, run_solver_pass(run, slots[0], slots[2]), m.DX, m.DY, run.set_up.S0, EPS0,
                            /*ratioTested=*/false);
     }
     return pass;
@@ -86,17 +86,17 @@ void require_finite_norm(float ANORM, const std::string& which) {
 void run_qx_itr0(SheetRun& run) {
     run.console.write("(3/,A,/)", {"   <<<   QX_ITR0   >>>"});
     const NormalElectricField E0(run);
-    RunOperator op(run);
+    RunOperator op(run.files, run.workspace);
     const GridPlane w = read_source_weight(run);
     store_weighted_source(run, op, Component::x, E0, w);
     store_weighted_source(run, op, Component::y, E0, w);
 
     double sum = initial_component(run, op, fft::tensor::electric_x, fft::IdentityTerm::x_source, Component::x);
     sum += initial_component(run, op, fft::tensor::electric_y, fft::IdentityTerm::y_source, Component::y);
-    const float ANORM = sheet_norm(sum, run.model.DX, run.model.DY, run.S0);
+    const float ANORM = sheet_norm(sum, run.model.DX, run.model.DY, run.set_up.S0);
     require_finite_norm(ANORM, "the initial approximation");
 
-    run.solverInputs.reset();  // χ0 is new: the passes read it again
+    run.workspace.solver_inputs.reset();  // χ0 is new: the passes read it again
     write_iteration_state(run, initial_slots(run.files.kernel.plan(), ANORM), kIterationStateLong);
     run.console.write("('     0  ANORM=',1P,E10.4)", {ANORM});
 }

@@ -7,7 +7,7 @@ namespace sheet::engine {
 // Step 1, after the source planes are in the work file (its source planes)
 // and, for SBL = "INTL", the iterate slots of the kernel file are zero. Reads S, Sn and the
 // sources, writes the initial approximation (kernel units 2 and 4) and the iteration state
-// record (8192 characters). Uses run.config.SYB, run.S0, run.model (DX, DY, NX, NY), the
+// record (8192 characters). Uses run.config.SYB, run.set_up.S0, run.model (DX, DY, NX, NY), the
 // workspace and both files. Writes its banner and its ANORM line.
 void run_qx_itr0(SheetRun& run);
 

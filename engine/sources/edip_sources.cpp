@@ -20,10 +20,10 @@ bool cell_listed_before(const Model& m, int k) {
 }
 
 kernel::FieldPlanes normal_fields(SheetRun& run, kernel::NormalFields which) {
-    if (!run.filters) run.filters.emplace();
+    if (!run.workspace.filters) run.workspace.filters.emplace();
     const std::vector<kernel::ElectricDipole> dipoles = electric_dipoles_with_densities(run);
     kernel::FieldPlanes fields(run.model.NX, run.model.NY);
-    kernel::electric_dipole_fields(*run.filters, kernel_model(run.model, run.model.Snorm), dipoles, which, fields);
+    kernel::electric_dipole_fields(*run.workspace.filters, kernel_model(run.model, run.model.Snorm), dipoles, which, fields);
     return fields;
 }
 

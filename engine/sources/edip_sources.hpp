@@ -23,7 +23,7 @@ std::vector<kernel::ElectricDipole> electric_dipoles_with_densities(SheetRun& ru
 
 // Step 1 of an electric-dipole run, before QX_ITR0 (also in a run restarted at step 1): the
 // normal magnetic field Hx, Hy, Hz at ZRECV into the normal-field planes. The
-// source planes are left as they are. Builds the Hankel filter tables in run.filters when no
+// source planes are left as they are. Builds the Hankel filter tables in run.workspace.filters when no
 // kernel step left them there. Prints nothing.
 void run_edip_sources(SheetRun& run);
 

@@ -101,10 +101,10 @@ kernel::DipoleModel dipole_model(const Model& m) {
 
 void run_mdip_sources(SheetRun& run) {
     // A run restarted at step 1 has had no kernel step to leave the filter tables.
-    if (!run.filters) run.filters.emplace();
+    if (!run.workspace.filters) run.workspace.filters.emplace();
     const std::vector<MagneticDipole> dipoles = dipoles_with_moments(run);
     WorkFileFields fields(run);
-    kernel::dipole_source_fields(*run.filters, dipole_model(run.model), dipoles, fields, &run.workers());
+    kernel::dipole_source_fields(*run.workspace.filters, dipole_model(run.model), dipoles, fields, &run.workspace.workers());
 }
 
 }  // namespace sheet::engine

@@ -9,7 +9,7 @@ namespace sheet::engine {
 // work file (left there by model input) and replaces them by the normal magnetic field at ZRECV;
 // writes the normal electric field at the sheet to the source planes. The dipole
 // list (NS_DPL, IS_DPL, JS_DPL as grid cells, ZS_DPL), ZRECV, T, Snorm and the layered section
-// are in run.model. The Hankel filter tables are in run.filters when the kernel step ran in
+// are in run.model. The Hankel filter tables are in run.workspace.filters when the kernel step ran in
 // this program run; otherwise the step builds them there. A dipole whose cell a later dipole of
 // the list takes again is left out: model input kept the later one's moment there. Prints nothing.
 void run_mdip_sources(SheetRun& run);

@@ -19,7 +19,7 @@ struct UniformPlane {
 
 void write_plane_wave_source(SheetRun& run) {
     const hankel::PlaneWaveNormalField f = hankel::plane_wave_normal_field(
-        run.normal.re_z, run.normal.im_z, run.model.Snorm, run.model.polarizationAngle);
+        run.set_up.normal.re_z, run.set_up.normal.im_z, run.model.Snorm, run.model.polarizationAngle);
     const WorkFile& work = run.files.work;
     work.write_normal_h(Component::x, UniformPlane(run, {f.h0x, 0.0f}).view());
     work.write_normal_h(Component::y, UniformPlane(run, {f.h0y, 0.0f}).view());

@@ -12,7 +12,7 @@ namespace {
 
 TestModel test_model(const SheetRun& run) {
     const Model& m = run.model;
-    return {m.NX, m.NY, m.DX, m.DY, m.Snorm, m.T, run.testValues[0], run.testValues[1]};
+    return {m.NX, m.NY, m.DX, m.DY, m.Snorm, m.T, run.set_up.testValues[0], run.set_up.testValues[1]};
 }
 
 // A sheet without an anomaly has A0 = 0 and no finite test radius; the run cannot check itself.
@@ -22,7 +22,7 @@ void require_anomaly(float A0) {
 }
 
 void print_map(SheetRun& run, std::string_view label, std::span<const float> plane, float& scale) {
-    PRINT_MAP(0, run.model.NX, run.model.NY, label, plane, scale, run.printWindow, run.print.out(),
+    PRINT_MAP(0, run.model.NX, run.model.NY, label, plane, scale, run.report.window, run.report.print.out(),
               MapLayout::Modelling);
 }
 
@@ -50,16 +50,16 @@ void print_reference_horizontal_maps(SheetRun& run, const TestModel& model, std:
     reference_horizontal_field(model, Hx, Hy);
     print_map(run, "Anom. Test RE_HX", Hx, scales[kReHx]);
     scales[kImHx] = 0.0f;
-    run.print.write(kZeroMapLine, {"Anom. Test IM_HX", 0.0f});
+    run.report.print.write(kZeroMapLine, {"Anom. Test IM_HX", 0.0f});
     print_map(run, "Anom. Test RE_HY", Hy, scales[kReHy]);
     scales[kImHy] = 0.0f;
-    run.print.write(kZeroMapLine, {"Anom. Test IM_HY", 0.0f});
+    run.report.print.write(kZeroMapLine, {"Anom. Test IM_HY", 0.0f});
 }
 
 void print_reference_vertical_maps(SheetRun& run, const TestModel& model, std::array<float, 10>& scales) {
     constexpr float kUniformMapValue = 99.0f;
     scales[kReHz] = model.Snorm / kUniformMapValue;
-    run.print.write(kHzMapLine, {"      test RE_HZ", kUniformMapValue});
+    run.report.print.write(kHzMapLine, {"      test RE_HZ", kUniformMapValue});
     GridPlane imHz = grid_plane(run);
     reference_vertical_field_im(model, imHz);
     print_map(run, "      test IM_HZ", imHz, scales[kImHz]);
@@ -80,7 +80,7 @@ void run_test_setup_hook(SheetRun& run) {
     work.read_conductance(S);
     const float A0 = test_amplitude(S, m.Snorm);
     require_anomaly(A0);
-    run.testValues = {A0, test_radius(A0, m.NX, m.NY, m.DX, m.DY)};
+    run.set_up.testValues = {A0, test_radius(A0, m.NX, m.NY, m.DX, m.DY)};
 
     test_conductance(test_model(run), S);
     std::ranges::fill(Sn, m.Snorm);

@@ -53,7 +53,7 @@ protected:
         Console console(keyboard, screen);
         SheetRun run(console, 16, 32);
         set_up_run(run, "restart", "intllocl", 0);
-        return {run.model, run.normal, run.S0};
+        return {run.model, run.set_up.normal, run.set_up.S0};
     }
 };
 
@@ -93,15 +93,15 @@ TEST_F(RestartTest, RestoresTheRoundedRunVariables) {
     EXPECT_EQ(m.IND_IN, 0);
     EXPECT_EQ(m.SMLT, roundedFloat(1.1111111f, 5));
     EXPECT_EQ(m.Snorm, roundedFloat(o.model.Snorm, 5));
-    EXPECT_EQ(run.S0, roundedFloat(o.S0, 5));
+    EXPECT_EQ(run.set_up.S0, roundedFloat(o.S0, 5));
     EXPECT_EQ(run.config.SBL, StartMode::INTL);
     EXPECT_EQ(run.config.SYB, SourceMode::LOCL);
     EXPECT_EQ(run.config.SBL_text, "INTL");
     EXPECT_EQ(run.config.SYB_text, "LOCL");
-    EXPECT_EQ(run.fftScratch, (std::array<std::int32_t, 3>{48, 0, 0}));
+    EXPECT_EQ(run.set_up.fftScratch, (std::array<std::int32_t, 3>{48, 0, 0}));
 
     // The normal section: Z and Lambda0 as stored, |Lambda0| and RO_app recomputed from them.
-    const hankel::NormalResponse& n = run.normal;
+    const hankel::NormalResponse& n = run.set_up.normal;
     EXPECT_EQ(n.re_z, roundedFloat(o.normal.re_z, 5));
     EXPECT_EQ(n.im_z, roundedFloat(o.normal.im_z, 5));
     EXPECT_EQ(n.lambda0.real(), roundedDouble(o.normal.lambda0.real(), 5));

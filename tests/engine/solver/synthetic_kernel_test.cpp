@@ -44,7 +44,7 @@ Model write_model(SyntheticRun& s) {
     s.writeWorkField(w.sourceX, m.E0x);
     s.writeWorkField(w.sourceY, m.E0y);
     s.writeKernelPlane(run.files.kernel.plan().contrast, m.R);
-    run.S0 = static_cast<float>(m.S0);
+    run.set_up.S0 = static_cast<float>(m.S0);
     return m;
 }
 
@@ -174,10 +174,10 @@ TEST_P(OutputStepTest, FieldsFromTheNewestIterateAndTheSheetCurrent) {
     s.writeSpectrum(82, HSyy);
     s.writeSpectrum(90, Hzx);
     s.writeSpectrum(98, Hzy);
-    ASSERT_TRUE(run.print.selectFile("syn.prn"));
+    ASSERT_TRUE(run.report.print.selectFile("syn.prn"));
 
     run_qx_oupt(run);
-    run.print.close();
+    run.report.print.close();
 
     // E = U/q + E0·Sn/S, q = 1 + S/S0.
     RealField invQ(NX, NY), e0Factor(NX, NY), a(NX, NY);

@@ -49,8 +49,8 @@ SyntheticRun::SyntheticRun(const std::string& SYB, unsigned seed) : rng_(seed) {
     m.DXDY = DX * DY;
     r.set_model(m);
     r.config.set_modes("INTL", SYB);
-    r.printWindow = MAP_WINDOW(40, NX, NY);
-    r.print.selectDiscard();
+    r.report.window = MAP_WINDOW(40, NX, NY);
+    r.report.print.selectDiscard();
 }
 
 Field SyntheticRun::randomField(double scale) {
@@ -119,7 +119,7 @@ void SyntheticRun::writeSpectrum(std::int32_t unit, const Kernel& k) {
     // The kernel step's grid arrays run y fastest.
     const std::vector<float> re = part(k.lags, true, false), im = part(k.lags, true, true);
     fft::DoubledGrid d(grid_shape(*run_));
-    fft::kernel_spectrum(run_->fftPlan(), {re, im}, k.signs, DX * DY, d);
+    fft::kernel_spectrum(run_->workspace.fft_plan(), {re, im}, k.signs, DX * DY, d);
     KernelFileSpectra(run_->files.kernel.store(), run_->files.kernel.name, grid_shape(*run_)).write(unit, d.re(), d.im());
 }
 

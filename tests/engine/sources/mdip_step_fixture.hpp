@@ -112,11 +112,11 @@ protected:
         file.write(w.normalHx, moments[0].re, moments[0].im);
         file.write(w.normalHy, moments[1].re, moments[1].im);
         file.write(w.normalHz, moments[2].re, moments[2].im);
-        if (filtersBefore) run.filters.emplace();
+        if (filtersBefore) run.workspace.filters.emplace();
 
         StepRecords out;
         run_mdip_sources(run);
-        out.filtersAfter = run.filters.has_value();
+        out.filtersAfter = run.workspace.filters.has_value();
         const auto read = [&](std::int32_t record) {
             Plane p{std::vector<float>(n), std::vector<float>(n)};
             file.read(record, p.re, p.im);

@@ -46,12 +46,12 @@ protected:
         putFile("t.wkg", std::string(std::size_t{105} * 4 * NX * NY, '\0'));
         run_ = std::make_unique<SheetRun>(console_, NX, NY);
         set_up_run(*run_, "t", "extltest", -1);
-        run_->printWindow = run_->screenWindow;
+        run_->report.window = run_->screenWindow;
     }
 
     // The model of the run's amplitude and radius (checked against kA0 and kRadius on their own).
     TestModel expectedModel() const {
-        return {NX, NY, 1000.0f, 500.0f, kSnorm, kPeriod, run_->testValues[0], run_->testValues[1]};
+        return {NX, NY, 1000.0f, 500.0f, kSnorm, kPeriod, run_->set_up.testValues[0], run_->set_up.testValues[1]};
     }
 
     std::pair<std::vector<float>, std::vector<float>> complexBlock(int record) const {
@@ -68,8 +68,8 @@ TEST_F(TestHooksTest, SetUpMakesTheRadialSheetOverAnInsulatingSection) {
     setUp(testDeck());
     const SheetRun& run = *run_;
     EXPECT_EQ(run.config.SBL, StartMode::INTL);
-    EXPECT_FLOAT_EQ(run.testValues[0], kA0);
-    EXPECT_NEAR(run.testValues[1], kRadius, 0.01f);
+    EXPECT_FLOAT_EQ(run.set_up.testValues[0], kA0);
+    EXPECT_NEAR(run.set_up.testValues[1], kRadius, 0.01f);
 
     std::vector<float> S(NXY);
     test_conductance(expectedModel(), S);
@@ -94,7 +94,7 @@ TEST_F(TestHooksTest, SetUpMakesTheRadialSheetOverAnInsulatingSection) {
     EXPECT_EQ(header.polarization, 'T');
     // The contrast follows the test sheet: S0 = sqrt(Smax * Smin) of the radial anomaly.
     const auto [Smin, Smax] = std::ranges::minmax(S);
-    EXPECT_FLOAT_EQ(run.S0, std::sqrt(Smax * Smin));
+    EXPECT_FLOAT_EQ(run.set_up.S0, std::sqrt(Smax * Smin));
 }
 
 TEST_F(TestHooksTest, DeckWithoutAnAnomalyIsRejected) {
@@ -105,7 +105,7 @@ TEST_F(TestHooksTest, DeckWithoutAnAnomalyIsRejected) {
         EXPECT_EQ(e.message(), "<<<  Test mode: the sheet has no anomaly (every conductance equals SNRM)  >>>");
     }
     EXPECT_EQ(statusBytes("t.wkf"), "  -1");
-    EXPECT_EQ(run_->testValues, (std::array<float, 2>{0.0f, 0.0f}));
+    EXPECT_EQ(run_->set_up.testValues, (std::array<float, 2>{0.0f, 0.0f}));
 }
 
 TEST_F(TestHooksTest, ExcitationWritesTheClosedFormSourceAndNormalField) {
@@ -126,11 +126,11 @@ TEST_F(TestHooksTest, ExcitationWritesTheClosedFormSourceAndNormalField) {
 
 TEST_F(TestHooksTest, ReferenceMapsSetTheTenScales) {
     setUp(testDeck());
-    ASSERT_TRUE(run_->print.selectFile("t.prn"));
+    ASSERT_TRUE(run_->report.print.selectFile("t.prn"));
     std::array<float, 10> scales;
     scales.fill(-1.0f);
     run_test_reference_hook(*run_, scales);
-    run_->print.close();
+    run_->report.print.close();
     const std::string report = contents("t.prn");
 
     const auto heads = mapHeads(report);
