@@ -30,95 +30,6 @@ struct MapPair {
     const char* imLabel;
 };
 
-void print_map(SheetRun& run, int mode, std::string_view label, std::span<const float> plane, float& scale) {
-    PRINT_MAP(mode, run.model.NX, run.model.NY, label, plane, scale, run.report.window, run.report.print.out(),
-              MapLayout::Modelling);
-}
-
-void print_pair(SheetRun& run, FieldMaps& maps, MapPair pair, fft::ConstPlaneView field) {
-    const auto k = static_cast<std::size_t>(pair.first);
-    print_map(run, maps.mode[k], pair.reLabel, field.re, maps.scale[k]);
-    print_map(run, maps.mode[k + 1], pair.imLabel, field.im, maps.scale[k + 1]);
-}
-
-// The test mode's reference maps set the scales; each map whose scale is set keeps it.
-FieldMaps field_maps(SheetRun& run) {
-    FieldMaps maps;
-    if (run.config.SYB != SourceMode::TEST) return maps;
-    run_test_reference_hook(run, maps.scale);
-    std::ranges::transform(maps.scale, maps.mode.begin(), [](float s) { return s != 0.0f ? 1 : 0; });
-    return maps;
-}
-
-void print_conductance_map(SheetRun& run) {
-    GridPlane S = grid_plane(run);
-    run.files.work.read_conductance(S);
-    float scale = 0.0f;
-    print_map(run, 0, "S0(x,y)         ", S, scale);
-}
-
-void print_iteration_line(SheetRun& run, const IterateSlot& s) {
-    run.report.print.write("(I6,'  ANORM=',1P,E10.4,'  SNORM=',E10.4,'  EPS=',E12.4,'  R=',0P,G11.5)",
-                    {s.iteration, s.ANORM, s.SNORM, s.EPS, s.R});
-}
-
-// Turns a plane pair between the solver's order (x fastest) and the work file's (y fastest).
-void to_y_fastest(SheetRun& run, fft::PlaneView u) { transpose(u, run.model.NX, run.model.NY); }
-void to_x_fastest(SheetRun& run, fft::PlaneView u) { transpose(u, run.model.NY, run.model.NX); }
-
-// E at the sheet for one component (x or y): the normal field and the newest iterate, the result
-// to the total field.
-void electric_component(SheetRun& run, FieldMaps& maps, const NormalElectricField& E0, const IterateSlot& newest,
-                        Component c, MapPair pair) {
-    GridPlanePair E_planes = grid_plane_pair(run), U_planes = grid_plane_pair(run);
-    const fft::PlaneView E = E_planes.view();
-    const fft::PlaneView U = U_planes.view();
-    GridPlane S = grid_plane(run), Sn = grid_plane(run);
-    const WorkFile& work = run.files.work;
-    E0.read(c, E);
-    run.files.kernel.read_iterate(newest, c, U);
-    to_y_fastest(run, U);
-    work.read_conductance(S);
-    work.read_normal_conductance(Sn);
-    electric_field(E, U, S, Sn, run.set_up.S0);
-    work.write_total_e(c, E);
-    print_pair(run, maps, pair, E);
-}
-
-// The factor a of the sheet current (x fastest).
-GridPlane read_current_factor(SheetRun& run) {
-    GridPlane a = grid_plane(run), Sn = grid_plane(run);
-    const WorkFile& work = run.files.work;
-    const auto NX = static_cast<std::size_t>(run.model.NX), NY = static_cast<std::size_t>(run.model.NY);
-    work.read_conductance(a);
-    fft::transpose_in_place(a, NY, NX);
-    work.read_normal_conductance(Sn);
-    fft::transpose_in_place(Sn, NY, NX);
-    current_factor(a, Sn, run.set_up.S0, a);
-    return a;
-}
-
-// The spectrum of the sheet current J_c = a·E0c + S0·R·U_c for one component.
-void store_current_source(SheetRun& run, RunOperator& op, Component c, const NormalElectricField& E0,
-                          const IterateSlot& newest, std::span<const float> a, std::span<const float> R) {
-    GridPlanePair J_planes = grid_plane_pair(run), U_planes = grid_plane_pair(run);
-    const fft::PlaneView J = J_planes.view();
-    const fft::PlaneView U = U_planes.view();
-    E0.read(c, J);
-    to_x_fastest(run, J);
-    run.files.kernel.read_iterate(newest, c, U);
-    sheet_current(J, U, a, R, run.set_up.S0);
-    op.store_source(c == Component::x ? fft::Source::x : fft::Source::y, J);
-}
-
-void store_sheet_current(SheetRun& run, RunOperator& op, const NormalElectricField& E0, const IterateSlot& newest) {
-    const GridPlane a = read_current_factor(run);
-    GridPlane R = grid_plane(run);
-    run.files.kernel.read_contrast(R);
-    store_current_source(run, op, Component::x, E0, newest, a, R);
-    store_current_source(run, op, Component::y, E0, newest, a, R);
-}
-
 // One component of H at the receiver level: the operator's units, the component, and the sign with which the operator's result adds to the normal
 // field. The kernel file keeps the magnetic spectra with one orientation for all three
 // components; the field of the sheet current is −T for Hx and +T for Hy and Hz, which gives the
@@ -140,35 +51,141 @@ constexpr std::array<MagneticComponent, 3> kMagneticComponents{{
      {8, "Re_Hz(x,y,zR)   ", "Im_Hz(x,y,zR)   "}},
 }};
 
-void magnetic_component(SheetRun& run, RunOperator& op, FieldMaps& maps, const MagneticComponent& c) {
-    GridPlanePair T_planes = grid_plane_pair(run), H_planes = grid_plane_pair(run);
-    const fft::PlaneView T = T_planes.view();
-    op.apply(c.units, T);
-    to_y_fastest(run, T);
-    const fft::PlaneView H = H_planes.view();
-    run.files.work.read_normal_h(c.component, H);
-    add_anomalous_field(H, T, c.sign);
-    run.files.work.write_total_h(c.component, H);
-    print_pair(run, maps, c.maps, H);
-}
+// The step's parts, held for the helpers below.
+class OutputStep {
+public:
+    OutputStep(const Model& m, const RunConfig& config, const SetUpValues& values, RunFiles& files,
+               Workspace& workspace, Report& report)
+        : m_(m), config_(config), values_(values), files_(files), workspace_(workspace), report_(report) {}
+
+    void run() {
+        print_conductance_map();
+        FieldMaps maps = field_maps();
+        const IterateSlot newest = read_iteration_state(files_.work)[0];
+        print_iteration_line(newest);
+
+        const NormalElectricField E0(m_, config_, files_.work, workspace_);
+        electric_component(maps, E0, newest, Component::x, {0, "Re_Ex(x,y,z0)   ", "Im_Ex(x,y,z0)   "});
+        electric_component(maps, E0, newest, Component::y, {2, "Re_Ey(x,y,z0)   ", "Im_Ey(x,y,z0)   "});
+
+        RunOperator op(files_, workspace_);
+        store_sheet_current(op, E0, newest);
+        for (const MagneticComponent& c : kMagneticComponents) magnetic_component(op, maps, c);
+        report_.print.out().flush();
+    }
+
+private:
+    void print_map(int mode, std::string_view label, std::span<const float> plane, float& scale) {
+        PRINT_MAP(mode, m_.NX, m_.NY, label, plane, scale, report_.window, report_.print.out(), MapLayout::Modelling);
+    }
+
+    void print_pair(FieldMaps& maps, MapPair pair, fft::ConstPlaneView field) {
+        const auto k = static_cast<std::size_t>(pair.first);
+        print_map(maps.mode[k], pair.reLabel, field.re, maps.scale[k]);
+        print_map(maps.mode[k + 1], pair.imLabel, field.im, maps.scale[k + 1]);
+    }
+
+    // The test mode's reference maps set the scales; each map whose scale is set keeps it.
+    FieldMaps field_maps() {
+        FieldMaps maps;
+        if (config_.SYB != SourceMode::TEST) return maps;
+        run_test_reference_hook(m_, values_, report_, maps.scale);
+        std::ranges::transform(maps.scale, maps.mode.begin(), [](float s) { return s != 0.0f ? 1 : 0; });
+        return maps;
+    }
+
+    void print_conductance_map() {
+        GridPlane S = grid_plane(m_);
+        files_.work.read_conductance(S);
+        float scale = 0.0f;
+        print_map(0, "S0(x,y)         ", S, scale);
+    }
+
+    void print_iteration_line(const IterateSlot& s) {
+        report_.print.write("(I6,'  ANORM=',1P,E10.4,'  SNORM=',E10.4,'  EPS=',E12.4,'  R=',0P,G11.5)",
+                            {s.iteration, s.ANORM, s.SNORM, s.EPS, s.R});
+    }
+
+    // Turns a plane pair between the solver's order (x fastest) and the work file's (y fastest).
+    void to_y_fastest(fft::PlaneView u) const { transpose(u, m_.NX, m_.NY); }
+    void to_x_fastest(fft::PlaneView u) const { transpose(u, m_.NY, m_.NX); }
+
+    // E at the sheet for one component (x or y): the normal field and the newest iterate, the
+    // result to the total field.
+    void electric_component(FieldMaps& maps, const NormalElectricField& E0, const IterateSlot& newest, Component c,
+                            MapPair pair) {
+        GridPlanePair E_planes = grid_plane_pair(m_), U_planes = grid_plane_pair(m_);
+        const fft::PlaneView E = E_planes.view();
+        const fft::PlaneView U = U_planes.view();
+        GridPlane S = grid_plane(m_), Sn = grid_plane(m_);
+        E0.read(c, E);
+        files_.kernel.read_iterate(newest, c, U);
+        to_y_fastest(U);
+        files_.work.read_conductance(S);
+        files_.work.read_normal_conductance(Sn);
+        electric_field(E, U, S, Sn, values_.S0);
+        files_.work.write_total_e(c, E);
+        print_pair(maps, pair, E);
+    }
+
+    // The factor a of the sheet current (x fastest).
+    GridPlane read_current_factor() {
+        GridPlane a = grid_plane(m_), Sn = grid_plane(m_);
+        const auto NX = static_cast<std::size_t>(m_.NX), NY = static_cast<std::size_t>(m_.NY);
+        files_.work.read_conductance(a);
+        fft::transpose_in_place(a, NY, NX);
+        files_.work.read_normal_conductance(Sn);
+        fft::transpose_in_place(Sn, NY, NX);
+        current_factor(a, Sn, values_.S0, a);
+        return a;
+    }
+
+    // The spectrum of the sheet current J_c = a·E0c + S0·R·U_c for one component.
+    void store_current_source(RunOperator& op, Component c, const NormalElectricField& E0, const IterateSlot& newest,
+                              std::span<const float> a, std::span<const float> R) {
+        GridPlanePair J_planes = grid_plane_pair(m_), U_planes = grid_plane_pair(m_);
+        const fft::PlaneView J = J_planes.view();
+        const fft::PlaneView U = U_planes.view();
+        E0.read(c, J);
+        to_x_fastest(J);
+        files_.kernel.read_iterate(newest, c, U);
+        sheet_current(J, U, a, R, values_.S0);
+        op.store_source(c == Component::x ? fft::Source::x : fft::Source::y, J);
+    }
+
+    void store_sheet_current(RunOperator& op, const NormalElectricField& E0, const IterateSlot& newest) {
+        const GridPlane a = read_current_factor();
+        GridPlane R = grid_plane(m_);
+        files_.kernel.read_contrast(R);
+        store_current_source(op, Component::x, E0, newest, a, R);
+        store_current_source(op, Component::y, E0, newest, a, R);
+    }
+
+    void magnetic_component(RunOperator& op, FieldMaps& maps, const MagneticComponent& c) {
+        GridPlanePair T_planes = grid_plane_pair(m_), H_planes = grid_plane_pair(m_);
+        const fft::PlaneView T = T_planes.view();
+        op.apply(c.units, T);
+        to_y_fastest(T);
+        const fft::PlaneView H = H_planes.view();
+        files_.work.read_normal_h(c.component, H);
+        add_anomalous_field(H, T, c.sign);
+        files_.work.write_total_h(c.component, H);
+        print_pair(maps, c.maps, H);
+    }
+
+    const Model& m_;
+    const RunConfig& config_;
+    const SetUpValues& values_;
+    RunFiles& files_;
+    Workspace& workspace_;
+    Report& report_;
+};
 
 }  // namespace
 
-void run_qx_oupt(SheetRun& run) {
-    run.console.write("(3/,A)", {"   <<<   QX_OUPT   >>>"});
-    print_conductance_map(run);
-    FieldMaps maps = field_maps(run);
-    const IterateSlot newest = read_iteration_state(run)[0];
-    print_iteration_line(run, newest);
-
-    const NormalElectricField E0(run);
-    electric_component(run, maps, E0, newest, Component::x, {0, "Re_Ex(x,y,z0)   ", "Im_Ex(x,y,z0)   "});
-    electric_component(run, maps, E0, newest, Component::y, {2, "Re_Ey(x,y,z0)   ", "Im_Ey(x,y,z0)   "});
-
-    RunOperator op(run.files, run.workspace);
-    store_sheet_current(run, op, E0, newest);
-    for (const MagneticComponent& c : kMagneticComponents) magnetic_component(run, op, maps, c);
-    run.report.print.out().flush();
+void run_qx_oupt(const Model& m, const RunConfig& config, const SetUpValues& values, RunFiles& files,
+                 Workspace& workspace, Report& report) {
+    OutputStep(m, config, values, files, workspace, report).run();
 }
 
 }  // namespace sheet::engine

@@ -18,7 +18,7 @@ void prepare_sources(SheetRun& run) {
     switch (run.config.SYB) {
     case SourceMode::LOCL: write_plane_wave_source(run); return;
     case SourceMode::MDIP: run_mdip_sources(run); return;
-    case SourceMode::EDIP: run_edip_sources(run); return;
+    case SourceMode::EDIP: run_edip_sources(run.model, run.files.work, run.workspace); return;
     case SourceMode::TEST: run_test_excitation_hook(run); return;
     case SourceMode::RGNL:  // the source records are in the work file already
     case SourceMode::kOther: return;
@@ -58,7 +58,8 @@ void run_step2(SheetRun& run) {
 
 void run_step3(SheetRun& run) {
     write_report_head(run);
-    run_qx_oupt(run);
+    run.console.write("(3/,A)", {"   <<<   QX_OUPT   >>>"});
+    run_qx_oupt(run.model, run.config, run.set_up, run.files, run.workspace, run.report);
     write_status_text(run, 3);
     run.report.print.close();
     run.files.work.store().close();

@@ -9,26 +9,26 @@ namespace sheet::engine {
 
 namespace {
 
-[[noreturn]] void state_error(const SheetRun& run, const char* what) {
-    throw FatalError("<<<  Cannot " + std::string(what) + " the iteration state record of " + run.files.work.name +
+[[noreturn]] void state_error(const WorkFile& work, const char* what) {
+    throw FatalError("<<<  Cannot " + std::string(what) + " the iteration state record of " + work.name +
                      "  >>>");
 }
 
 }  // namespace
 
-IterateSlots read_iteration_state(SheetRun& run) {
+IterateSlots read_iteration_state(const WorkFile& work) {
     std::optional<IterateSlots> slots;
     try {
-        slots = readIterationState(run.files.work.store());
+        slots = readIterationState(work.store());
     } catch (const fmt::FormatReadError&) {
-        state_error(run, "read");
+        state_error(work, "read");
     }
-    if (!slots) state_error(run, "read");
+    if (!slots) state_error(work, "read");
     return *slots;
 }
 
-void write_iteration_state(SheetRun& run, const IterateSlots& slots, std::size_t length) {
-    if (writeIterationState(run.files.work.store(), slots, length) != RecordStore::kOk) state_error(run, "write");
+void write_iteration_state(const WorkFile& work, const IterateSlots& slots, std::size_t length) {
+    if (writeIterationState(work.store(), slots, length) != RecordStore::kOk) state_error(work, "write");
 }
 
 }  // namespace sheet::engine

@@ -3,15 +3,15 @@
 #include <cstddef>
 
 #include "common/work_header.hpp"
-#include "engine/run/run_state.hpp"
+#include "engine/files/run_files.hpp"
 
 namespace sheet::engine {
 
 // The slots, newest first. A record that cannot be read or does not hold the slots ends the run
 // with a message naming the work file.
-IterateSlots read_iteration_state(SheetRun& run);
+IterateSlots read_iteration_state(const WorkFile& work);
 
 // Writes the slots as a text of `length` characters (kIterationStateLong or kIterationStateShort).
-void write_iteration_state(SheetRun& run, const IterateSlots& slots, std::size_t length);
+void write_iteration_state(const WorkFile& work, const IterateSlots& slots, std::size_t length);
 
 }  // namespace sheet::engine

@@ -85,7 +85,7 @@ void require_finite_norm(float ANORM, const std::string& which) {
 
 void run_qx_itr0(SheetRun& run) {
     run.console.write("(3/,A,/)", {"   <<<   QX_ITR0   >>>"});
-    const NormalElectricField E0(run);
+    const NormalElectricField E0(run.model, run.config, run.files.work, run.workspace);
     RunOperator op(run.files, run.workspace);
     const GridPlane w = read_source_weight(run);
     store_weighted_source(run, op, Component::x, E0, w);
@@ -97,19 +97,19 @@ void run_qx_itr0(SheetRun& run) {
     require_finite_norm(ANORM, "the initial approximation");
 
     run.workspace.solver_inputs.reset();  // χ0 is new: the passes read it again
-    write_iteration_state(run, initial_slots(run.files.kernel.plan(), ANORM), kIterationStateLong);
+    write_iteration_state(run.files.work, initial_slots(run.files.kernel.plan(), ANORM), kIterationStateLong);
     run.console.write("('     0  ANORM=',1P,E10.4)", {ANORM});
 }
 
 void run_qx_iter(SheetRun& run) {
     run.console.write("(3/,A,/)", {"   <<<   QX_ITER   >>>"});
-    IterateSlots slots = read_iteration_state(run);
+    IterateSlots slots = read_iteration_state(run.files.work);
     PassOutcome pass;
     do {
         pass = accepted_pass(run, slots);
         require_finite_norm(pass.ANORM, "iteration " + std::to_string(pass.IT));
         slots = rotate_slots(slots, pass);
-        write_iteration_state(run, slots, kIterationStateShort);
+        write_iteration_state(run.files.work, slots, kIterationStateShort);
         run.console.write("(1X,I6,' ANORM=',1P,E10.4,' SNORM=',E10.4,' EPS=',E11.4,' R=',0P,G11.5)",
                           {pass.IT, pass.ANORM, pass.SNORM, pass.EPS, pass.R});
     } while (iteration_goes_on(pass, run.config.IT_MAX, run.config.EPS0));

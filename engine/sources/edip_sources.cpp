@@ -11,7 +11,7 @@ namespace {
 
 using kernel::FieldPlane;
 
-bool electric_dipole_run(const SheetRun& run) { return run.config.SYB == SourceMode::EDIP; }
+bool electric_dipole_run(const RunConfig& config) { return config.SYB == SourceMode::EDIP; }
 
 bool cell_listed_before(const Model& m, int k) {
     for (int earlier = 0; earlier < k; ++earlier)
@@ -19,26 +19,26 @@ bool cell_listed_before(const Model& m, int k) {
     return false;
 }
 
-kernel::FieldPlanes normal_fields(SheetRun& run, kernel::NormalFields which) {
-    if (!run.workspace.filters) run.workspace.filters.emplace();
-    const std::vector<kernel::ElectricDipole> dipoles = electric_dipoles_with_densities(run);
-    kernel::FieldPlanes fields(run.model.NX, run.model.NY);
-    kernel::electric_dipole_fields(*run.workspace.filters, kernel_model(run.model, run.model.Snorm), dipoles, which, fields);
+kernel::FieldPlanes normal_fields(const Model& m, const WorkFile& work, Workspace& workspace,
+                                  kernel::NormalFields which) {
+    if (!workspace.filters) workspace.filters.emplace();
+    const std::vector<kernel::ElectricDipole> dipoles = electric_dipoles_with_densities(m, work);
+    kernel::FieldPlanes fields(m.NX, m.NY);
+    kernel::electric_dipole_fields(*workspace.filters, kernel_model(m, m.Snorm), dipoles, which, fields);
     return fields;
 }
 
-void write_normal_h(SheetRun& run, const kernel::FieldPlanes& fields, FieldPlane plane, Component c) {
-    run.files.work.write_normal_h(c, {fields.re(plane), fields.im(plane)});
+void write_normal_h(const WorkFile& work, const kernel::FieldPlanes& fields, FieldPlane plane, Component c) {
+    work.write_normal_h(c, {fields.re(plane), fields.im(plane)});
 }
 
 }  // namespace
 
-std::vector<kernel::ElectricDipole> electric_dipoles_with_densities(SheetRun& run) {
-    const Model& m = run.model;
+std::vector<kernel::ElectricDipole> electric_dipoles_with_densities(const Model& m, const WorkFile& work) {
     const std::size_t n = static_cast<std::size_t>(m.NX) * static_cast<std::size_t>(m.NY);
     std::vector<float> xre(n), xim(n), yre(n), yim(n);
-    run.files.work.read_source(Component::x, {xre, xim});
-    run.files.work.read_source(Component::y, {yre, yim});
+    work.read_source(Component::x, {xre, xim});
+    work.read_source(Component::y, {yre, yim});
     std::vector<kernel::ElectricDipole> dipoles;
     for (int k = 0; k < m.NS_DPL; ++k) {
         if (cell_listed_before(m, k)) continue;
@@ -52,24 +52,26 @@ std::vector<kernel::ElectricDipole> electric_dipoles_with_densities(SheetRun& ru
     return dipoles;
 }
 
-void run_edip_sources(SheetRun& run) {
-    const kernel::FieldPlanes fields = normal_fields(run, kernel::NormalFields::magnetic);
-    write_normal_h(run, fields, FieldPlane::Hx, Component::x);
-    write_normal_h(run, fields, FieldPlane::Hy, Component::y);
-    write_normal_h(run, fields, FieldPlane::Hz, Component::z);
+void run_edip_sources(const Model& m, const WorkFile& work, Workspace& workspace) {
+    const kernel::FieldPlanes fields = normal_fields(m, work, workspace, kernel::NormalFields::magnetic);
+    write_normal_h(work, fields, FieldPlane::Hx, Component::x);
+    write_normal_h(work, fields, FieldPlane::Hy, Component::y);
+    write_normal_h(work, fields, FieldPlane::Hz, Component::z);
 }
 
-NormalElectricField::NormalElectricField(SheetRun& run) : run_(run) {
-    if (!electric_dipole_run(run)) return;
-    const kernel::FieldPlanes fields = normal_fields(run, kernel::NormalFields::electric);
+NormalElectricField::NormalElectricField(const Model& m, const RunConfig& config, const WorkFile& work,
+                                         Workspace& workspace)
+    : work_(work), computed_here_(electric_dipole_run(config)) {
+    if (!computed_here_) return;
+    const kernel::FieldPlanes fields = normal_fields(m, work, workspace, kernel::NormalFields::electric);
     const auto copy = [](std::span<const float> from) { return std::vector<float>(from.begin(), from.end()); };
     computed_ = {copy(fields.re(FieldPlane::Ex)), copy(fields.im(FieldPlane::Ex)), copy(fields.re(FieldPlane::Ey)),
                  copy(fields.im(FieldPlane::Ey))};
 }
 
 void NormalElectricField::read(Component c, fft::PlaneView out) const {
-    if (!electric_dipole_run(run_)) {
-        run_.files.work.read_source(c, out);
+    if (!computed_here_) {
+        work_.read_source(c, out);
         return;
     }
     const std::size_t first = c == Component::x ? 0 : 2;

@@ -10,9 +10,12 @@ namespace sheet::engine {
 
 namespace {
 
-TestModel test_model(const SheetRun& run) {
-    const Model& m = run.model;
-    return {m.NX, m.NY, m.DX, m.DY, m.Snorm, m.T, run.set_up.testValues[0], run.set_up.testValues[1]};
+TestModel test_model(const Model& m, const SetUpValues& values) {
+    return {m.NX, m.NY, m.DX, m.DY, m.Snorm, m.T, values.testValues[0], values.testValues[1]};
+}
+
+std::size_t cells(const TestModel& model) {
+    return static_cast<std::size_t>(model.NX) * static_cast<std::size_t>(model.NY);
 }
 
 // A sheet without an anomaly has A0 = 0 and no finite test radius; the run cannot check itself.
@@ -21,9 +24,9 @@ void require_anomaly(float A0) {
         throw FatalError("<<<  Test mode: the sheet has no anomaly (every conductance equals SNRM)  >>>");
 }
 
-void print_map(SheetRun& run, std::string_view label, std::span<const float> plane, float& scale) {
-    PRINT_MAP(0, run.model.NX, run.model.NY, label, plane, scale, run.report.window, run.report.print.out(),
-              MapLayout::Modelling);
+void print_map(Report& report, const TestModel& model, std::string_view label, std::span<const float> plane,
+               float& scale) {
+    PRINT_MAP(0, model.NX, model.NY, label, plane, scale, report.window, report.print.out(), MapLayout::Modelling);
 }
 
 // The lines that stand for the maps of uniform reference planes: the label and the value that
@@ -34,35 +37,35 @@ constexpr const char* kHzMapLine = "(5/,' ',A20,'    HZR=',F3.0,3/)";
 // Map scale positions: Re_Ex, Im_Ex, Re_Ey, Im_Ey, Re_Hx, Im_Hx, Re_Hy, Im_Hy, Re_Hz, Im_Hz.
 enum MapScale { kReEx, kImEx, kReEy, kImEy, kReHx, kImHx, kReHy, kImHy, kReHz, kImHz };
 
-void print_reference_electric_maps(SheetRun& run, const TestModel& model, std::array<float, 10>& scales) {
-    GridPlanePair x = grid_plane_pair(run), y = grid_plane_pair(run);
+void print_reference_electric_maps(Report& report, const TestModel& model, std::array<float, 10>& scales) {
+    GridPlanePair x = GridPlanePair(cells(model)), y = GridPlanePair(cells(model));
     const TestPlane Ex{x.re, x.im};
     const TestPlane Ey{y.re, y.im};
     reference_electric_field(model, Ex, Ey);
-    print_map(run, "      test RE_EX", Ex.re, scales[kReEx]);
-    print_map(run, "      test IM_EX", Ex.im, scales[kImEx]);
-    print_map(run, "      test RE_EY", Ey.re, scales[kReEy]);
-    print_map(run, "      test IM_EY", Ey.im, scales[kImEy]);
+    print_map(report, model, "      test RE_EX", Ex.re, scales[kReEx]);
+    print_map(report, model, "      test IM_EX", Ex.im, scales[kImEx]);
+    print_map(report, model, "      test RE_EY", Ey.re, scales[kReEy]);
+    print_map(report, model, "      test IM_EY", Ey.im, scales[kImEy]);
 }
 
-void print_reference_horizontal_maps(SheetRun& run, const TestModel& model, std::array<float, 10>& scales) {
-    GridPlane Hx = grid_plane(run), Hy = grid_plane(run);
+void print_reference_horizontal_maps(Report& report, const TestModel& model, std::array<float, 10>& scales) {
+    GridPlane Hx = GridPlane(cells(model)), Hy = GridPlane(cells(model));
     reference_horizontal_field(model, Hx, Hy);
-    print_map(run, "Anom. Test RE_HX", Hx, scales[kReHx]);
+    print_map(report, model, "Anom. Test RE_HX", Hx, scales[kReHx]);
     scales[kImHx] = 0.0f;
-    run.report.print.write(kZeroMapLine, {"Anom. Test IM_HX", 0.0f});
-    print_map(run, "Anom. Test RE_HY", Hy, scales[kReHy]);
+    report.print.write(kZeroMapLine, {"Anom. Test IM_HX", 0.0f});
+    print_map(report, model, "Anom. Test RE_HY", Hy, scales[kReHy]);
     scales[kImHy] = 0.0f;
-    run.report.print.write(kZeroMapLine, {"Anom. Test IM_HY", 0.0f});
+    report.print.write(kZeroMapLine, {"Anom. Test IM_HY", 0.0f});
 }
 
-void print_reference_vertical_maps(SheetRun& run, const TestModel& model, std::array<float, 10>& scales) {
+void print_reference_vertical_maps(Report& report, const TestModel& model, std::array<float, 10>& scales) {
     constexpr float kUniformMapValue = 99.0f;
     scales[kReHz] = model.Snorm / kUniformMapValue;
-    run.report.print.write(kHzMapLine, {"      test RE_HZ", kUniformMapValue});
-    GridPlane imHz = grid_plane(run);
+    report.print.write(kHzMapLine, {"      test RE_HZ", kUniformMapValue});
+    GridPlane imHz = GridPlane(cells(model));
     reference_vertical_field_im(model, imHz);
-    print_map(run, "      test IM_HZ", imHz, scales[kImHz]);
+    print_map(report, model, "      test IM_HZ", imHz, scales[kImHz]);
 }
 
 }  // namespace
@@ -82,14 +85,14 @@ void run_test_setup_hook(SheetRun& run) {
     require_anomaly(A0);
     run.set_up.testValues = {A0, test_radius(A0, m.NX, m.NY, m.DX, m.DY)};
 
-    test_conductance(test_model(run), S);
+    test_conductance(test_model(run.model, run.set_up), S);
     std::ranges::fill(Sn, m.Snorm);
     work.write_conductance(S);
     work.write_normal_conductance(Sn);
 }
 
 void run_test_excitation_hook(SheetRun& run) {
-    const TestModel model = test_model(run);
+    const TestModel model = test_model(run.model, run.set_up);
     const WorkFile& work = run.files.work;
 
     GridPlanePair x = grid_plane_pair(run), y = grid_plane_pair(run);
@@ -109,11 +112,12 @@ void run_test_excitation_hook(SheetRun& run) {
     work.write_normal_h(Component::z, {H0z.re, H0z.im});
 }
 
-void run_test_reference_hook(SheetRun& run, std::array<float, 10>& mapScales) {
-    const TestModel model = test_model(run);
-    print_reference_electric_maps(run, model, mapScales);
-    print_reference_horizontal_maps(run, model, mapScales);
-    print_reference_vertical_maps(run, model, mapScales);
+void run_test_reference_hook(const Model& m, const SetUpValues& values, Report& report,
+                             std::array<float, 10>& mapScales) {
+    const TestModel model = test_model(m, values);
+    print_reference_electric_maps(report, model, mapScales);
+    print_reference_horizontal_maps(report, model, mapScales);
+    print_reference_vertical_maps(report, model, mapScales);
 }
 
 }  // namespace sheet::engine

@@ -19,8 +19,9 @@ void run_test_setup_hook(SheetRun& run);
 // magnetic field (from run.set_up.testValues, which a restarted run takes from the header).
 void run_test_excitation_hook(SheetRun& run);
 
-// Reference hook of the output step, after its conductance map: prints the reference maps to
-// run.report.print and sets the ten map scales (Re_Ex, Im_Ex, ..., Im_Hz) that the computed maps reuse.
-void run_test_reference_hook(SheetRun& run, std::array<float, 10>& mapScales);
+// Reference hook of the output step, after its conductance map: prints the reference maps to the
+// report and sets the ten map scales (Re_Ex, Im_Ex, ..., Im_Hz) that the computed maps reuse.
+void run_test_reference_hook(const Model& m, const SetUpValues& values, Report& report,
+                             std::array<float, 10>& mapScales);
 
 }  // namespace sheet::engine

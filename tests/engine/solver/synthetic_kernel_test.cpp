@@ -176,7 +176,7 @@ TEST_P(OutputStepTest, FieldsFromTheNewestIterateAndTheSheetCurrent) {
     s.writeSpectrum(98, Hzy);
     ASSERT_TRUE(run.report.print.selectFile("syn.prn"));
 
-    run_qx_oupt(run);
+    run_qx_oupt(run.model, run.config, run.set_up, run.files, run.workspace, run.report);
     run.report.print.close();
 
     // E = U/q + E0·Sn/S, q = 1 + S/S0.

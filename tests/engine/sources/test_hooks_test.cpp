@@ -129,7 +129,7 @@ TEST_F(TestHooksTest, ReferenceMapsSetTheTenScales) {
     ASSERT_TRUE(run_->report.print.selectFile("t.prn"));
     std::array<float, 10> scales;
     scales.fill(-1.0f);
-    run_test_reference_hook(*run_, scales);
+    run_test_reference_hook(run_->model, run_->set_up, run_->report, scales);
     run_->report.print.close();
     const std::string report = contents("t.prn");
 
