@@ -142,7 +142,7 @@ int main() {
         const double bareWall = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
         t0 = Clock::now();
         c0 = thread_ms();
-        const PassSums sums = run_solver_pass(run, from, into);
+        const PassSums sums = run_solver_pass(run.model, run.files, run.workspace, from, into);
         const double passCpu = thread_ms() - c0;
         const double passWall = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
         sink += sums.delta2;

@@ -4,7 +4,7 @@
 #include "engine/files/workspace.hpp"
 #include "engine/model/model.hpp"
 #include "engine/run/run_config.hpp"
-#include "engine/run/run_state.hpp"
+#include "engine/run/set_up_values.hpp"
 
 namespace sheet::engine {
 

@@ -29,25 +29,9 @@
 #include "engine/files/workspace.hpp"
 #include "engine/model/model.hpp"
 #include "engine/run/run_config.hpp"
+#include "engine/run/set_up_values.hpp"
 
 namespace sheet::engine {
-
-// What the set-up phase computes and the header record keeps for a restarted run.
-struct SetUpValues {
-    float S0 = 0.0f;     // reference conductance
-    float RATIO = 0.0f;  // Smax / Smin
-    hankel::NormalResponse normal;
-    std::array<std::int32_t, 3> fftScratch{};  // the FFT scratch sizes s1, s2, s3
-    std::array<float, 2> testValues{};         // test amplitude A0 and radius a (test mode)
-};
-
-// The report of a run: the screen, a print file or the discarding sink, and the window of its
-// maps (width 40, all rows; the screen window when the report is the screen).
-struct Report {
-    explicit Report(std::ostream& screen) : print(screen) {}
-    PrintStream print;
-    MapWindow window;
-};
 
 // The values of a run, owned by the driver, which hands each step the parts it needs.
 class SheetRun {

@@ -97,7 +97,7 @@ TEST_F(SyntheticKernelTest, InitialApproximationAndTwoPassesMatchTheConvolutionS
     const Field chi0x = plus(gx, convolve(xx, xy, gx, gy, kCellArea));
     const Field chi0y = plus(gy, convolve(xy, yy, gx, gy, kCellArea));
     clear_iterate_slots(run);
-    run_qx_itr0(run);
+    run_qx_itr0(run.model, run.config, run.set_up, run.files, run.workspace, run.console);
     EXPECT_LT(relative_difference(s.readKernelField(k.initialX), chi0x), kTolerance);
     EXPECT_LT(relative_difference(s.readKernelField(k.initialY), chi0y), kTolerance);
     const double anorm0 = norm(sum_of_squares(chi0x) + sum_of_squares(chi0y), m.S0);
@@ -112,7 +112,7 @@ TEST_F(SyntheticKernelTest, InitialApproximationAndTwoPassesMatchTheConvolutionS
     // First pass from the cleared slot a: U' = χ0 exactly, so its ANORM is that of step 1.
     run.config.EPS0 = 1e-3f;
     run.config.IT_MAX = 0;
-    run_qx_iter(run);
+    run_qx_iter(run.model, run.config, run.set_up, run.files, run.workspace, run.console);
     const IterateSlots first = state(run);
     EXPECT_EQ(first[0].planeX, k.slotX[2]);
     EXPECT_EQ(first[0].iteration, 0);
@@ -124,7 +124,7 @@ TEST_F(SyntheticKernelTest, InitialApproximationAndTwoPassesMatchTheConvolutionS
     EXPECT_EQ(u1x.v, s.readKernelField(k.initialX).v);
 
     // A second step-2 call continues from the record: U'' = χ0 + 𝒦(R·U') into slot b.
-    run_qx_iter(run);
+    run_qx_iter(run.model, run.config, run.set_up, run.files, run.workspace, run.console);
     const Field u2x = plus(chi0x, convolve(xx, xy, times(m.R, u1x), times(m.R, u1y), kCellArea));
     const Field u2y = plus(chi0y, convolve(xy, yy, times(m.R, u1x), times(m.R, u1y), kCellArea));
     EXPECT_LT(relative_difference(s.readKernelField(k.slotX[1]), u2x), kTolerance);
