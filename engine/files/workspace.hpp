@@ -17,6 +17,7 @@
 #include "engine/fft/grid_shape.hpp"
 #include "engine/fft/worker_pool.hpp"
 #include "engine/hankel/hankel_transform.hpp"
+#include "engine/model/model.hpp"
 
 namespace sheet::engine {
 
@@ -29,6 +30,10 @@ struct GridPlanePair {
     GridPlane re, im;
     fft::PlaneView view() { return {re, im}; }
 };
+
+// A grid plane and a complex grid plane of the model's size, for a step's own use.
+inline GridPlane grid_plane(const Model& m) { return GridPlane(static_cast<std::size_t>(m.NXY)); }
+inline GridPlanePair grid_plane_pair(const Model& m) { return GridPlanePair(static_cast<std::size_t>(m.NXY)); }
 
 // What every pass of the solver reads unchanged, x fastest: the contrast R and the initial
 // approximation χ0 of both components.

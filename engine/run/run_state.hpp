@@ -58,8 +58,6 @@ private:
 };
 
 // A grid plane and a complex grid plane of the run's size, for a step's own use.
-inline GridPlane grid_plane(const Model& m) { return GridPlane(static_cast<std::size_t>(m.NXY)); }
-inline GridPlanePair grid_plane_pair(const Model& m) { return GridPlanePair(static_cast<std::size_t>(m.NXY)); }
 inline GridPlane grid_plane(const SheetRun& run) { return grid_plane(run.model); }
 inline GridPlanePair grid_plane_pair(const SheetRun& run) { return grid_plane_pair(run.model); }
 

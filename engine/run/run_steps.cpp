@@ -16,10 +16,10 @@ namespace {
 
 void prepare_sources(SheetRun& run) {
     switch (run.config.SYB) {
-    case SourceMode::LOCL: write_plane_wave_source(run); return;
-    case SourceMode::MDIP: run_mdip_sources(run); return;
+    case SourceMode::LOCL: write_plane_wave_source(run.model, run.set_up, run.files.work); return;
+    case SourceMode::MDIP: run_mdip_sources(run.model, run.files.work, run.workspace); return;
     case SourceMode::EDIP: run_edip_sources(run.model, run.files.work, run.workspace); return;
-    case SourceMode::TEST: run_test_excitation_hook(run); return;
+    case SourceMode::TEST: run_test_excitation_hook(run.model, run.set_up, run.files.work); return;
     case SourceMode::RGNL:  // the source records are in the work file already
     case SourceMode::kOther: return;
     }

@@ -81,7 +81,7 @@ void run_setup_phase(SheetRun& run) {
     write_status_text(run, -1);
     read_model(run);
     run.console.write("(3/,A,2/)", {run.model.title});
-    if (run.config.SYB == SourceMode::TEST) run_test_setup_hook(run);
+    if (run.config.SYB == SourceMode::TEST) run_test_setup_hook(run.model, run.set_up, run.files.work);
     prepare_sheet_contrast(run);
     compute_normal_section(run);
     check_fft_scratch_sizes(run);

@@ -18,7 +18,7 @@ using kernel::MagneticDipole;
 // own.
 class WorkFileFields : public kernel::FieldAccumulators {
 public:
-    explicit WorkFileFields(SheetRun& run) : file_(run.files.work), buffer_(grid_plane_pair(run)) {}
+    WorkFileFields(const Model& m, const WorkFile& work) : file_(work), buffer_(static_cast<std::size_t>(m.NXY)) {}
 
     void clear(FieldPlane plane) override {
         std::ranges::fill(buffer_.re, 0.0f);
@@ -70,13 +70,13 @@ bool replaced_later(const Model& m, int k) {
 }
 
 // The dipole list with the moments of the planes Mx, My, Mz at the dipole cells.
-std::vector<MagneticDipole> dipoles_with_moments(SheetRun& run) {
-    std::array<GridPlanePair, 3> moments{grid_plane_pair(run), grid_plane_pair(run), grid_plane_pair(run)};
-    run.files.work.read_normal_h(Component::x, moments[0].view());
-    run.files.work.read_normal_h(Component::y, moments[1].view());
-    run.files.work.read_normal_h(Component::z, moments[2].view());
+std::vector<MagneticDipole> dipoles_with_moments(const Model& m, const WorkFile& work) {
+    const auto NXY = static_cast<std::size_t>(m.NXY);
+    std::array<GridPlanePair, 3> moments{GridPlanePair(NXY), GridPlanePair(NXY), GridPlanePair(NXY)};
+    work.read_normal_h(Component::x, moments[0].view());
+    work.read_normal_h(Component::y, moments[1].view());
+    work.read_normal_h(Component::z, moments[2].view());
 
-    const Model& m = run.model;
     std::vector<MagneticDipole> dipoles;
     for (int k = 0; k < m.NS_DPL; ++k) {
         if (replaced_later(m, k)) continue;
@@ -99,12 +99,12 @@ kernel::DipoleModel dipole_model(const Model& m) {
 
 }  // namespace
 
-void run_mdip_sources(SheetRun& run) {
+void run_mdip_sources(const Model& m, const WorkFile& work, Workspace& workspace) {
     // A run restarted at step 1 has had no kernel step to leave the filter tables.
-    if (!run.workspace.filters) run.workspace.filters.emplace();
-    const std::vector<MagneticDipole> dipoles = dipoles_with_moments(run);
-    WorkFileFields fields(run);
-    kernel::dipole_source_fields(*run.workspace.filters, dipole_model(run.model), dipoles, fields, &run.workspace.workers());
+    if (!workspace.filters) workspace.filters.emplace();
+    const std::vector<MagneticDipole> dipoles = dipoles_with_moments(m, work);
+    WorkFileFields fields(m, work);
+    kernel::dipole_source_fields(*workspace.filters, dipole_model(m), dipoles, fields, &workspace.workers());
 }
 
 }  // namespace sheet::engine

@@ -76,37 +76,34 @@ void insulate_below_gap(Model& m) {
     std::fill(m.SIGMA.begin() + 1, m.SIGMA.begin() + m.NLAYER + 1, kInsulatingSigma);
 }
 
-void run_test_setup_hook(SheetRun& run) {
-    const Model& m = run.model;
-    GridPlane S = grid_plane(run), Sn = grid_plane(run);
-    const WorkFile& work = run.files.work;
+void run_test_setup_hook(const Model& m, SetUpValues& values, const WorkFile& work) {
+    GridPlane S = grid_plane(m), Sn = grid_plane(m);
     work.read_conductance(S);
     const float A0 = test_amplitude(S, m.Snorm);
     require_anomaly(A0);
-    run.set_up.testValues = {A0, test_radius(A0, m.NX, m.NY, m.DX, m.DY)};
+    values.testValues = {A0, test_radius(A0, m.NX, m.NY, m.DX, m.DY)};
 
-    test_conductance(test_model(run.model, run.set_up), S);
+    test_conductance(test_model(m, values), S);
     std::ranges::fill(Sn, m.Snorm);
     work.write_conductance(S);
     work.write_normal_conductance(Sn);
 }
 
-void run_test_excitation_hook(SheetRun& run) {
-    const TestModel model = test_model(run.model, run.set_up);
-    const WorkFile& work = run.files.work;
+void run_test_excitation_hook(const Model& m, const SetUpValues& values, const WorkFile& work) {
+    const TestModel model = test_model(m, values);
 
-    GridPlanePair x = grid_plane_pair(run), y = grid_plane_pair(run);
+    GridPlanePair x = grid_plane_pair(m), y = grid_plane_pair(m);
     const TestPlane E0x{x.re, x.im};
     const TestPlane E0y{y.re, y.im};
     test_source_field(model, E0x, E0y);
     work.write_source(Component::x, {E0x.re, E0x.im});
     work.write_source(Component::y, {E0y.re, E0y.im});
 
-    const GridPlane zero = grid_plane(run);
+    const GridPlane zero = grid_plane(m);
     work.write_normal_h(Component::x, {zero, zero});
     work.write_normal_h(Component::y, {zero, zero});
 
-    GridPlanePair z = grid_plane_pair(run);
+    GridPlanePair z = grid_plane_pair(m);
     const TestPlane H0z{z.re, z.im};
     test_normal_hz(model, H0z);
     work.write_normal_h(Component::z, {H0z.re, H0z.im});

@@ -115,7 +115,7 @@ protected:
         if (filtersBefore) run.workspace.filters.emplace();
 
         StepRecords out;
-        run_mdip_sources(run);
+        run_mdip_sources(run.model, run.files.work, run.workspace);
         out.filtersAfter = run.workspace.filters.has_value();
         const auto read = [&](std::int32_t record) {
             Plane p{std::vector<float>(n), std::vector<float>(n)};

@@ -110,7 +110,7 @@ TEST_F(TestHooksTest, DeckWithoutAnAnomalyIsRejected) {
 
 TEST_F(TestHooksTest, ExcitationWritesTheClosedFormSourceAndNormalField) {
     setUp(testDeck());
-    run_test_excitation_hook(*run_);
+    run_test_excitation_hook(run_->model, run_->set_up, run_->files.work);
     std::vector<float> E0x[2] = {std::vector<float>(NXY), std::vector<float>(NXY)};
     std::vector<float> E0y[2] = {std::vector<float>(NXY), std::vector<float>(NXY)};
     std::vector<float> H0z[2] = {std::vector<float>(NXY), std::vector<float>(NXY)};
