@@ -4,7 +4,10 @@
 // must be the same byte for byte, whatever N is.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -114,6 +117,30 @@ TEST(PeriodJobs, AJobThatDiesEndsTheSweep)
         EXPECT_FALSE(name.starts_with("response.dat")) << name;
         EXPECT_FALSE(name.starts_with("sheetbatch-")) << name;
     }
+}
+
+// Each job is one process that runs period after period, as the serial sweep does, so that a
+// sweep of many periods starts no more processes than jobs (a process per period paid again
+// for its memory). Every period's diagram step leaves a file named after its process.
+TEST(PeriodJobs, EachJobRunsPeriodAfterPeriod)
+{
+    TempFolder folder;
+    write_file(folder / "model.dat", small_model_deck());
+    write_file(folder / "periods.dat", "7\n1. 2. 3. 4. 5. 6. 7.\n");
+    write_file(folder / "points.dat", point_deck(1));
+    BatchSteps steps = light_steps();
+    steps.diagram = [diagram = steps.diagram](std::istream& answers, std::ostream& screen) {
+        std::ofstream("ran-in-" + std::to_string(::getpid())).close();
+        diagram(answers, screen);
+    };
+    SweepOptions options;
+    options.jobs = 3;
+    const Outcome outcome = run_driver_in(folder.path(), kKeyboard, steps, options);
+    ASSERT_EQ(outcome.status, 0) << outcome.screen;
+    int processes = 0;
+    for (const auto& [name, bytes] : folder_contents(folder.path())) processes += name.starts_with("ran-in-") ? 1 : 0;
+    EXPECT_EQ(processes, 3);
+    EXPECT_TRUE(fs::exists(folder / "DIAG7.PRN"));
 }
 
 }  // namespace
