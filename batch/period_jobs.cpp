@@ -100,14 +100,6 @@ std::string encode_order(int i, const fs::path& folder)
     return out.bytes();
 }
 
-// The jobs share the cores: unless the user chose a thread count, each job's engine runs on
-// its share of them (the results do not depend on the number of threads).
-void take_share_of_cores(int threads)
-{
-    if (std::getenv("SHEET_THREADS") != nullptr || std::getenv("OMP_NUM_THREADS") != nullptr) return;
-    ::setenv("SHEET_THREADS", std::to_string(threads).c_str(), 1);
-}
-
 // Period i run in `folder`, every way of ending recorded.
 PeriodOutcome run_in_folder(const PeriodWork& work, int i, float T, const fs::path& folder)
 {
@@ -122,9 +114,9 @@ PeriodOutcome run_in_folder(const PeriodWork& work, int i, float T, const fs::pa
 // A job process's whole life: run the periods it is handed one after another, as a serial
 // sweep does (the memory, plans and tables of one period serve the next), and end without
 // running the parent's exit handlers or flushing its buffers when no more come.
-[[noreturn]] void serve_periods(const PeriodWork& work, const std::vector<float>& T, int socket, int threads)
+[[noreturn]] void serve_periods(const PeriodWork& work, const std::vector<float>& T, int socket, int jobs)
 {
-    take_share_of_cores(threads);
+    take_share_of_cores(jobs);
     for (;;) {
         const std::optional<std::string> order = receive_message(socket);
         if (!order) std::_Exit(0);
@@ -165,8 +157,8 @@ PeriodOutcome outcome_of(const Job& job, const std::optional<std::string>& messa
 // still runs when it goes is ended.
 class JobProcesses {
 public:
-    JobProcesses(const PeriodWork& work, const std::vector<float>& T, int size, int threads_per_job)
-        : work_(work), T_(T), size_(static_cast<std::size_t>(size)), threads_(threads_per_job),
+    JobProcesses(const PeriodWork& work, const std::vector<float>& T, int size)
+        : work_(work), T_(T), size_(size),
           inputs_{{work.setup.DATAFN.name(), {}}, {work.setup.PointFn.name(), {}}}
     {
     }
@@ -181,7 +173,7 @@ public:
         for (const Job& job : jobs_) wait_for(job.pid);
     }
 
-    bool can_start() const { return running() < size_; }
+    bool can_start() const { return running() < static_cast<std::size_t>(size_); }
     std::size_t running() const
     {
         return static_cast<std::size_t>(std::count_if(jobs_.begin(), jobs_.end(), [](const Job& j) { return j.period.has_value(); }));
@@ -251,7 +243,7 @@ private:
             // The other jobs must see their socket close when the parent closes it.
             for (const Job& other : jobs_) ::close(other.socket);
             ::close(sockets[0]);
-            serve_periods(work_, T_, sockets[1], threads_);
+            serve_periods(work_, T_, sockets[1], size_);
         }
         ::close(sockets[1]);
         jobs_.push_back({pid, sockets[0], std::nullopt});
@@ -275,25 +267,31 @@ private:
 
     const PeriodWork& work_;
     const std::vector<float>& T_;
-    std::size_t size_;
-    int threads_;
+    int size_;
     std::vector<JobInput> inputs_;
     std::vector<Job> jobs_;
 };
 
+int cores() { return static_cast<int>(std::max(1U, std::thread::hardware_concurrency())); }
+
 }  // namespace
+
+void take_share_of_cores(int processes)
+{
+    if (processes <= 1 || std::getenv("SHEET_THREADS") != nullptr || std::getenv("OMP_NUM_THREADS") != nullptr) return;
+    ::setenv("SHEET_THREADS", std::to_string(std::max(1, cores() / processes)).c_str(), 1);
+}
 
 int job_count(int jobs_option, std::size_t periods)
 {
-    const auto all = static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
+    const int all = cores();
     const int wanted = jobs_option == 0 ? all : jobs_option;
     return static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(wanted), std::max<std::size_t>(periods, 1)));
 }
 
 void run_period_jobs(const PeriodWork& work, const std::vector<float>& T, int jobs, const CommitOutcome& commit)
 {
-    const auto cores = static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
-    JobProcesses running(work, T, jobs, std::max(1, cores / std::max(1, jobs)));
+    JobProcesses running(work, T, jobs);
     std::map<std::size_t, FinishedPeriod> finished;
     std::size_t next_start = 0;
     std::size_t next_commit = 0;

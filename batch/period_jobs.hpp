@@ -16,6 +16,11 @@
 
 namespace sheet::batch {
 
+// Unless the user chose a thread count (SHEET_THREADS or OMP_NUM_THREADS), makes the engine
+// runs of this process use their share of the machine's cores when `processes` processes run
+// periods on it at once (the results do not depend on the number of threads).
+void take_share_of_cores(int processes);
+
 // The number of periods run at once for the option --jobs N over `periods` periods: N, all
 // processors for 0, never more than the periods.
 int job_count(int jobs_option, std::size_t periods);

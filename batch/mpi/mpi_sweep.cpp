@@ -14,6 +14,7 @@
 #include "batch/byte_codec.hpp"
 #include "batch/job_folder.hpp"
 #include "batch/period_distributor.hpp"
+#include "batch/period_jobs.hpp"
 #include "batch/period_run.hpp"
 #include "batch/sheetbatch.hpp"
 #include "common/program_main.hpp"
@@ -41,6 +42,17 @@ public:
 
     int rank() const { return rank_; }
     int size() const { return size_; }
+
+    // The number of ranks on this rank's machine.
+    int ranks_here() const
+    {
+        MPI_Comm machine;
+        MPI_Comm_split_type(MPI_COMM_WORLD, MPI_COMM_TYPE_SHARED, rank_, MPI_INFO_NULL, &machine);
+        int ranks = 1;
+        MPI_Comm_size(machine, &ranks);
+        MPI_Comm_free(&machine);
+        return ranks;
+    }
 
 private:
     int rank_ = 0;
@@ -302,6 +314,7 @@ int serve_periods()
 int run_mpi_sheetbatch(const SweepOptions& options)
 {
     const MpiSession mpi;
+    take_share_of_cores(mpi.ranks_here());
     if (mpi.rank() != 0) return serve_periods();
     RankDistributor ranks(mpi.size());
     const int status = run_program([&](std::istream& in, std::ostream& out) {
