@@ -5,9 +5,10 @@
 // the current folder, and the current folder belongs to the whole process; a process per job
 // gives each running period its own folder, its own FFTW planner (which is not thread-safe) and
 // its own memory, without any change to the engine, and a period that must be stopped is
-// simply ended. A job runs its periods as the serial sweep does, so that the memory, plans and
-// tables the first one set up serve the next: a fresh process for every period paid again for
-// its memory (page faults, zeroing), about a fifth more CPU time than the serial sweep.
+// simply ended. A job runs its periods one after another as the serial sweep does, so that the
+// memory the first one faulted in serves the next: a fresh process for every period ran the same
+// instructions but paid again for fresh memory (28,000 page faults instead of 13,000 for 8
+// periods of 128 × 128 cells), a quarter more CPU time than the serial sweep.
 #pragma once
 #include <vector>
 
