@@ -149,25 +149,25 @@ KernelFileCheck check_kernel_file(std::istream& file, const KernelFingerprint& e
     return {Verdict::Matches, {}};
 }
 
-void write_kernel_fingerprint(SheetRun& run) {
-    const std::array<std::byte, kFingerprintBytes> record = fingerprint_record(kernel_fingerprint(run.model, run.set_up.S0));
-    const KernelFilePlan& k = run.files.kernel.plan();
+void write_kernel_fingerprint(const Model& m, float S0, const KernelFile& kernel) {
+    const std::array<std::byte, kFingerprintBytes> record = fingerprint_record(kernel_fingerprint(m, S0));
+    const KernelFilePlan& k = kernel.plan();
     constexpr auto words = static_cast<std::int32_t>(kFingerprintBytes / 4);
-    if (run.files.kernel.store().write(k.units + 1, 1, words, k.recordLength, record) != RecordStore::kOk)
-        throw FatalError("<<<  Cannot write the fingerprint record of " + run.files.kernel.name + "  >>>");
+    if (kernel.store().write(k.units + 1, 1, words, k.recordLength, record) != RecordStore::kOk)
+        throw FatalError("<<<  Cannot write the fingerprint record of " + kernel.name + "  >>>");
 }
 
-void check_reused_kernel_file(SheetRun& run) {
-    std::ifstream file(run.files.kernel.name, std::ios::binary);
-    const KernelFileCheck check = check_kernel_file(file, kernel_fingerprint(run.model, run.set_up.S0));
+void check_reused_kernel_file(const Model& m, float S0, const KernelFile& kernel, Console& console) {
+    std::ifstream file(kernel.name, std::ios::binary);
+    const KernelFileCheck check = check_kernel_file(file, kernel_fingerprint(m, S0));
     switch (check.verdict) {
         case KernelFileCheck::Verdict::Matches: return;
         case KernelFileCheck::Verdict::Unmarked:
-            run.console.write("(/,A)", {" <<<  Warning: " + run.files.kernel.name +
+            console.write("(/,A)", {" <<<  Warning: " + kernel.name +
                                             " carries no fingerprint of the run it was made for; it is used unchecked  >>>"});
             return;
         case KernelFileCheck::Verdict::Mismatch:
-            throw FatalError("<<<  The kernel file " + run.files.kernel.name + " was not made for this run: " +
+            throw FatalError("<<<  The kernel file " + kernel.name + " was not made for this run: " +
                              check.reason + "; start from step 0 to compute it  >>>");
     }
 }

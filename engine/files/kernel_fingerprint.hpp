@@ -10,7 +10,9 @@
 #include <span>
 #include <string>
 
-#include "engine/run/run_state.hpp"
+#include "common/console.hpp"
+#include "engine/files/run_files.hpp"
+#include "engine/model/model.hpp"
 
 namespace sheet::engine {
 
@@ -53,10 +55,10 @@ struct KernelFileCheck {
 KernelFileCheck check_kernel_file(std::istream& file, const KernelFingerprint& expected);
 
 // The kernel step's part: the fingerprint record written after the last unit of the open kernel file.
-void write_kernel_fingerprint(SheetRun& run);
+void write_kernel_fingerprint(const Model& m, float S0, const KernelFile& kernel);
 
 // NBSTEP = -1: the kernel file must belong to this run (model input and S0 done). A mismatch ends
 // the run; a file without a fingerprint is used after a warning line on the screen.
-void check_reused_kernel_file(SheetRun& run);
+void check_reused_kernel_file(const Model& m, float S0, const KernelFile& kernel, Console& console);
 
 }  // namespace sheet::engine

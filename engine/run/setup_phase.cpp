@@ -37,7 +37,7 @@ void prepare_sheet_contrast(SheetRun& run) {
     run.set_up.S0 = scale.S0;
     run.set_up.RATIO = scale.RATIO;
     // A reused kernel file is checked before this run writes to it.
-    if (run.config.NBSTEP == -1) check_reused_kernel_file(run);
+    if (run.config.NBSTEP == -1) check_reused_kernel_file(run.model, run.set_up.S0, run.files.kernel, run.console);
     run.files.kernel.write_contrast(transposed);
     run.console.write("(2/,' S0=',1P,E13.6,'      RATIO=',E13.6)", {run.set_up.S0, run.set_up.RATIO});
 }
@@ -90,7 +90,7 @@ void run_setup_phase(SheetRun& run) {
     show_conductance_map(run);
     write_header(run);
     show_point_and_dipole_tables(run);
-    if (run.config.NBSTEP == 0) run_kernel_step(run);
+    if (run.config.NBSTEP == 0) run_kernel_step(run.model, run.set_up, run.files, run.workspace, run.console);
     write_status_text(run, 0);
 }
 

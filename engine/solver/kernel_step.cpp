@@ -18,11 +18,12 @@ kernel::KernelModel kernel_model(const Model& m, float s0) {
             s0};
 }
 
-void run_kernel_step(SheetRun& run) {
-    if (!run.workspace.filters) run.workspace.filters.emplace();
-    kernel::qx_kern(run.console.screen(), kernel_model(run.model, run.set_up.S0), *run.workspace.filters, run.workspace.fft_plan(), run.files.spectra(),
-                    &run.workspace.workers());
-    write_kernel_fingerprint(run);
+void run_kernel_step(const Model& m, const SetUpValues& values, RunFiles& files, Workspace& workspace,
+                     Console& console) {
+    if (!workspace.filters) workspace.filters.emplace();
+    kernel::qx_kern(console.screen(), kernel_model(m, values.S0), *workspace.filters, workspace.fft_plan(),
+                    files.spectra(), &workspace.workers());
+    write_kernel_fingerprint(m, values.S0, files.kernel);
 }
 
 }  // namespace sheet::engine

@@ -1,16 +1,22 @@
 // Seam of the kernel step (QX_KERN).
 #pragma once
 #include "engine/kernel/kernel_setup.hpp"
-#include "engine/run/run_state.hpp"
+#include "common/console.hpp"
+#include "engine/files/run_files.hpp"
+#include "engine/files/workspace.hpp"
+#include "engine/model/model.hpp"
+#include "engine/run/set_up_values.hpp"
 
 namespace sheet::engine {
 
 // Called by the set-up phase when NBSTEP = 0, after the header record and the model tables,
-// before the status word "   0". Receives the whole run: the model (grid, cell sizes DX, DY,
-// period T, the layered section NLAYER/DZ/SIGMA with DZ(1) = DZ0, ZRECV), S0, the normal
-// response, the open kernel file (run.files.kernel, unit length 4 NXY bytes) and the workspace. Fills the kernel spectra (units 34..98) and leaves the Hankel
-// filter tables in run.workspace.filters for the magnetic-dipole step of the same run. Writes its banner.
-void run_kernel_step(SheetRun& run);
+// before the status word "   0". Reads the model (grid, cell sizes DX, DY, period T, the layered
+// section NLAYER/DZ/SIGMA with DZ(1) = DZ0, ZRECV) and S0; writes the kernel spectra (units
+// 34..98) and the fingerprint record to the open kernel file of `files` (unit length 4 NXY
+// bytes) and leaves the Hankel filter tables in workspace.filters for the magnetic-dipole step of
+// the same run. Writes its banner.
+void run_kernel_step(const Model& m, const SetUpValues& values, RunFiles& files, Workspace& workspace,
+                     Console& console);
 
 // The model values of the kernels with the background sheet `s0`: the run's S0 for the kernel
 // spectra, the normal conductance for the normal fields of electric dipoles.
