@@ -121,29 +121,29 @@ void take_model_values(Model& m, const ModelDeck& d, RegionPlacement at) {
     m.ZRECV = d.ZRECV;
 }
 
-void write_planes(SheetRun& run, const ModelDeck& d, RegionPlacement at, std::span<const float> values) {
-    const WorkFile& work = run.files.work;
-    const int NY = run.model.NY;
-    const auto NXY = static_cast<std::size_t>(run.model.NXY);
+void write_planes(const Model& m, SourceMode SYB, const WorkFile& work, const ModelDeck& d, RegionPlacement at,
+                  std::span<const float> values) {
+    const int NY = m.NY;
+    const auto NXY = static_cast<std::size_t>(m.NXY);
 
     GridPlane background(NXY);
-    if (run.config.SYB == SourceMode::RGNL) {
+    if (SYB == SourceMode::RGNL) {
         work.read_normal_conductance(background);
     } else {
-        std::fill(background.begin(), background.end(), run.model.Snorm);
+        std::fill(background.begin(), background.end(), m.Snorm);
         work.write_normal_conductance(background);
     }
     GridPlane S = background;
     place_region_values(S, values, d, at, NY);
     work.write_conductance(S);
 
-    if (run.config.SYB == SourceMode::EDIP) {
+    if (SYB == SourceMode::EDIP) {
         GridPlanePair x(NXY), y(NXY);
         const ComplexPlane px{x.re, x.im}, py{y.re, y.im};
         electric_moment_planes(d, NY, px, py);
         work.write_source(Component::x, {px.re, px.im});
         work.write_source(Component::y, {py.re, py.im});
-    } else if (run.config.SYB == SourceMode::MDIP) {
+    } else if (SYB == SourceMode::MDIP) {
         GridPlanePair x(NXY), y(NXY), z(NXY);
         const ComplexPlane mx{x.re, x.im}, my{y.re, y.im}, mz{z.re, z.im};
         magnetic_moment_planes(d, NY, mx, my, mz);
@@ -155,23 +155,24 @@ void write_planes(SheetRun& run, const ModelDeck& d, RegionPlacement at, std::sp
 
 }  // namespace
 
-void run_model_input(SheetRun& run, TextInput& deck) {
+Model run_model_input(const Model& grid, RunConfig& config, const WorkFile& work, Console& console,
+                      TextInput& deck) {
     ModelDeck d;
-    Model m = run.model;  // the grid of the mesh question
+    Model m = grid;
     read_title(deck, d);
     read_gen_description(deck, d);
     const RegionPlacement at = check_region(d, m.NX, m.NY);
     read_embed_structure(deck, d);
     check_layers(d);
-    m.T = ask_period(run.console);
-    choose_source_mode(run.console, run.config, m);
+    m.T = ask_period(console);
+    choose_source_mode(console, config, m);
     read_inhom_cond_layer(deck, d);
-    prepare_sheet_and_sources(d, run.config.SYB, at, m.NX, m.NY);
+    prepare_sheet_and_sources(d, config.SYB, at, m.NX, m.NY);
     const std::vector<float> values = read_region_values(deck, d);
     take_model_values(m, d, at);
-    if (run.config.SYB == SourceMode::TEST) insulate_below_gap(m);
-    run.set_model(m);
-    write_planes(run, d, at, values);
+    if (config.SYB == SourceMode::TEST) insulate_below_gap(m);
+    write_planes(m, config.SYB, work, d, at, values);
+    return m;
 }
 
 }  // namespace sheet::engine

@@ -4,12 +4,16 @@
 // file. Nothing is written before every check has passed and every deck value has been read.
 #pragma once
 #include "common/text_input.hpp"
-#include "engine/run/run_state.hpp"
+#include "common/console.hpp"
+#include "engine/files/run_files.hpp"
+#include "engine/model/model.hpp"
+#include "engine/run/run_config.hpp"
 
 namespace sheet::engine {
 
-// Sets the run's model once, complete, before it writes a plane. Sets SBL to "INTL" for the
-// dipole and test modes.
-void run_model_input(SheetRun& run, TextInput& deck);
+// The run's model, complete before a plane is written, on the grid of `grid` (the mesh
+// question's). Sets SBL to "INTL" for the dipole and test modes.
+Model run_model_input(const Model& grid, RunConfig& config, const WorkFile& work, Console& console,
+                      TextInput& deck);
 
 }  // namespace sheet::engine

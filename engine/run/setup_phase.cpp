@@ -24,7 +24,7 @@ void show(SheetRun& run, const std::string& text) {
 // The deck was opened by the dialogue, before the outputs were created.
 void read_model(SheetRun& run) {
     TextInput deck(run.deck, "model deck");
-    run_model_input(run, deck);
+    run.set_model(run_model_input(run.model, run.config, run.files.work, run.console, deck));
     run.deck.close();
 }
 
