@@ -17,23 +17,22 @@ void copy_converted(const std::array<From, N>& from, std::array<To, M>& to) {
     std::transform(from.begin(), from.end(), to.begin(), [](From v) { return static_cast<To>(v); });
 }
 
-[[noreturn]] void bad_header(const SheetRun& run, const std::string& why) {
-    throw FatalError("<<<  " + run.files.work.name + ": " + why + "  >>>");
+[[noreturn]] void bad_header(const WorkFile& work, const std::string& why) {
+    throw FatalError("<<<  " + work.name + ": " + why + "  >>>");
 }
 
 void check_header(const SheetRun& run, const WorkHeader& h) {
     if (h.NX != run.model.NX || h.NY != run.model.NY)
-        bad_header(run, "the work file holds a " + std::to_string(h.NX) + " x " + std::to_string(h.NY) +
+        bad_header(run.files.work, "the work file holds a " + std::to_string(h.NX) + " x " + std::to_string(h.NY) +
                             " grid, not " + std::to_string(run.model.NX) + " x " + std::to_string(run.model.NY));
     if (h.NLAYER < 1 || h.NLAYER > kMaxLayers || h.NPOINT < 0 || h.NPOINT > kMaxPoints || h.NS_DPL < 0 ||
         h.NS_DPL > kMaxDipoles)
-        bad_header(run, "damaged header record");
+        bad_header(run.files.work, "damaged header record");
 }
 
 }  // namespace
 
-WorkHeader make_header(const SheetRun& run) {
-    const Model& m = run.model;
+WorkHeader make_header(const Model& m, const RunConfig& config, const SetUpValues& values) {
     WorkHeader h;
     h.title = m.title;
     h.T = m.T;
@@ -58,19 +57,19 @@ WorkHeader make_header(const SheetRun& run) {
     h.pointName = m.POINT;
     h.pointX = m.XPNT;
     h.pointY = m.YPNT;
-    h.Z = {run.set_up.normal.re_z, run.set_up.normal.im_z};
-    h.SYB = run.config.SYB_text;
-    h.SBL = run.config.SBL_text;
-    h.fftScratch = run.set_up.fftScratch;
+    h.Z = {values.normal.re_z, values.normal.im_z};
+    h.SYB = config.SYB_text;
+    h.SBL = config.SBL_text;
+    h.fftScratch = values.fftScratch;
     h.IND_IN = m.IND_IN;
     h.optionWord = 0;
     h.Snorm = m.Snorm;
-    h.S0 = run.set_up.S0;
+    h.S0 = values.S0;
     h.SMLT = m.SMLT;
-    h.Lambda0 = run.set_up.normal.lambda0;
-    h.Zd = run.set_up.normal.z;
-    h.Lambda0Single = run.set_up.normal.lambda0_single;
-    h.testValues = run.set_up.testValues;
+    h.Lambda0 = values.normal.lambda0;
+    h.Zd = values.normal.z;
+    h.Lambda0Single = values.normal.lambda0_single;
+    h.testValues = values.testValues;
     h.polarizationAngle = m.polarizationAngle;
     return h;
 }
@@ -114,14 +113,14 @@ void restore_from_header(SheetRun& run, const WorkHeader& h) {
     run.set_up.normal.z = h.Zd;
 }
 
-void write_header(SheetRun& run) {
-    if (writeHeaderRecord(run.files.work.store(), make_header(run)) != RecordStore::kOk)
-        throw FatalError("<<<  Cannot write the header record of " + run.files.work.name + "  >>>");
+void write_header(const Model& m, const RunConfig& config, const SetUpValues& values, const WorkFile& work) {
+    if (writeHeaderRecord(work.store(), make_header(m, config, values)) != RecordStore::kOk)
+        throw FatalError("<<<  Cannot write the header record of " + work.name + "  >>>");
 }
 
-std::optional<WorkHeader> read_header(SheetRun& run) {
+std::optional<WorkHeader> read_header(const WorkFile& work) {
     std::string text;
-    if (readHeaderText(run.files.work.store(), text) != RecordStore::kOk) return std::nullopt;
+    if (readHeaderText(work.store(), text) != RecordStore::kOk) return std::nullopt;
     try {
         WorkHeader header = parseHeader(text);
         if (trimmedTag(header.creatorTag) != "QX-PROG") return std::nullopt;
@@ -131,6 +130,6 @@ std::optional<WorkHeader> read_header(SheetRun& run) {
     }
 }
 
-void no_header_error(const SheetRun& run) { bad_header(run, "no header record of a modelling run to restart from"); }
+void no_header_error(const WorkFile& work) { bad_header(work, "no header record of a modelling run to restart from"); }
 
 }  // namespace sheet::engine

@@ -9,7 +9,7 @@
 
 namespace sheet::engine {
 
-WorkHeader make_header(const SheetRun& run);
+WorkHeader make_header(const Model& m, const RunConfig& config, const SetUpValues& values);
 
 // Takes every run variable the header carries: the model, SBL and SYB, S0, the FFT scratch
 // sizes, the test values and the normal-section values (|Lambda0| and RO_app recomputed from the
@@ -18,11 +18,11 @@ WorkHeader make_header(const SheetRun& run);
 void restore_from_header(SheetRun& run, const WorkHeader& header);
 
 // Writes the header record to the work file (a failed write ends the run).
-void write_header(SheetRun& run);
+void write_header(const Model& m, const RunConfig& config, const SetUpValues& values, const WorkFile& work);
 // Reads and parses the header record; nothing when the work file holds no readable header of
 // this program (a set-up that never reached it, or another kind of file).
-std::optional<WorkHeader> read_header(SheetRun& run);
+std::optional<WorkHeader> read_header(const WorkFile& work);
 // Ends the run: the work file holds no header record to restart from.
-[[noreturn]] void no_header_error(const SheetRun& run);
+[[noreturn]] void no_header_error(const WorkFile& work);
 
 }  // namespace sheet::engine

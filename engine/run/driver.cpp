@@ -108,8 +108,8 @@ bool run_stage(SheetRun& run, Stage stage) {
         return true;
     case Stage::kRestart:
     case Stage::kRestartIfHeader:
-        if (const std::optional<WorkHeader> header = read_header(run)) restart_from_header(run, *header);
-        else if (stage == Stage::kRestart) no_header_error(run);
+        if (const std::optional<WorkHeader> header = read_header(run.files.work)) restart_from_header(run, *header);
+        else if (stage == Stage::kRestart) no_header_error(run.files.work);
         return true;
     case Stage::kStep1: run_step1(run); return true;
     case Stage::kStep2: run_step2(run); return true;

@@ -88,7 +88,7 @@ void run_setup_phase(SheetRun& run) {
     show(run, period_block_letter(run.model, run.set_up.normal) + layer_table(run.model));
     show_file_sizes(run);
     show_conductance_map(run);
-    write_header(run);
+    write_header(run.model, run.config, run.set_up, run.files.work);
     show_point_and_dipole_tables(run);
     if (run.config.NBSTEP == 0) run_kernel_step(run.model, run.set_up, run.files, run.workspace, run.console);
     write_status_text(run, 0);

@@ -67,7 +67,7 @@ TEST_F(RestartTest, RestoresTheRoundedRunVariables) {
     Console console(keyboard, screen);
     SheetRun run(console, 16, 32);
     open_run(run, "restart", "extledip", 3);  // the answers of a restarted run give way to the stored modes
-    const std::optional<WorkHeader> header = read_header(run);
+    const std::optional<WorkHeader> header = read_header(run.files.work);
     ASSERT_TRUE(header.has_value());
     restart_run(run, *header);
 
