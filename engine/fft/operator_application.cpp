@@ -59,15 +59,18 @@ int source_unit(Source source) { return source == Source::x ? unit::source_x : u
 void source_spectrum(const FftPlan& plan, ConstPlaneView g, DoubledGrid& s) {
     const GridShape shape = s.shape();
     require_plane(g.re.size(), g.im.size(), shape);
-    const std::size_t nx = shape.nx, ny = shape.ny, dnx = 2 * nx;
-    auto re = s.re(), im = s.im();
-    for (std::size_t j = 0; j < ny; ++j) {
-        for (std::size_t i = 0; i < nx; ++i) {
-            re[i + j * dnx] = g.re[i + j * nx];
-            im[i + j * dnx] = -g.im[i + j * nx];
-        }
-    }
-    plan.transform_source(s);
+    const std::size_t nx = shape.nx;
+    plan.transform_source(
+        [&](const LineBlock& b) {  // conj(g), row by row
+            for (std::size_t t = 0; t < b.count; ++t) {
+                const std::size_t row = (b.first + t) * nx;
+                for (std::size_t i = 0; i < nx; ++i) {
+                    b.at(t, i)[0] = g.re[row + i];
+                    b.at(t, i)[1] = -g.im[row + i];
+                }
+            }
+        },
+        s);
 }
 
 void store_source_spectrum(const FftPlan& plan, Source source, ConstPlaneView g, DoubledGrid& work,
@@ -94,15 +97,8 @@ void form_tensor_product(SpectrumStore& store, TensorUnits units, IdentityTerm i
 }
 
 void back_transform_corner(const FftPlan& plan, DoubledGrid& p, PlaneView u) {
-    const GridShape shape = p.shape();
-    require_plane(u.re.size(), u.im.size(), shape);
-    plan.transform_back_to_corner(p);
-    const std::size_t nx = shape.nx, ny = shape.ny, dnx = 2 * nx;
-    auto re = p.re(), im = p.im();
-    for (std::size_t j = 0; j < ny; ++j) {
-        std::copy_n(re.begin() + j * dnx, nx, u.re.begin() + j * nx);
-        std::copy_n(im.begin() + j * dnx, nx, u.im.begin() + j * nx);
-    }
+    require_plane(u.re.size(), u.im.size(), p.shape());
+    plan.transform_to_corner(p, u);
 }
 
 void apply_tensor(const FftPlan& plan, SpectrumStore& store, TensorUnits units,
