@@ -22,7 +22,7 @@
 #include "common/name_field.hpp"
 #include "common/output_file.hpp"
 #include "diagram/respdiagram.hpp"
-#include "engine/sheetmodel.hpp"
+#include "engine/run/sheetmodel.hpp"
 
 namespace sheet::batch {
 

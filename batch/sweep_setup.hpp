@@ -6,7 +6,7 @@
 
 #include "common/console.hpp"
 #include "common/name_field.hpp"
-#include "engine/dialogue.hpp"
+#include "engine/run/dialogue.hpp"
 
 namespace sheet::batch {
 

@@ -32,7 +32,7 @@
 #include <unistd.h>
 
 #include "common/work_file.hpp"
-#include "engine/sheetmodel.hpp"
+#include "engine/run/sheetmodel.hpp"
 
 namespace {
 

@@ -26,11 +26,11 @@
 #include <time.h>
 #include <unistd.h>
 
-#include "engine/kernel_file.hpp"
-#include "engine/run_state.hpp"
-#include "engine/solver_iteration.hpp"
-#include "engine/solver_operator.hpp"
-#include "engine/solver_pass.hpp"
+#include "engine/files/kernel_file.hpp"
+#include "engine/run/run_state.hpp"
+#include "engine/solver/solver_iteration.hpp"
+#include "engine/solver/solver_operator.hpp"
+#include "engine/solver/solver_pass.hpp"
 
 namespace {
 

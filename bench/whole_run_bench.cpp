@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "engine/fft/worker_pool.hpp"
-#include "engine/sheetmodel.hpp"
+#include "engine/run/sheetmodel.hpp"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <sstream>
 #include <string>
 
-#include "engine/kernel_fingerprint.hpp"
+#include "engine/files/kernel_fingerprint.hpp"
 #include "fuzz/fuzz_input.hpp"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "common/free_input.hpp"
 #include "common/text_input.hpp"
-#include "engine/model_deck.hpp"
+#include "engine/model/model_deck.hpp"
 #include "fuzz/fuzz_input.hpp"
 
 namespace {

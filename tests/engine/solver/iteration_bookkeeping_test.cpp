@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "engine/solver_iteration.hpp"
+#include "engine/solver/solver_iteration.hpp"
 
 namespace sheet::engine {
 namespace {

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <regex>
 
-#include "../spine/spine_fixture.hpp"
+#include "../runs/spine_fixture.hpp"
 #include "common/work_file.hpp"
 #include "common/work_header.hpp"
 

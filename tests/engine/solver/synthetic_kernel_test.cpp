@@ -4,11 +4,11 @@
 
 #include <cmath>
 
-#include "../spine/spine_fixture.hpp"
+#include "../runs/spine_fixture.hpp"
 #include "common/work_header.hpp"
-#include "engine/output_step.hpp"
-#include "engine/run_steps.hpp"
-#include "engine/solver_steps.hpp"
+#include "engine/output/output_step.hpp"
+#include "engine/run/run_steps.hpp"
+#include "engine/solver/solver_steps.hpp"
 #include "synthetic_run.hpp"
 
 namespace sheet::engine::testing {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/kernel_file.hpp"
-#include "engine/solver_operator.hpp"
+#include "engine/files/kernel_file.hpp"
+#include "engine/solver/solver_operator.hpp"
 
 namespace sheet::engine::testing {
 

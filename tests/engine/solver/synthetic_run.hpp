@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/fft/kernel_spectrum.hpp"
-#include "engine/run_state.hpp"
+#include "engine/run/run_state.hpp"
 
 namespace sheet::engine::testing {
 

@@ -1,0 +1,42 @@
+#include "engine/model/contrast.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "common/errors.hpp"
+
+namespace sheet::engine {
+
+void require_positive_conductance(std::span<const float> S, int NX, int NY) {
+    for (int i = 1; i <= NX; ++i) {
+        for (int j = 1; j <= NY; ++j) {
+            const float s = S[static_cast<std::size_t>(i - 1) * NY + (j - 1)];
+            if (!(s > 0.0f))
+                throw FatalError("<<<  Error: the sheet conductance of cell (" + std::to_string(i) + "," +
+                                 std::to_string(j) + ") is not positive; S0 cannot be formed  >>>");
+        }
+    }
+}
+
+ContrastScale prepare_contrast(std::span<float> S, std::span<float> transposed, int NX, int NY) {
+    float smin = S[0];
+    float smax = S[0];
+    for (float s : S.first(static_cast<std::size_t>(NX) * NY)) {
+        smin = std::min(smin, s);
+        smax = std::max(smax, s);
+    }
+    ContrastScale scale;
+    scale.RATIO = smax / smin;
+    scale.S0 = std::sqrt(smax * smin);
+    for (int i = 0; i < NX; ++i) {
+        for (int j = 0; j < NY; ++j) {
+            float& s = S[static_cast<std::size_t>(i) * NY + j];
+            s = (s - scale.S0) / (s + scale.S0);
+            transposed[static_cast<std::size_t>(j) * NX + i] = s;
+        }
+    }
+    return scale;
+}
+
+}  // namespace sheet::engine

@@ -1,0 +1,104 @@
+#include "engine/run/setup_phase.hpp"
+
+#include "common/char_map.hpp"
+#include "common/text_input.hpp"
+#include "engine/model/contrast.hpp"
+#include "engine/files/kernel_fingerprint.hpp"
+#include "engine/solver/kernel_step.hpp"
+#include "engine/model/model_input.hpp"
+#include "engine/model/model_tables.hpp"
+#include "engine/model/period_block.hpp"
+#include "engine/files/run_header.hpp"
+#include "engine/run/status_word.hpp"
+#include "engine/sources/test_mode.hpp"
+
+namespace sheet::engine {
+
+namespace {
+
+void show(SheetRun& run, const std::string& text) {
+    run.console.screen() << text;
+    run.console.screen().flush();
+}
+
+// The deck was opened by the dialogue, before the outputs were created.
+void read_model(SheetRun& run) {
+    TextInput deck(run.deck, "model deck");
+    run_model_input(run, deck);
+    run.deck.close();
+}
+
+// S0 and RATIO from the sheet conductance; the contrast plane (x fastest) goes to kernel unit 1.
+void prepare_sheet_contrast(SheetRun& run) {
+    std::span<float> S = run.pools.C(1);
+    std::span<float> transposed = run.pools.C(2);
+    run.workPlanes().read(run.plan.work.conductance, S);
+    require_positive_conductance(S, run.model.NX, run.model.NY);
+    const ContrastScale scale = prepare_contrast(S, transposed, run.model.NX, run.model.NY);
+    run.S0 = scale.S0;
+    run.RATIO = scale.RATIO;
+    // A reused kernel file is checked before this run writes to it.
+    if (run.params.NBSTEP == -1) check_reused_kernel_file(run);
+    run.kernelUnits().write(run.plan.kernel.contrast, transposed);
+    run.console.write("(2/,' S0=',1P,E13.6,'      RATIO=',E13.6)", {run.S0, run.RATIO});
+}
+
+void compute_normal_section(SheetRun& run) {
+    const ModelValues& m = run.model;
+    run.normal = hankel::normal_response(m.T, {m.NLAYER, m.DZ, m.SIGMA});
+}
+
+// The scratch sizes of the run's transform, checked against the planes A7 and A8.
+void check_fft_scratch_sizes(SheetRun& run) {
+    const fft::FftScratchCheck s =
+        fft::check_fft_scratch({run.model.NX, run.model.NY}, run.fftPlan().scratch_sizes());
+    run.fftScratch = {s.s1, s.s2, s.s3};
+}
+
+void show_file_sizes(SheetRun& run) {
+    run.console.write("(2/,' <<<  The index file size:',I5,'      The contiguous file size:',I5,'  >>>')",
+                      {run.plan.work.indexFileSize, run.plan.work.contiguousFileSize});
+}
+
+void show_conductance_map(SheetRun& run) {
+    std::span<float> S = run.pools.C(1);
+    run.workPlanes().read(run.plan.work.conductance, S);
+    float scale = run.model.SMLT;
+    PRINT_MAP(1, run.model.NX, run.model.NY, "S0(x,y)         ", S, scale, run.screenWindow, run.console.screen(),
+              MapLayout::Modelling);
+    run.console.screen().flush();
+}
+
+void show_point_and_dipole_tables(SheetRun& run) {
+    const ModelValues& m = run.model;
+    if (m.NPOINT != 0) show(run, points_table(m));
+    if (run.params.SYB == "EDIP") show(run, electric_dipole_table(m));
+    if (run.params.SYB == "MDIP") show(run, magnetic_dipole_table(m) + receiver_level_line(m));
+}
+
+}  // namespace
+
+void run_setup_phase(SheetRun& run) {
+    write_status_text(run, -1);
+    read_model(run);
+    run.console.write("(3/,A,2/)", {run.model.title});
+    if (run.params.SYB == "TEST") run_test_setup_hook(run);
+    prepare_sheet_contrast(run);
+    compute_normal_section(run);
+    check_fft_scratch_sizes(run);
+    show(run, period_block_letter(run.model, run.normal) + layer_table(run.model));
+    show_file_sizes(run);
+    show_conductance_map(run);
+    write_header(run);
+    show_point_and_dipole_tables(run);
+    if (run.params.NBSTEP == 0) run_kernel_step(run);
+    write_status_text(run, 0);
+}
+
+void restart_run(SheetRun& run, const WorkHeader& header) {
+    restore_from_header(run, header);
+    show(run, period_block_letter(run.model, run.normal));
+    show_file_sizes(run);
+}
+
+}  // namespace sheet::engine

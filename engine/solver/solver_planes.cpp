@@ -1,0 +1,64 @@
+#include "engine/solver/solver_planes.hpp"
+
+#include <stdexcept>
+
+#include "engine/fft/transpose.hpp"
+
+namespace sheet::engine {
+
+namespace {
+
+void require_same_size(std::size_t a, std::size_t b) {
+    if (a != b) throw std::invalid_argument("solver planes of different sizes");
+}
+
+double square(float re, float im) { return static_cast<double>(re) * re + static_cast<double>(im) * im; }
+
+}  // namespace
+
+void source_weight(std::span<const float> S, std::span<const float> Sn, std::span<float> w) {
+    require_same_size(S.size(), w.size());
+    require_same_size(S.size(), Sn.size());
+    for (std::size_t k = 0; k < S.size(); ++k) w[k] = 1.0f - Sn[k] / S[k];
+}
+
+void scale(PlaneView g, std::span<const float> factor) {
+    require_same_size(g.re.size(), factor.size());
+    require_same_size(g.im.size(), factor.size());
+    for (std::size_t k = 0; k < factor.size(); ++k) {
+        g.re[k] *= factor[k];
+        g.im[k] *= factor[k];
+    }
+}
+
+void add(PlaneView u, ConstPlaneView v) {
+    require_same_size(u.re.size(), v.re.size());
+    require_same_size(u.im.size(), v.im.size());
+    for (std::size_t k = 0; k < u.re.size(); ++k) {
+        u.re[k] += v.re[k];
+        u.im[k] += v.im[k];
+    }
+}
+
+double sum_of_squares(ConstPlaneView u) {
+    require_same_size(u.re.size(), u.im.size());
+    double sum = 0.0;
+    for (std::size_t k = 0; k < u.re.size(); ++k) sum += square(u.re[k], u.im[k]);
+    return sum;
+}
+
+void accumulate_change(ConstPlaneView next, ConstPlaneView previous, PassSums& sums) {
+    require_same_size(next.re.size(), previous.re.size());
+    require_same_size(next.im.size(), previous.im.size());
+    for (std::size_t k = 0; k < next.re.size(); ++k) {
+        sums.delta2 += square(next.re[k] - previous.re[k], next.im[k] - previous.im[k]);
+        sums.norm2 += square(next.re[k], next.im[k]);
+    }
+}
+
+void transpose(PlaneView u, int m, int n) {
+    fft::transpose_in_place(u.re, static_cast<std::size_t>(m), static_cast<std::size_t>(n));
+    fft::transpose_in_place(u.im, static_cast<std::size_t>(m), static_cast<std::size_t>(n));
+}
+
+}  // namespace sheet::engine

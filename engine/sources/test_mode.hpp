@@ -1,0 +1,23 @@
+// Seams of the test mode (SYB = "TEST").
+#pragma once
+#include <array>
+
+#include "engine/run/run_state.hpp"
+
+namespace sheet::engine {
+
+// Set-up hook, after the title echo and before the contrast preparation: replaces S(x,y) and the
+// normal-conductance plane in the work file by the radial test anomaly, sets SIGMA(2..NLAYER+1)
+// of run.model and stores the test amplitude and radius in run.testValues (header item 30). A
+// sheet without an anomaly (A0 = 0) has no test radius: the run ends with a message first.
+void run_test_setup_hook(SheetRun& run);
+
+// Excitation hook of step 1, before QX_ITR0: writes the closed-form source planes and normal
+// magnetic field (from run.testValues, which a restarted run takes from the header).
+void run_test_excitation_hook(SheetRun& run);
+
+// Reference hook of the output step, after its conductance map: prints the reference maps to
+// run.print and sets the ten map scales (Re_Ex, Im_Ex, ..., Im_Hz) that the computed maps reuse.
+void run_test_reference_hook(SheetRun& run, std::array<float, 10>& mapScales);
+
+}  // namespace sheet::engine

@@ -1,0 +1,249 @@
+// Restarting a run from its work file: the run variables come back from the header record
+// rounded to the digits of its edit items, and the step sequence follows the status word.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+#include "common/work_file.hpp"
+#include "engine/run/dialogue.hpp"
+#include "engine/files/run_header.hpp"
+#include "engine/run/setup_phase.hpp"
+#include "../runs/spine_fixture.hpp"
+
+namespace sheet::engine::testing {
+namespace {
+
+// A value rounded to `digits` significant digits, as an E edit item of that many digits keeps it.
+float roundedFloat(double v, int digits) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*e", digits - 1, v);
+    return std::strtof(text, nullptr);
+}
+double roundedDouble(double v, int digits) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*e", digits - 1, v);
+    return std::strtod(text, nullptr);
+}
+
+// A deck whose values all carry more digits than the header keeps.
+std::string restartDeck() {
+    return "Restart deck with many digits\n"
+           "&GEN_DESCRIPTION ILN=4, JLN=2, DX=1234.567, DY=2345.678, NPOINT=2, POINT='North','South',\n"
+           "  XPNT=1.234567, 2.5, YPNT=0.3333333, 1.75 &END\n"
+           "&EMBED_STRUCTURE NLAYER=3, DZ=0., 1234.5678, 9876.54321, SIGMA=0., 0.0123456789, 0.3333333, 1.2345678 &END\n"
+           "&INHOM_COND_LAYER IND_IN=0, DZ0=12.345678, SMLT=1.1111111, SNRM=12.345678, SMIN=1., SMAX=100. &END\n"
+           "1. 2. 3. 4. 5. 6. 7. 8.\n";
+}
+
+// The set-up of a new run through the engine's own steps, keeping the run object to compare.
+struct Original {
+    ModelValues model;
+    hankel::NormalResponse normal;
+    float S0 = 0.0f;
+};
+
+class RestartTest : public SpineTest {
+protected:
+    static void name(SheetRun& run, const char* work) {
+        run.params.DATAFN.assign("restart.dat");
+        run.params.WORKFN.assign(work);
+        run.params.GKRNFN.assign("restart.wkg");
+    }
+
+    Original setUp() {
+        std::istringstream keyboard("12.34567\n33.33\n");
+        std::ostringstream screen;
+        Console console(keyboard, screen);
+        SheetRun run(console, 16, 32);
+        set_up_run(run, "restart", "intllocl", 0);
+        return {run.model, run.normal, run.S0};
+    }
+};
+
+TEST_F(RestartTest, RestoresTheRoundedRunVariables) {
+    putFile("restart.dat", restartDeck());
+    const Original o = setUp();
+    ASSERT_EQ(statusBytes("restart.wkf"), "   0");
+
+    std::istringstream keyboard;
+    std::ostringstream screen;
+    Console console(keyboard, screen);
+    SheetRun run(console, 16, 32);
+    name(run, "restart.wkf");
+    run.params.NBSTEP = 3;
+    run.params.SBL = "EXTL";  // the answers of a restarted run give way to the stored modes
+    run.params.SYB = "EDIP";
+    open_run_files(run);
+    const std::optional<WorkHeader> header = read_header(run);
+    ASSERT_TRUE(header.has_value());
+    restart_run(run, *header);
+
+    const ModelValues& m = run.model;
+    EXPECT_EQ(m.title, o.model.title);
+    EXPECT_EQ(m.T, roundedFloat(12.34567f, 5));
+    EXPECT_EQ(m.polarizationId, 'A');
+    EXPECT_EQ(m.polarizationAngle, roundedFloat(33.33f, 3));  // F6.1
+    EXPECT_EQ(m.DX, roundedFloat(1234.567f, 3));
+    EXPECT_EQ(m.DY, roundedFloat(2345.678f, 3));
+    EXPECT_EQ(m.DXDY, roundedFloat(1234.567f * 2345.678f, 3));
+    ASSERT_EQ(m.NLAYER, 3);
+    for (int k = 0; k <= 3; ++k) {
+        EXPECT_EQ(m.DZ[k], roundedFloat(o.model.DZ[k], 5)) << k;
+        EXPECT_EQ(m.SIGMA[k], roundedFloat(o.model.SIGMA[k], 5)) << k;
+    }
+    EXPECT_EQ(m.DZ0, roundedFloat(12.345678, 5));
+    EXPECT_EQ(m.DZ[0], m.DZ0);
+    ASSERT_EQ(m.NPOINT, 2);
+    EXPECT_EQ(m.POINT[1], o.model.POINT[1]);
+    EXPECT_EQ(m.XPNT[0], roundedFloat(o.model.XPNT[0], 5));
+    EXPECT_EQ(m.YPNT[0], roundedFloat(o.model.YPNT[0], 5));
+    EXPECT_EQ(m.IND_IN, 0);
+    EXPECT_EQ(m.SMLT, roundedFloat(1.1111111f, 5));
+    EXPECT_EQ(m.Snorm, roundedFloat(o.model.Snorm, 5));
+    EXPECT_EQ(run.S0, roundedFloat(o.S0, 5));
+    EXPECT_EQ(run.params.SBL, "INTL");
+    EXPECT_EQ(run.params.SYB, "LOCL");
+    EXPECT_EQ(run.fftScratch, (std::array<std::int32_t, 3>{48, 0, 0}));
+
+    // The normal section: Z and Lambda0 as stored, |Lambda0| and RO_app recomputed from them.
+    const hankel::NormalResponse& n = run.normal;
+    EXPECT_EQ(n.re_z, roundedFloat(o.normal.re_z, 5));
+    EXPECT_EQ(n.im_z, roundedFloat(o.normal.im_z, 5));
+    EXPECT_EQ(n.lambda0.real(), roundedDouble(o.normal.lambda0.real(), 5));
+    EXPECT_EQ(n.lambda0.imag(), roundedDouble(o.normal.lambda0.imag(), 5));
+    EXPECT_EQ(n.z.real(), roundedDouble(o.normal.z.real(), 5));
+    EXPECT_EQ(n.lambda0_single.real(), roundedFloat(o.normal.lambda0_single.real(), 5));
+    const double wm = 6.283185307179586 / m.T * 1.2566370614359173e-06;
+    EXPECT_DOUBLE_EQ(n.omega_mu0, wm);
+    const double a = std::abs(std::complex<double>(n.lambda0_single));
+    EXPECT_NEAR(n.abs_lambda0, a, 1e-6 * a);
+    EXPECT_NEAR(n.ro_app, wm * a * a, 1e-5 * wm * a * a);
+    EXPECT_NEAR(n.ro_app, o.normal.ro_app, 1e-3 * o.normal.ro_app);
+
+    // The restart shows the period block of the rounded values and the file sizes.
+    EXPECT_NE(screen.str().find("Z = ("), std::string::npos);
+    EXPECT_NE(screen.str().find(" <<<  The index file size:   22      The contiguous file size:   53  >>>"),
+              std::string::npos)
+        << screen.str();
+}
+
+std::string sampleAnswersWith(const std::string& print, const std::string& step) {
+    std::string a = replaced(sampleAnswersX(), "block32_x\nblock32.dat", print + "\nblock32.dat");
+    return replaced(a, "\n0\n", "\n" + step + "\n");
+}
+
+TEST_F(RestartTest, StepThreeOnAFinishedRunRewritesTheOutputOnly) {
+    putFile("block32.dat", sampleDeck());
+    ASSERT_EQ(runEngine(sampleAnswersX()).status, 0);
+    const std::string header = contents("block32_x.wkf").substr(4096, 8192);
+
+    // NBSTEP 3 asks no period or polarization: the answers after EPS0 and IT_MAX are left over.
+    const RunResult run = runEngine(sampleAnswersWith("again", "3"));
+    ASSERT_EQ(run.status, 0) << run.message;
+    EXPECT_EQ(statusBytes("block32_x.wkf"), "   3");
+    EXPECT_EQ(contents("block32_x.wkf").substr(4096, 8192), header);
+    // The period block of the restart shows Z rounded to the five digits of the header.
+    EXPECT_NE(run.screen.find("        Z = ( 9.673600E-04, -2.348200E-03 )"), std::string::npos) << run.screen;
+    EXPECT_EQ(run.screen.find("QX_ITR0"), std::string::npos);
+    EXPECT_EQ(run.screen.find("QX_ITER"), std::string::npos);
+    EXPECT_NE(run.screen.find("   <<<   QX_OUPT   >>>"), std::string::npos);
+    EXPECT_TRUE(contents("AGAIN.PRN").starts_with("\n\n\n\n\nConductive block"));
+}
+
+TEST_F(RestartTest, StepTwoAcceptsTheTextStatusAndRejectsAStatusBelowOne) {
+    putFile("block32.dat", sampleDeck());
+    ASSERT_EQ(runEngine(sampleAnswersX()).status, 0);
+
+    // The text "   3" read as a 4-byte integer is a large positive number: step 2 runs.
+    RunResult run = runEngine(sampleAnswersWith("second", "2"));
+    ASSERT_EQ(run.status, 0) << run.message;
+    EXPECT_NE(run.screen.find("   <<<   QX_ITER   >>>"), std::string::npos);
+    EXPECT_EQ(statusBytes("block32_x.wkf"), "   3");
+
+    // The integer 0 in the status word stops step 2.
+    {
+        std::fstream file("block32_x.wkf", std::ios::in | std::ios::out | std::ios::binary);
+        const std::int32_t zero = 0;
+        file.write(reinterpret_cast<const char*>(&zero), 4);
+    }
+    run = runEngine(sampleAnswersWith("third", "2"));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.message, "");
+    EXPECT_TRUE(run.screen.ends_with("\n\n <<<  Step Number Error  >>>\n")) << run.screen;
+}
+
+TEST_F(RestartTest, StepOneOnAnUnfinishedSetUpReturnsToTheModeQuestion) {
+    putFile("block32.dat", replaced(sampleDeck(), "ILN=12", "ILN=0"));
+    ASSERT_EQ(runEngine(sampleAnswersX()).message, "<<<  Error: Array S  X-size  >>>");
+    ASSERT_EQ(statusBytes("block32_x.wkf"), "  -1");
+    putFile("block32.dat", sampleDeck());
+
+    // Step 1 finds "  -1" and goes back, silently, to the mode question; the second answer set
+    // runs a new set-up.
+    const std::string answers =
+        "32 32\nsecond\nblock32.dat\nblock32_x\nblock32\nintllocl\n1\n1.e-4 40\nintllocl\n0\n1.e-4 40\n100.\nx\n";
+    const RunResult run = runEngine(answers);
+    ASSERT_EQ(run.status, 0) << run.message;
+    const std::string modePrompt = " <<  Enter  SBL (intl/extl) and \n     SYB (locl/rgnl/edip)[2A4]: \n";
+    const std::string stepAndLimits = " <<  Enter   NBSTEP    [-1,0:3] : \n <<  Enter   EPS0,  IT_MAX    : \n";
+    EXPECT_NE(run.screen.find(modePrompt + stepAndLimits + modePrompt + stepAndLimits), std::string::npos)
+        << run.screen;
+    EXPECT_EQ(statusBytes("block32_x.wkf"), "   3");
+}
+
+// Bytes written over a work file at `offset`.
+void overwrite(const fs::path& file, std::streamoff offset, const std::string& bytes) {
+    std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(offset);
+    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+TEST_F(RestartTest, StepTwoOrThreeAfterAnUnfinishedSetUpSaysToStartFromStepZero) {
+    putFile("block32.dat", sampleDeck());
+    ASSERT_EQ(runEngine(sampleAnswersX()).status, 0);
+    // A run killed in its kernel step: the header is written, the status word still "  -1".
+    overwrite("block32_x.wkf", 0, "  -1");
+    for (const char* step : {"2", "3"}) {
+        SCOPED_TRACE(step);
+        const RunResult run = runEngine(sampleAnswersWith("again", step));
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.message, "<<<  The set-up of block32_x.wkf did not finish: start the run again from step 0  >>>");
+        EXPECT_EQ(statusBytes("block32_x.wkf"), "  -1");
+        EXPECT_FALSE(fs::exists("AGAIN.PRN"));
+    }
+}
+
+TEST_F(RestartTest, ANormThatIsNotFiniteEndsTheIterationAsDiverged) {
+    putFile("block32.dat", sampleDeck());
+    ASSERT_EQ(runEngine(sampleAnswersX()).status, 0);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::string nanBytes(reinterpret_cast<const char*>(&nan), 4);
+    struct Case {
+        const char* status;  // the status word the restart finds
+        const char* step;
+        const char* file;    // a NaN goes to the first word of this file at `offset`
+        std::streamoff offset;
+        const char* which;
+    } cases[] = {
+        // The contrast (kernel unit 1) weighs every pass; the finished run stopped after pass 12.
+        {"   3", "2", "block32.wkg", 0, "iteration 13"},
+        // The sheet conductance (work record 6 + 17 NR, NR = 1) weighs the source of step 1.
+        {"   0", "1", "block32_x.wkf", 22 * 4096, "the initial approximation"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        overwrite("block32_x.wkf", 0, c.status);
+        overwrite(c.file, c.offset, nanBytes);
+        const std::string state = contents("block32_x.wkf").substr(3 * 4096, 2 * 4096);
+        const RunResult run = runEngine(sampleAnswersWith(std::string("again") + c.step, c.step));
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.message, std::string("<<<  The iteration diverged: the norm of ") + c.which + " is not finite  >>>");
+        EXPECT_TRUE(contents("block32_x.wkf").substr(3 * 4096, 2 * 4096) == state) << "the state record took the norm";
+    }
+}
+
+}  // namespace
+}  // namespace sheet::engine::testing

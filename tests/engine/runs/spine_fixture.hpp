@@ -1,0 +1,71 @@
+// Running the modelling program in a folder of its own: in-process through run_sheetmodel with
+// string streams, or as the real program with its standard input and output on files.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/run/run_state.hpp"
+
+namespace sheet::engine::testing {
+
+namespace fs = std::filesystem;
+
+// The outcome of one run: what the screen showed, and the fatal message and status if it ended
+// with one (status 0 for a normal end).
+struct RunResult {
+    std::string screen;
+    std::string message;
+    int status = 0;
+};
+
+class SpineTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Runs the engine in-process on the answers; the files land in the test's folder.
+    RunResult runEngine(const std::string& answers);
+    // Runs the real program (or another program of the suite) with the answers on its standard
+    // input, with `environment` (name, value) added to the program's environment.
+    RunResult runProgram(const std::string& answers, const std::string& program = "sheetmodel",
+                         const std::vector<std::pair<std::string, std::string>>& environment = {});
+
+    void putFile(const fs::path& file, const std::string& text) const;
+    std::string contents(const fs::path& file) const;
+
+    // Words of the work file: record `record` (4096 bytes each), `count` floats from word `word`.
+    std::vector<float> workWords(const fs::path& file, std::int32_t record, std::size_t count,
+                                 std::size_t word = 0) const;
+    // The first four bytes of a work file.
+    std::string statusBytes(const fs::path& file) const;
+
+    fs::path dir_;
+    fs::path previous_;
+};
+
+// What the driver does with a run's answers up to the end of the set-up phase: the deck, work and
+// kernel files `name`.dat, `name`.wkf and `name`.wkg, the mode answer (as "intllocl") and the
+// first step; the files opened, the screen map window, the set-up phase.
+void set_up_run(SheetRun& run, const std::string& name, const std::string& mode, int NBSTEP);
+
+// The sample deck and its X answers, read from examples/.
+std::string sampleDeck();
+std::string sampleAnswersX();
+
+// A small LOCL deck on a 16 x 32 grid (NXY = 512) and its answers; the tests edit them.
+std::string smallDeck();
+std::string smallAnswers();
+
+// Replaces the first occurrence of `from` by `to` (the text must hold it).
+std::string replaced(std::string text, const std::string& from, const std::string& to);
+
+}  // namespace sheet::engine::testing

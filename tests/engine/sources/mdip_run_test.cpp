@@ -1,0 +1,97 @@
+// A whole magnetic-dipole run of the modelling program with a conductive body: dialogue, set-up,
+// kernel step, step 1 with the dipole's normal fields, the iterations and the output step. The
+// run completes, and the total magnetic field at the receiver level differs from the normal one
+// only near the body.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "../runs/spine_fixture.hpp"
+#include "common/work_file.hpp"
+#include "mdip_step_fixture.hpp"
+
+namespace sheet::engine::testing {
+namespace {
+
+constexpr int NX = 32, NY = 16;
+
+// A 4 × 4 block of 500 S in a 10 S sheet on 0.01 S/m (2 km) over 0.1 S/m, cells of 500 m; the
+// block covers columns 15-18 and rows 7-10. One vertical dipole 300 m up over cell (8, 8), seven
+// cells from the block; the receivers 50 m above the sheet.
+const char* const kDeck =
+    "Magnetic dipole beside a conductive block\n"
+    "&GEN_DESCRIPTION ILN=4, JLN=4, DX=500., DY=500. &END\n"
+    "&EMBED_STRUCTURE NLAYER=2, DZ=0., 2000., SIGMA=0., 0.01, 0.1 &END\n"
+    "&INHOM_COND_LAYER IND_IN=1, DZ0=0., SMLT=1., SNRM=10., SMIN=1., SMAX=1000.,\n"
+    " NS_DPL=1, AMDMLT=1.e6, ZRECV=-50., IS_DPL=-6, JS_DPL=2, ZS_DPL=-300., RE_MZ=1. &END\n"
+    "500. 500. 500. 500. 500. 500. 500. 500. 500. 500. 500. 500. 500. 500. 500. 500.\n";
+
+// The distance in cells from cell (i, j) to the block.
+int cells_from_block(int i, int j) {
+    const int di = i < 15 ? 15 - i : std::max(0, i - 18);
+    const int dj = j < 7 ? 7 - j : std::max(0, j - 10);
+    return std::max(di, dj);
+}
+
+class MdipRunTest : public SpineTest {
+protected:
+    // The modelling program on the deck, in this process: mesh, files, mode "INTLMDIP", a fresh
+    // run (NBSTEP = 0), the iteration limits and the period.
+    std::string runModel() {
+        putFile("mdip.dat", kDeck);
+        const RunResult r = runEngine("32 16\nmdip\nmdip.dat\nmdip\nmdip\nINTLMDIP\n0\n1.e-4 40\n1.\n");
+        EXPECT_EQ(r.status, 0) << r.message << r.screen;
+        return r.screen;
+    }
+
+    Plane readRecord(std::int32_t record) const {
+        return {workWords("mdip.wkf", record, NX * NY), workWords("mdip.wkf", record, NX * NY, NX * NY)};
+    }
+};
+
+TEST_F(MdipRunTest, AnomalousMagneticFieldLiesNearTheBody) {
+    const std::string screen = runModel();
+    EXPECT_EQ(statusBytes("mdip.wkf"), "   3");
+    for (const char* banner : {"<<<   QX_KERN   >>>", "<<<   QX_ITR0   >>>", "<<<   QX_OUPT   >>>"})
+        EXPECT_NE(screen.find(banner), std::string::npos) << banner;
+
+    const WorkFilePlan w = recordPlan(NX * NY).work;
+    const std::array<Plane, 3> normal{readRecord(w.normalHx), readRecord(w.normalHy), readRecord(w.normalHz)};
+    const std::array<Plane, 3> total{readRecord(w.totalHx), readRecord(w.totalHy), readRecord(w.totalHz)};
+    const auto size = [](const std::array<std::complex<float>, 3>& v) {
+        return std::sqrt(std::norm(v[0]) + std::norm(v[1]) + std::norm(v[2]));
+    };
+    // The anomaly ΔH = H − H0: its largest value, how far from the block that lies, its largest
+    // value five cells and more from the block, and its largest share of H0 about the dipole.
+    double largest = 0, far_anomaly = 0, near_dipole_share = 0, block_share = 0;
+    int largest_at = -1;
+    for (int i = 1; i <= NX; ++i)
+        for (int j = 1; j <= NY; ++j) {
+            std::array<std::complex<float>, 3> h0, dh;
+            for (int c = 0; c < 3; ++c) {
+                h0[c] = normal[c].at(i, j, NY);
+                dh[c] = total[c].at(i, j, NY) - h0[c];
+            }
+            const double anomaly = size(dh), share = anomaly / size(h0);
+            ASSERT_TRUE(std::isfinite(anomaly)) << i << "," << j;
+            const int d = cells_from_block(i, j);
+            if (anomaly > largest) {
+                largest = anomaly;
+                largest_at = d;
+            }
+            if (d >= 5) far_anomaly = std::max(far_anomaly, anomaly);
+            if (d == 0) block_share = std::max(block_share, share);
+            if (std::max(std::abs(i - 8), std::abs(j - 8)) <= 2) near_dipole_share = std::max(near_dipole_share, share);
+        }
+    std::printf("largest anomaly %.3e, %d cells from the block (%.2f of H0 over the block); five cells and more "
+                "away %.3e; about the dipole %.1e of H0\n",
+                largest, largest_at, block_share, far_anomaly, near_dipole_share);
+    EXPECT_LE(largest_at, 1);
+    EXPECT_GT(block_share, 0.1);
+    EXPECT_LT(far_anomaly, 0.1 * largest);
+    EXPECT_LT(near_dipole_share, 0.01);
+}
+
+}  // namespace
+}  // namespace sheet::engine::testing
