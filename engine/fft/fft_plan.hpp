@@ -38,6 +38,8 @@ public:
     FftPlan& operator=(FftPlan&&) noexcept;
 
     GridShape shape() const { return shape_; }
+    // The threads that share the transforms (nullptr: the caller's thread alone).
+    const WorkerPool* pool() const { return pool_; }
 
     // F(a) of the whole array. `a` must have the plan's shape (also below).
     void transform(DoubledGrid& a) const;

@@ -103,8 +103,9 @@ inline constexpr KernelRecord kH_zy{"H_zy", fft::unit::H_zy, {-1, 1}};
 void store_kernel(const fft::FftPlan& plan, const GridGeometry& grid, const KernelGrid& kernel,
                   const KernelRecord& record, fft::DoubledGrid& work, fft::SpectrumStore& store);
 
-// The grid construction of all eight kernels (with a pool, the three families JS, HS and H_z
-// side by side) and their storage in the table order of the kernel file (units 34 … 105).
+// The grid construction of all eight kernels (with a pool, the ten cell integrals of the three
+// families JS, HS and H_z side by side) and their storage in the table order of the kernel file
+// (units 34 … 105).
 void store_kernels(const fft::FftPlan& plan, const GridGeometry& grid, const KernelBasis& basis,
                    fft::SpectrumStore& store, const fft::WorkerPool* pool = nullptr);
 
