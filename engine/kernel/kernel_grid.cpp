@@ -270,12 +270,6 @@ HzKernels hz_kernels(const GridGeometry& g, const KernelBasis& basis) {
     return std::move(hz).finish();
 }
 
-void store_kernel(const fft::FftPlan& plan, const GridGeometry& g, const KernelGrid& kernel,
-                  const KernelRecord& record, fft::DoubledGrid& work, fft::SpectrumStore& store) {
-    fft::kernel_spectrum(plan, kernel.view(), record.signs, g.cell_area(), work);
-    store.write(record.unit, work.re(), work.im());
-}
-
 void store_kernels(const fft::FftPlan& plan, const GridGeometry& g, const KernelBasis& basis,
                    fft::SpectrumStore& store, const fft::WorkerPool* pool) {
     // The ten cell integrals of the three families side by side, H_z's (the longest) first.
@@ -294,7 +288,6 @@ void store_kernels(const fft::FftPlan& plan, const GridGeometry& g, const Kernel
     const HsKernels hs = std::move(hs_family).finish(tables);
     const HzKernels hz = std::move(hz_family).finish();
 
-    fft::DoubledGrid work(plan.shape());
     const std::array<std::pair<const KernelGrid*, const KernelRecord*>, 8> kernels{{{&js.xx, &kJSxx},
                                                                                     {&js.xy, &kJSxy},
                                                                                     {&js.yy, &kJSyy},
@@ -303,7 +296,17 @@ void store_kernels(const fft::FftPlan& plan, const GridGeometry& g, const Kernel
                                                                                     {&hs.yy, &kHSyy},
                                                                                     {&hz.zx, &kH_zx},
                                                                                     {&hz.zy, &kH_zy}}};
-    for (const auto& [kernel, record] : kernels) store_kernel(plan, g, *kernel, *record, work, store);
+    // The spectra side by side (each transform then runs on its task's thread alone, to the same
+    // values), then handed to the store in table order.
+    std::vector<std::optional<fft::DoubledGrid>> spectra(kernels.size());
+    std::vector<std::function<void()>> tasks;
+    for (std::size_t k = 0; k < kernels.size(); ++k)
+        tasks.emplace_back([&, k] {
+            const auto& [kernel, record] = kernels[k];
+            fft::kernel_spectrum(plan, kernel->view(), record->signs, g.cell_area(), spectra[k].emplace(plan.shape()));
+        });
+    fft::run_tasks(pool, tasks);
+    for (std::size_t k = 0; k < kernels.size(); ++k) store.hand_over(kernels[k].second->unit, std::move(*spectra[k]));
 }
 
 }  // namespace sheet::kernel
