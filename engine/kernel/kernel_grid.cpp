@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <utility>
@@ -297,16 +298,18 @@ void store_kernels(const fft::FftPlan& plan, const GridGeometry& g, const Kernel
                                                                                     {&hz.zx, &kH_zx},
                                                                                     {&hz.zy, &kH_zy}}};
     // The spectra side by side (each transform then runs on its task's thread alone, to the same
-    // values), then handed to the store in table order.
-    std::vector<std::optional<fft::DoubledGrid>> spectra(kernels.size());
+    // values), each handed to the store as soon as it is made: one thread writes while another
+    // computes. The kernels' units do not overlap, so the order of the writes changes nothing.
+    std::mutex store_lock;
     std::vector<std::function<void()>> tasks;
-    for (std::size_t k = 0; k < kernels.size(); ++k)
-        tasks.emplace_back([&, k] {
-            const auto& [kernel, record] = kernels[k];
-            fft::kernel_spectrum(plan, kernel->view(), record->signs, g.cell_area(), spectra[k].emplace(plan.shape()));
+    for (const auto& [kernel, record] : kernels)
+        tasks.emplace_back([&, kernel, record] {
+            fft::DoubledGrid spectrum(plan.shape());
+            fft::kernel_spectrum(plan, kernel->view(), record->signs, g.cell_area(), spectrum);
+            const std::lock_guard lock(store_lock);
+            store.hand_over(record->unit, std::move(spectrum));
         });
     fft::run_tasks(pool, tasks);
-    for (std::size_t k = 0; k < kernels.size(); ++k) store.hand_over(kernels[k].second->unit, std::move(*spectra[k]));
 }
 
 }  // namespace sheet::kernel
