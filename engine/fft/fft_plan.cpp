@@ -30,7 +30,7 @@ struct FftPlan::Passes {
         : x({s.doubled_nx(), 1, static_cast<std::size_t>(s.doubled_nx())},
             std::min(block_of_lines, s.ny), planner_flags(rigour)),
           y({s.doubled_ny(), static_cast<std::size_t>(s.doubled_nx()), 1},
-            std::min(16, s.doubled_nx()), planner_flags(rigour)) {}
+            std::min(block_of_lines, s.doubled_nx()), planner_flags(rigour)) {}
 
     // Along the rows j < rows; `extent` in columns.
     void x_pass(DoubledGrid& a, std::size_t rows, const WorkerPool* pool, detail::Extent extent = {}) const {

@@ -27,7 +27,7 @@ struct FftScratchSizes {
 //   F(a)(k, l) = Σ over i < 2NX, j < 2NY of a(i, j)·exp(−2πi·(i·k/(2NX) + j·l/(2NY))),
 // made of an x pass (length 2NX along every row) and a y pass (length 2NY along every column).
 // One sign convention for every spectrum and every application of a run. Made once per run and
-// reused; movable, not copyable. Each transform borrows a small buffer (16 lines of the grid) per
+// reused; movable, not copyable. Each transform borrows two small buffers (16 lines of the grid) per
 // thread. With a pool (which must outlive the plan), each pass shares its lines out among the
 // pool's threads; the result is the same to the last bit for every number of threads.
 class FftPlan {

@@ -3,9 +3,9 @@
 //
 // FFTW transforms interleaved complex data fastest, and its fast plans are found only by timing
 // (FFTW_MEASURE), which may pick a different algorithm in every run and so change the last bits
-// of the results. Copying a block of lines into a small interleaved buffer, transforming it there
-// and copying it back is as fast with the heuristic plans of FFTW_ESTIMATE, which give the same
-// result in every run.
+// of the results. Copying a block of lines into a small interleaved buffer, transforming it into a
+// second one and copying it back is as fast with the heuristic plans of FFTW_ESTIMATE, which give
+// the same result in every run.
 #pragma once
 #include <cstddef>
 #include <memory>
@@ -79,8 +79,8 @@ private:
     Lines lines_;
     int block_;
     std::size_t buffer_step_;  // distance of two lines in the buffer
-    OwnedPlan block_plan_;             // `block` lines
-    OwnedPlan single_plan_;            // one line, for the lines left over after the last full block
+    OwnedPlan block_plan_;     // `block` lines
+    OwnedPlan single_plan_;    // one line, for the lines left over after the last full block
 };
 
 }  // namespace sheet::fft::detail
