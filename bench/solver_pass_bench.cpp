@@ -76,7 +76,9 @@ void prepare_files(SheetRun& run, std::mt19937& rng) {
     run.kernelFileName = "bench.wkg";
     run.work().open('n', run.workFileName);
     run.kernel().open('n', run.kernelFileName);
-    run.model.DX = run.model.DY = 1000.0f;
+    Model m = run.model;
+    m.DX = m.DY = 1000.0f;
+    run.set_model(m);
     run.S0 = 10.0f;
 
     const KernelFilePlan& k = run.plan.kernel;

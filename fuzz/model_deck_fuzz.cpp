@@ -10,11 +10,12 @@
 
 namespace {
 
-constexpr const char* kModes[] = {"LOCL", "RGNL", "EDIP", "MDIP", "TEST"};
+using sheet::engine::SourceMode;
+constexpr SourceMode kModes[] = {SourceMode::LOCL, SourceMode::RGNL, SourceMode::EDIP, SourceMode::MDIP, SourceMode::TEST};
 
 // The first line: "<mode digit> <NX> <NY>", anything unreadable falls back to LOCL 32 x 32.
 struct RunSetting {
-    std::string SYB = "LOCL";
+    SourceMode SYB = SourceMode::LOCL;
     int NX = 32, NY = 32;
 };
 

@@ -90,7 +90,7 @@ std::string difference(const KernelFingerprint& file, const KernelFingerprint& r
 
 }  // namespace
 
-KernelFingerprint kernel_fingerprint(const ModelValues& m, float S0) {
+KernelFingerprint kernel_fingerprint(const Model& m, float S0) {
     KernelFingerprint f;
     f.NX = m.NX;
     f.NY = m.NY;

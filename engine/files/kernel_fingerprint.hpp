@@ -29,7 +29,7 @@ struct KernelFingerprint {
 };
 
 // The fingerprint of the run's model with reference conductance S0.
-KernelFingerprint kernel_fingerprint(const ModelValues& m, float S0);
+KernelFingerprint kernel_fingerprint(const Model& m, float S0);
 
 // The record: the tag "QXKERNFP", then NX, NY, NLAYER (4-byte integers), DX, DY, T, S0, ZRECV
 // (4-byte reals), DZ0, DZ(1..23), SIGMA(1..23) (8-byte reals), all little-endian.

@@ -33,7 +33,7 @@ void check_header(const SheetRun& run, const WorkHeader& h) {
 }  // namespace
 
 WorkHeader make_header(const SheetRun& run) {
-    const ModelValues& m = run.model;
+    const Model& m = run.model;
     WorkHeader h;
     h.title = m.title;
     h.T = m.T;
@@ -59,8 +59,8 @@ WorkHeader make_header(const SheetRun& run) {
     h.pointX = m.XPNT;
     h.pointY = m.YPNT;
     h.Z = {run.normal.re_z, run.normal.im_z};
-    h.SYB = run.params.SYB;
-    h.SBL = run.params.SBL;
+    h.SYB = run.config.SYB_text;
+    h.SBL = run.config.SBL_text;
     h.fftScratch = run.fftScratch;
     h.IND_IN = m.IND_IN;
     h.optionWord = 0;
@@ -77,7 +77,7 @@ WorkHeader make_header(const SheetRun& run) {
 
 void restore_from_header(SheetRun& run, const WorkHeader& h) {
     check_header(run, h);
-    ModelValues& m = run.model;
+    Model m = run.model;  // the grid of the mesh question
     m.title = h.title;
     m.title.resize(kTitleWidth, ' ');
     m.T = h.T;
@@ -89,7 +89,9 @@ void restore_from_header(SheetRun& run, const WorkHeader& h) {
     m.NLAYER = h.NLAYER;
     copy_converted(h.DZ, m.DZ);
     copy_converted(h.SIGMA, m.SIGMA);
-    m.DZ0 = m.DZ[0];
+    // A work file of an earlier version may hold a thin gap of at most 1e-6 m: it is none.
+    m.DZ0 = hankel::effective_gap(m.DZ[0]);
+    m.DZ[0] = m.DZ0;
     m.ZRECV = h.ZRECV;
     m.NS_DPL = h.NS_DPL;
     copy_converted(h.IS_DPL, m.IS_DPL);
@@ -102,8 +104,8 @@ void restore_from_header(SheetRun& run, const WorkHeader& h) {
     m.IND_IN = h.IND_IN;
     m.Snorm = h.Snorm;
     m.SMLT = h.SMLT;
-    run.params.SYB = h.SYB;
-    run.params.SBL = h.SBL;
+    run.set_model(m);
+    run.config.set_modes(h.SBL, h.SYB);
     run.S0 = h.S0;
     run.fftScratch = h.fftScratch;
     run.testValues = h.testValues;

@@ -162,20 +162,19 @@ void check_region_value(const ModelDeck& d, float v, const std::string& where) {
              fmt::shortReal(kMaxSheetConductance) + " S (" + where + ")  >>>");
 }
 
-void prepare_sheet_and_sources(ModelDeck& d, const std::string& SYB, RegionPlacement at, int NX, int NY) {
+void prepare_sheet_and_sources(ModelDeck& d, SourceMode SYB, RegionPlacement at, int NX, int NY) {
     d.DZ0 = std::max(d.DZ0, 0.0);
     d.DZ[0] = d.DZ0;
     d.SIGMA[0] = 0.0;
 
-    const bool dipoles = SYB.substr(1, 3) == "DIP";
-    const char kind = SYB[0];
+    const bool dipoles = is_dipole_mode(SYB);
     if (!dipoles) {
         d.NS_DPL = 0;
         d.AJSMLT = 0.0f;
         d.AMDMLT = 0.0f;
     }
-    if (dipoles && kind == 'E') d.AMDMLT = 0.0f;
-    if (dipoles && kind == 'M') d.AJSMLT = 0.0f;
+    if (SYB == SourceMode::EDIP) d.AMDMLT = 0.0f;
+    if (SYB == SourceMode::MDIP) d.AJSMLT = 0.0f;
 
     if (!positive(d.SMLT)) stop("<<<  Wrong  Smlt    value  >>>");
     if (!positive(d.SNRM)) stop("<<<  Wrong  Snrm    value  >>>");
@@ -189,8 +188,8 @@ void prepare_sheet_and_sources(ModelDeck& d, const std::string& SYB, RegionPlace
     if (d.NS_DPL < 1) stop("<<<  Wrong  NS_Dpl  value  >>>");
     if (d.NS_DPL > kMaxDipoles) stop("<<<  NS_Dpl  is too large  >>>");
     check_dipole_cells(d, at, NX, NY);
-    if (kind == 'E') check_electric_dipoles(d);
-    if (kind == 'M') check_magnetic_dipoles(d);
+    if (SYB == SourceMode::EDIP) check_electric_dipoles(d);
+    if (SYB == SourceMode::MDIP) check_magnetic_dipoles(d);
 }
 
 }  // namespace sheet::engine

@@ -72,6 +72,6 @@ void check_region_value(const ModelDeck& d, float v, const std::string& where);
 // INHOM_COND_LAYER for source mode SYB: the gap layer (DZ0 >= 0 becomes DZ(1), SIGMA(1) = 0),
 // the multipliers that the mode does not use set to 0, then the conductance checks and, for the
 // dipole modes, the dipole checks in their order. The dipole cells become grid cells.
-void prepare_sheet_and_sources(ModelDeck& d, const std::string& SYB, RegionPlacement at, int NX, int NY);
+void prepare_sheet_and_sources(ModelDeck& d, SourceMode SYB, RegionPlacement at, int NX, int NY);
 
 }  // namespace sheet::engine

@@ -10,6 +10,8 @@
 #include "engine/model/model_deck.hpp"
 #include "engine/model/model_planes.hpp"
 #include "engine/model/polarization.hpp"
+#include "engine/hankel/normal_response.hpp"
+#include "engine/sources/test_mode.hpp"
 
 namespace sheet::engine {
 
@@ -43,27 +45,30 @@ Polarization ask_polarization(Console& console) {
 
 // The polarization id and angle by source mode; the dipole and test modes start the iterations
 // from zero (SBL "INTL").
-void choose_source_mode(SheetRun& run) {
-    RunParameters& p = run.params;
-    ModelValues& m = run.model;
+void choose_source_mode(Console& console, RunConfig& p, Model& m) {
     m.polarizationId = '?';
     m.polarizationAngle = 0.0f;
-    if (p.SYB == "LOCL") {
-        Polarization pol = ask_polarization(run.console);
+    switch (p.SYB) {
+    case SourceMode::LOCL: {
+        const Polarization pol = ask_polarization(console);
         m.polarizationId = pol.id;
         m.polarizationAngle = pol.angle;
-    } else if (p.SYB == "RGNL") {
-        m.polarizationId = 'R';
-    } else if (p.SYB == "EDIP" || p.SYB == "MDIP") {
-        // Only the electric and the magnetic dipole modes exist; "XDIP" would run without source.
-        p.SBL = "INTL";
-        m.polarizationId = p.SYB[0];
-    } else if (p.SYB == "TEST") {
-        p.SBL = "INTL";
-        m.polarizationId = 'T';
-    } else {
-        throw FatalError("<<<  Error  regime  >>>");
+        return;
     }
+    case SourceMode::RGNL:
+        m.polarizationId = 'R';
+        return;
+    case SourceMode::EDIP:
+    case SourceMode::MDIP:
+    case SourceMode::TEST:
+        p.start_from_zero();
+        m.polarizationId = p.SYB == SourceMode::EDIP ? 'E' : p.SYB == SourceMode::MDIP ? 'M' : 'T';
+        return;
+    case SourceMode::kOther:
+        break;
+    }
+    // Only the electric and the magnetic dipole modes exist; "XDIP" would run without source.
+    throw FatalError("<<<  Error  regime  >>>");
 }
 
 // The ILN*JLN conductance values that follow the groups; a deck that ends before them, or that
@@ -87,7 +92,7 @@ std::vector<float> read_region_values(TextInput& deck, const ModelDeck& d) {
     return values;
 }
 
-void take_model_values(ModelValues& m, const ModelDeck& d, RegionPlacement at) {
+void take_model_values(Model& m, const ModelDeck& d, RegionPlacement at) {
     m.title = d.title;
     m.DX = d.DX;
     m.DY = d.DY;
@@ -102,7 +107,10 @@ void take_model_values(ModelValues& m, const ModelDeck& d, RegionPlacement at) {
     m.NLAYER = d.NLAYER;
     m.DZ = d.DZ;
     m.SIGMA = d.SIGMA;
-    m.DZ0 = d.DZ0;
+    // A gap of at most 1e-6 m is the thin sheet: the whole run, its header record and its reports
+    // see DZ0 = 0.
+    m.DZ0 = hankel::effective_gap(d.DZ0);
+    m.DZ[0] = m.DZ0;
     m.IND_IN = d.IND_IN;
     m.SMLT = d.SMLT;
     m.Snorm = d.SMLT * d.SNRM;
@@ -116,28 +124,29 @@ void take_model_values(ModelValues& m, const ModelDeck& d, RegionPlacement at) {
 void write_planes(SheetRun& run, const ModelDeck& d, RegionPlacement at, std::span<const float> values) {
     const WorkFilePlan& plan = run.plan.work;
     PlaneFile work = run.workPlanes();
-    WorkPools& pools = run.pools;
     const int NY = run.model.NY;
+    const auto NXY = static_cast<std::size_t>(run.model.NXY);
 
-    std::span<float> background = pools.C(1);
-    if (run.params.SYB == "RGNL") {
+    GridPlane background(NXY);
+    if (run.config.SYB == SourceMode::RGNL) {
         work.read(plan.normalConductance, background);
     } else {
         std::fill(background.begin(), background.end(), run.model.Snorm);
         work.write(plan.normalConductance, background);
     }
-    std::span<float> S = pools.C(2);
-    std::copy(background.begin(), background.end(), S.begin());
+    GridPlane S = background;
     place_region_values(S, values, d, at, NY);
     work.write(plan.conductance, S);
 
-    if (run.params.SYB == "EDIP") {
-        ComplexPlane px{pools.C(3), pools.C(4)}, py{pools.C(5), pools.C(6)};
+    if (run.config.SYB == SourceMode::EDIP) {
+        GridPlanePair x(NXY), y(NXY);
+        const ComplexPlane px{x.re, x.im}, py{y.re, y.im};
         electric_moment_planes(d, NY, px, py);
         work.write(plan.sourceX, px.re, px.im);
         work.write(plan.sourceY, py.re, py.im);
-    } else if (run.params.SYB == "MDIP") {
-        ComplexPlane mx{pools.C(3), pools.C(4)}, my{pools.C(5), pools.C(6)}, mz{pools.C(7), pools.C(8)};
+    } else if (run.config.SYB == SourceMode::MDIP) {
+        GridPlanePair x(NXY), y(NXY), z(NXY);
+        const ComplexPlane mx{x.re, x.im}, my{y.re, y.im}, mz{z.re, z.im};
         magnetic_moment_planes(d, NY, mx, my, mz);
         work.write(plan.normalHx, mx.re, mx.im);
         work.write(plan.normalHy, my.re, my.im);
@@ -149,17 +158,20 @@ void write_planes(SheetRun& run, const ModelDeck& d, RegionPlacement at, std::sp
 
 void run_model_input(SheetRun& run, TextInput& deck) {
     ModelDeck d;
+    Model m = run.model;  // the grid of the mesh question
     read_title(deck, d);
     read_gen_description(deck, d);
-    const RegionPlacement at = check_region(d, run.model.NX, run.model.NY);
+    const RegionPlacement at = check_region(d, m.NX, m.NY);
     read_embed_structure(deck, d);
     check_layers(d);
-    run.model.T = ask_period(run.console);
-    choose_source_mode(run);
+    m.T = ask_period(run.console);
+    choose_source_mode(run.console, run.config, m);
     read_inhom_cond_layer(deck, d);
-    prepare_sheet_and_sources(d, run.params.SYB, at, run.model.NX, run.model.NY);
+    prepare_sheet_and_sources(d, run.config.SYB, at, m.NX, m.NY);
     const std::vector<float> values = read_region_values(deck, d);
-    take_model_values(run.model, d, at);
+    take_model_values(m, d, at);
+    if (run.config.SYB == SourceMode::TEST) insulate_below_gap(m);
+    run.set_model(m);
     write_planes(run, d, at, values);
 }
 

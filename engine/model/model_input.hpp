@@ -8,8 +8,8 @@
 
 namespace sheet::engine {
 
-// Uses the planes C1..C8 of pool C as working planes. May set SBL to "INTL" (dipole and test
-// modes).
+// Sets the run's model once, complete, before it writes a plane. Sets SBL to "INTL" for the
+// dipole and test modes.
 void run_model_input(SheetRun& run, TextInput& deck);
 
 }  // namespace sheet::engine

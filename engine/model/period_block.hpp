@@ -8,7 +8,7 @@
 
 namespace sheet::engine {
 
-std::string period_block_letter(const ModelValues& m, const hankel::NormalResponse& normal);
-std::string period_block_angle(const ModelValues& m, const hankel::NormalResponse& normal);
+std::string period_block_letter(const Model& m, const hankel::NormalResponse& normal);
+std::string period_block_angle(const Model& m, const hankel::NormalResponse& normal);
 
 }  // namespace sheet::engine

@@ -44,14 +44,14 @@ void print_pair(SheetRun& run, FieldMaps& maps, MapPair pair, fft::ConstPlaneVie
 // The test mode's reference maps set the scales; each map whose scale is set keeps it.
 FieldMaps field_maps(SheetRun& run) {
     FieldMaps maps;
-    if (run.params.SYB != "TEST") return maps;
+    if (run.config.SYB != SourceMode::TEST) return maps;
     run_test_reference_hook(run, maps.scale);
     std::ranges::transform(maps.scale, maps.mode.begin(), [](float s) { return s != 0.0f ? 1 : 0; });
     return maps;
 }
 
 void print_conductance_map(SheetRun& run) {
-    const std::span<float> S = run.pools.B();
+    GridPlane S = grid_plane(run);
     run.workPlanes().read(run.plan.work.conductance, S);
     float scale = 0.0f;
     print_map(run, 0, "S0(x,y)         ", S, scale);
@@ -70,10 +70,10 @@ void to_x_fastest(SheetRun& run, fft::PlaneView u) { transpose(u, run.model.NY, 
 // `plane`, the result to `total`.
 void electric_component(SheetRun& run, FieldMaps& maps, const NormalElectricField& E0, int component,
                         std::int32_t plane, std::int32_t total, MapPair pair) {
-    const fft::PlaneView E{run.pools.C(1), run.pools.C(2)};
-    const fft::PlaneView U{run.pools.C(3), run.pools.C(4)};
-    const std::span<float> S = run.pools.B();
-    const std::span<float> Sn = run.pools.D();
+    GridPlanePair E_planes = grid_plane_pair(run), U_planes = grid_plane_pair(run);
+    const fft::PlaneView E = E_planes.view();
+    const fft::PlaneView U = U_planes.view();
+    GridPlane S = grid_plane(run), Sn = grid_plane(run);
     PlaneFile work = run.workPlanes();
     E0.read(component, E);
     run.kernelUnits().read(plane, U.re, U.im);
@@ -85,10 +85,9 @@ void electric_component(SheetRun& run, FieldMaps& maps, const NormalElectricFiel
     print_pair(run, maps, pair, E);
 }
 
-// The factor a of the sheet current (x fastest) into pool B; pool D holds Sn meanwhile.
-std::span<const float> read_current_factor(SheetRun& run) {
-    const std::span<float> a = run.pools.B();
-    const std::span<float> Sn = run.pools.D();
+// The factor a of the sheet current (x fastest).
+GridPlane read_current_factor(SheetRun& run) {
+    GridPlane a = grid_plane(run), Sn = grid_plane(run);
     PlaneFile work = run.workPlanes();
     const auto NX = static_cast<std::size_t>(run.model.NX), NY = static_cast<std::size_t>(run.model.NY);
     work.read(run.plan.work.conductance, a);
@@ -102,18 +101,19 @@ std::span<const float> read_current_factor(SheetRun& run) {
 // The spectrum of the sheet current J_c = a·E0c + S0·R·U_c for one component.
 void store_current_source(SheetRun& run, RunOperator& op, fft::Source source, const NormalElectricField& E0,
                           std::int32_t plane, std::span<const float> a, std::span<const float> R) {
-    const fft::PlaneView J = op.source_buffer();
-    const fft::PlaneView U{op.free_plane(3), op.free_plane(4)};
+    GridPlanePair J_planes = grid_plane_pair(run), U_planes = grid_plane_pair(run);
+    const fft::PlaneView J = J_planes.view();
+    const fft::PlaneView U = U_planes.view();
     E0.read(source == fft::Source::x ? 0 : 1, J);
     to_x_fastest(run, J);
     run.kernelUnits().read(plane, U.re, U.im);
     sheet_current(J, U, a, R, run.S0);
-    op.store_source(source);
+    op.store_source(source, J);
 }
 
 void store_sheet_current(SheetRun& run, RunOperator& op, const NormalElectricField& E0, const IterateSlot& newest) {
-    const std::span<const float> a = read_current_factor(run);
-    const std::span<float> R = run.pools.D();
+    const GridPlane a = read_current_factor(run);
+    GridPlane R = grid_plane(run);
     run.kernelUnits().read(run.plan.kernel.contrast, R);
     store_current_source(run, op, fft::Source::x, E0, newest.planeX, a, R);
     store_current_source(run, op, fft::Source::y, E0, newest.planeY, a, R);
@@ -143,9 +143,11 @@ constexpr std::array<MagneticComponent, 3> kMagneticComponents{{
 }};
 
 void magnetic_component(SheetRun& run, RunOperator& op, FieldMaps& maps, const MagneticComponent& c) {
-    const fft::PlaneView T = op.apply(c.units);
+    GridPlanePair T_planes = grid_plane_pair(run), H_planes = grid_plane_pair(run);
+    const fft::PlaneView T = T_planes.view();
+    op.apply(c.units, T);
     to_y_fastest(run, T);
-    const fft::PlaneView H{op.free_plane(3), op.free_plane(4)};
+    const fft::PlaneView H = H_planes.view();
     run.workPlanes().read(run.plan.work.*c.normal, H.re, H.im);
     add_anomalous_field(H, T, c.sign);
     run.workPlanes().write(run.plan.work.*c.total, H.re, H.im);

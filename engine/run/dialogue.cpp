@@ -41,16 +41,16 @@ std::string fold_known(std::string text, std::initializer_list<std::string_view>
 void open_model_deck(SheetRun& run) {
     if (run.deck.is_open()) run.deck.close();
     run.deck.clear();
-    OPEN_DATA(run.deck, run.params.DATAFN);
+    OPEN_DATA(run.deck, run.config.DATAFN);
 }
 
 // A work or kernel file that is the model deck would empty or overwrite it.
 void refuse_deck_as_output(const SheetRun& run, const RecordStore& store, const NameField& name,
                            std::string_view which) {
     const std::string output = store.fileName(name.field());
-    if (same_file(output, run.params.DATAFN.name()))
+    if (same_file(output, run.config.DATAFN.name()))
         throw FatalError("<<<  The " + std::string(which) + " " + output + " is the model deck " +
-                         run.params.DATAFN.name() + ": give it another name  >>>");
+                         run.config.DATAFN.name() + ": give it another name  >>>");
 }
 
 void open_store_file(RecordStore& store, char mode, const NameField& name, std::string& opened,
@@ -87,7 +87,7 @@ void check_mesh(Console& console, int NX, int NY) {
 }
 
 void ask_file_names(SheetRun& run) {
-    RunParameters& p = run.params;
+    RunConfig& p = run.config;
     constexpr std::size_t kField = NameField::kLongWidth;
     p.PRNTFN = whole_name(ask_line(run.console, " <<  Enter   PRNTFN    [.prn] : "), text_file_name(kField, ".PRN"));
     OPEN_PRNT(run.print, p.PRNTFN, PrintFileRule::MustBeNew);
@@ -108,14 +108,13 @@ ModeAnswer parse_mode_answer(std::string_view line) {
 void ask_mode(SheetRun& run) {
     run.console.write("(/,A,/,A,$)", {" <<  Enter  SBL (intl/extl) and ", "     SYB (locl/rgnl/edip)[2A4]: "});
     ModeAnswer mode = parse_mode_answer(run.console.readLine());
-    run.params.SBL = mode.SBL;
-    run.params.SYB = mode.SYB;
+    run.config.set_modes(mode.SBL, mode.SYB);
 }
 
 void ask_first_step(SheetRun& run) {
     run.console.write(prompt(), {" <<  Enter   NBSTEP    [-1,0:3] : "});
-    run.console.read(run.params.NBSTEP);
-    if (run.params.NBSTEP < -1 || run.params.NBSTEP > 3) step_number_error(run.console);
+    run.console.read(run.config.NBSTEP);
+    if (run.config.NBSTEP < -1 || run.config.NBSTEP > 3) step_number_error(run.console);
 }
 
 void step_number_error(Console& console) {
@@ -124,13 +123,13 @@ void step_number_error(Console& console) {
 }
 
 void open_run_files(SheetRun& run) {
-    const RunParameters& p = run.params;
+    const RunConfig& p = run.config;
     if (p.NBSTEP <= 0) {
         open_model_deck(run);
         refuse_deck_as_output(run, run.work(), p.WORKFN, "work file");
         refuse_deck_as_output(run, run.kernel(), p.GKRNFN, "kernel file");
     }
-    const char workMode = p.SYB == "RGNL" || p.NBSTEP >= 1 ? 'o' : 'n';
+    const char workMode = p.SYB == SourceMode::RGNL || p.NBSTEP >= 1 ? 'o' : 'n';
     open_store_file(run.work(), workMode, p.WORKFN, run.workFileName, "<<<  WORK_FILE open error  >>>");
     const char kernelMode = p.NBSTEP == 0 ? 'n' : 'o';
     open_store_file(run.kernel(), kernelMode, p.GKRNFN, run.kernelFileName, "<<<  GKRN_FILE open error  >>>");
@@ -138,7 +137,7 @@ void open_run_files(SheetRun& run) {
 
 void ask_iteration_limits(SheetRun& run) {
     run.console.write(prompt(), {" <<  Enter   EPS0,  IT_MAX    : "});
-    run.console.read(run.params.EPS0, run.params.IT_MAX);
+    run.console.read(run.config.EPS0, run.config.IT_MAX);
 }
 
 }  // namespace sheet::engine

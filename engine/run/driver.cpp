@@ -1,4 +1,10 @@
-// The driver of the modelling program: the entry, the dialogue and the steps in their order.
+// The driver of the modelling program: the entry, the dialogue, and the road of the run: which
+// stages run, chosen by the first step NBSTEP and the status word the work file holds.
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
 #include "common/char_map.hpp"
 #include "common/console.hpp"
 #include "common/errors.hpp"
@@ -9,6 +15,7 @@
 #include "engine/run/run_steps.hpp"
 #include "engine/run/setup_phase.hpp"
 #include "engine/run/sheetmodel.hpp"
+#include "engine/run/status_word.hpp"
 
 namespace sheet::engine {
 
@@ -27,43 +34,112 @@ MapWindow print_window(const SheetRun& run) {
     return w;
 }
 
-// The set-up phase of a new run, or the restart from the header record. False sends the dialogue
-// back to the mode question: a step-1 run on a work file whose set-up did not finish (it may
-// not have reached the header record yet; step 1 itself would go back for any such file).
-bool set_up_or_restart(SheetRun& run) {
-    if (run.params.NBSTEP <= 0) {
+// What a run does, stage by stage.
+enum class Stage {
+    kSetUp,             // the set-up phase (with the kernel step when NBSTEP = 0)
+    kRestart,           // the run variables from the header record; none ends the run
+    kRestartIfHeader,   // the same where there is a header record; none is no error
+    kStep1,
+    kStep2,
+    kStep3,
+    kSetUpUnfinished,   // a set-up that did not finish: start again from step 0
+    kStepNumberError,
+    kBackToModeQuestion,
+};
+
+// What the status word of the work file says about the run that wrote it.
+enum class Found {
+    kSetUpStarted,   // "  -1": a set-up that did not finish (killed in the kernel step, say)
+    kSetUpFinished,  // "   0"
+    kStepDone,       // a word that reads as an integer of at least 1: steps 1, 2 or 3 done
+    kNoStep,         // a word that cannot be read, or an integer below 1
+};
+
+Found found_in(const StatusWord& status) {
+    if (status.text == -1) return Found::kSetUpStarted;
+    if (status.text == 0) return Found::kSetUpFinished;
+    if (status.integer && *status.integer >= 1) return Found::kStepDone;
+    return Found::kNoStep;
+}
+
+struct Road {
+    int NBSTEP;
+    std::optional<Found> found;  // empty: whatever the status word says
+    std::vector<Stage> stages;
+};
+
+// The first row that matches the first step and the status word is the run's road.
+const std::vector<Road>& roads() {
+    using enum Stage;
+    static const std::vector<Road> table{
+        {-1, {}, {kSetUp, kStep1, kStep2, kStep3}},
+        {0, {}, {kSetUp, kStep1, kStep2, kStep3}},
+        {1, Found::kSetUpFinished, {kRestart, kStep1, kStep2, kStep3}},
+        // Step 1 only follows a finished set-up; any other work file sends the dialogue back.
+        {1, {}, {kRestartIfHeader, kBackToModeQuestion}},
+        {2, Found::kSetUpStarted, {kSetUpUnfinished}},
+        // The text "   0" is a positive integer word too: step 2 follows it.
+        {2, Found::kSetUpFinished, {kRestart, kStep2, kStep3}},
+        {2, Found::kStepDone, {kRestart, kStep2, kStep3}},
+        {2, {}, {kRestart, kStepNumberError}},
+        {3, Found::kSetUpStarted, {kSetUpUnfinished}},
+        {3, {}, {kRestart, kStep3}},
+    };
+    return table;
+}
+
+const std::vector<Stage>& road_of(int NBSTEP, Found found) {
+    for (const Road& road : roads())
+        if (road.NBSTEP == NBSTEP && (!road.found || road.found == found)) return road.stages;
+    throw std::logic_error("no road for NBSTEP " + std::to_string(NBSTEP));  // the dialogue checks -1..3
+}
+
+void restart_from_header(SheetRun& run, const WorkHeader& header) {
+    restart_run(run, header);
+    run.printWindow = print_window(run);
+}
+
+// Runs one stage; false sends the dialogue back to the mode question.
+bool run_stage(SheetRun& run, Stage stage) {
+    switch (stage) {
+    case Stage::kSetUp:
         run_setup_phase(run);
+        run.printWindow = print_window(run);
         return true;
-    }
-    // A run killed in its set-up (in the kernel step, say) left the status "  -1", which the
-    // step-2 test would take for a large step number.
-    if (run.params.NBSTEP >= 2 && set_up_started_only(run))
+    case Stage::kRestart:
+    case Stage::kRestartIfHeader:
+        if (const std::optional<WorkHeader> header = read_header(run)) restart_from_header(run, *header);
+        else if (stage == Stage::kRestart) no_header_error(run);
+        return true;
+    case Stage::kStep1: run_step1(run); return true;
+    case Stage::kStep2: run_step2(run); return true;
+    case Stage::kStep3: run_step3(run); return true;
+    case Stage::kSetUpUnfinished:
         throw FatalError("<<<  The set-up of " + run.workFileName +
                          " did not finish: start the run again from step 0  >>>");
-    if (const std::optional<WorkHeader> header = read_header(run)) {
-        restart_run(run, *header);
-        return true;
+    case Stage::kStepNumberError: step_number_error(run.console);
+    case Stage::kBackToModeQuestion: return false;
     }
-    if (run.params.NBSTEP == 1 && !set_up_finished(run)) return false;
-    no_header_error(run);
+    return false;
+}
+
+// The stages of the run's road in their order; false sends the dialogue back to the mode question.
+bool run_road(SheetRun& run) {
+    const Found found = found_in(read_status_word(run.work()));
+    for (Stage stage : road_of(run.config.NBSTEP, found))
+        if (!run_stage(run, stage)) return false;
+    return true;
 }
 
 void run_dialogue_and_steps(SheetRun& run, const Mesh& mesh) {
     ask_file_names(run);
-    for (;;) {
+    do {
         ask_mode(run);
         ask_first_step(run);
         open_run_files(run);
         ask_iteration_limits(run);
         run.screenWindow = MAP_WINDOW(kScreenMapWidth, mesh.NX, mesh.NY);
-        if (!set_up_or_restart(run)) continue;
-        run.printWindow = print_window(run);
-        // A work file whose set-up did not finish sends the dialogue back to the mode question.
-        if (run.params.NBSTEP <= 1 && !run_step1(run)) continue;
-        if (run.params.NBSTEP <= 2) run_step2(run);
-        run_step3(run);
-        return;
-    }
+    } while (!run_road(run));
 }
 
 void run_modelling(Console& console) {

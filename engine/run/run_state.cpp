@@ -3,10 +3,10 @@
 namespace sheet::engine {
 
 SheetRun::SheetRun(Console& console, int NX, int NY, int threads)
-    : console(console), print(console.screen()), plan(recordPlan(NX * NY)), pools({NX, NY}), workers_(threads) {
-    model.NX = NX;
-    model.NY = NY;
-    model.NXY = NX * NY;
+    : console(console), print(console.screen()), plan(recordPlan(NX * NY)), workspace({NX, NY}), workers_(threads) {
+    model_.NX = NX;
+    model_.NY = NY;
+    model_.NXY = NX * NY;
 }
 
 const fft::FftPlan& SheetRun::fftPlan() {

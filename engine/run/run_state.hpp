@@ -26,54 +26,11 @@
 #include "engine/hankel/normal_response.hpp"
 #include "engine/files/kernel_file.hpp"
 #include "engine/files/plane_file.hpp"
-#include "engine/files/work_pools.hpp"
+#include "engine/files/workspace.hpp"
+#include "engine/model/model.hpp"
+#include "engine/run/run_config.hpp"
 
 namespace sheet::engine {
-
-inline constexpr std::size_t kTitleWidth = 80;
-inline constexpr std::size_t kPointNameWidth = 20;
-
-// The answers of the run dialogue.
-struct RunParameters {
-    NameField PRNTFN{NameField::kLongWidth};
-    NameField DATAFN{NameField::kLongWidth};
-    NameField WORKFN{NameField::kLongWidth};
-    NameField GKRNFN{NameField::kLongWidth};
-    std::string SBL = "    ";  // "INTL" or "EXTL" (any other answer is kept as typed)
-    std::string SYB = "    ";  // "LOCL", "RGNL", "EDIP", "MDIP" or "TEST"
-    int NBSTEP = 0;            // first step to run, -1..3
-    float EPS0 = 0.0f;         // convergence threshold of the iterations
-    int IT_MAX = 0;            // iteration limit
-};
-
-// The model of the run: built by model input from the deck and the console, or restored from
-// the header record by a restarted run. Layer arrays are indexed from 0: DZ[k-1] = DZ(k).
-struct ModelValues {
-    std::string title = std::string(kTitleWidth, ' ');
-    int NX = 0, NY = 0, NXY = 0;
-    float DX = 0.0f, DY = 0.0f, DXDY = 0.0f;
-    int NPOINT = 0;
-    std::array<std::string, kMaxPoints> POINT;  // 20 characters each
-    std::array<float, kMaxPoints> XPNT{};       // grid coordinates, in cells
-    std::array<float, kMaxPoints> YPNT{};
-    int NLAYER = 0;
-    std::array<double, kLayerEntries> DZ{};     // DZ(1) = DZ0
-    std::array<double, kLayerEntries> SIGMA{};  // SIGMA(1) = 0; SIGMA(NLAYER+1): the half-space
-    double DZ0 = 0.0;
-    int IND_IN = 0;
-    float SMLT = 0.0f;
-    float Snorm = 0.0f;  // SMLT * SNRM
-    int NS_DPL = 0;
-    std::array<int, kMaxDipoles> IS_DPL{};  // grid x index
-    std::array<int, kMaxDipoles> JS_DPL{};  // grid y index
-    std::array<float, kMaxDipoles> ZS_DPL{};
-    float ZRECV = 0.0f;
-    float T = 0.0f;               // period, s
-    char polarizationId = '?';    // 'X', 'Y', 'A', 'R', 'E', 'M', 'T'
-    float polarizationAngle = 0.0f;  // degrees
-
-    ModelValues() { POINT.fill(std::string(kPointNameWidth, ' ')); }
-};
 
 // What every pass of the solver reads unchanged, x fastest: the contrast R and the initial
 // approximation χ0 of both components.
@@ -93,10 +50,13 @@ public:
     StoreChannels store;      // WORK_IO1: the work file, WORK_IO2: the kernel file
     std::string workFileName;    // the names the store opened
     std::string kernelFileName;
-    RunParameters params;
+    RunConfig config;
     RecordPlan plan;
-    WorkPools pools;
-    ModelValues model;
+    Workspace workspace;
+    // The model of the run, to read: model input or the restart sets it once (set_model), before
+    // the header record is written or the steps run.
+    const Model& model{model_};
+    void set_model(const Model& m) { model_ = m; }
 
     float S0 = 0.0f;     // reference conductance
     float RATIO = 0.0f;  // Smax / Smin
@@ -131,9 +91,16 @@ public:
     PlaneFile kernelUnits() { return PlaneFile(kernel(), kernelFileName, plan.kernel.recordLength); }
 
 private:
+    Model model_;
     fft::WorkerPool workers_;
     std::optional<fft::FftPlan> fftPlan_;
     std::optional<RunSpectra> spectra_;
 };
+
+// A grid plane and a complex grid plane of the run's size, for a step's own use.
+inline GridPlane grid_plane(const SheetRun& run) { return GridPlane(static_cast<std::size_t>(run.model.NXY)); }
+inline GridPlanePair grid_plane_pair(const SheetRun& run) {
+    return GridPlanePair(static_cast<std::size_t>(run.model.NXY));
+}
 
 }  // namespace sheet::engine

@@ -30,25 +30,24 @@ void read_model(SheetRun& run) {
 
 // S0 and RATIO from the sheet conductance; the contrast plane (x fastest) goes to kernel unit 1.
 void prepare_sheet_contrast(SheetRun& run) {
-    std::span<float> S = run.pools.C(1);
-    std::span<float> transposed = run.pools.C(2);
+    GridPlane S = grid_plane(run), transposed = grid_plane(run);
     run.workPlanes().read(run.plan.work.conductance, S);
     require_positive_conductance(S, run.model.NX, run.model.NY);
     const ContrastScale scale = prepare_contrast(S, transposed, run.model.NX, run.model.NY);
     run.S0 = scale.S0;
     run.RATIO = scale.RATIO;
     // A reused kernel file is checked before this run writes to it.
-    if (run.params.NBSTEP == -1) check_reused_kernel_file(run);
+    if (run.config.NBSTEP == -1) check_reused_kernel_file(run);
     run.kernelUnits().write(run.plan.kernel.contrast, transposed);
     run.console.write("(2/,' S0=',1P,E13.6,'      RATIO=',E13.6)", {run.S0, run.RATIO});
 }
 
 void compute_normal_section(SheetRun& run) {
-    const ModelValues& m = run.model;
+    const Model& m = run.model;
     run.normal = hankel::normal_response(m.T, {m.NLAYER, m.DZ, m.SIGMA});
 }
 
-// The scratch sizes of the run's transform, checked against the planes A7 and A8.
+// The scratch sizes of the run's transform, each checked to fit a grid plane.
 void check_fft_scratch_sizes(SheetRun& run) {
     const fft::FftScratchCheck s =
         fft::check_fft_scratch({run.model.NX, run.model.NY}, run.fftPlan().scratch_sizes());
@@ -61,7 +60,7 @@ void show_file_sizes(SheetRun& run) {
 }
 
 void show_conductance_map(SheetRun& run) {
-    std::span<float> S = run.pools.C(1);
+    GridPlane S = grid_plane(run);
     run.workPlanes().read(run.plan.work.conductance, S);
     float scale = run.model.SMLT;
     PRINT_MAP(1, run.model.NX, run.model.NY, "S0(x,y)         ", S, scale, run.screenWindow, run.console.screen(),
@@ -70,10 +69,10 @@ void show_conductance_map(SheetRun& run) {
 }
 
 void show_point_and_dipole_tables(SheetRun& run) {
-    const ModelValues& m = run.model;
+    const Model& m = run.model;
     if (m.NPOINT != 0) show(run, points_table(m));
-    if (run.params.SYB == "EDIP") show(run, electric_dipole_table(m));
-    if (run.params.SYB == "MDIP") show(run, magnetic_dipole_table(m) + receiver_level_line(m));
+    if (run.config.SYB == SourceMode::EDIP) show(run, electric_dipole_table(m));
+    if (run.config.SYB == SourceMode::MDIP) show(run, magnetic_dipole_table(m) + receiver_level_line(m));
 }
 
 }  // namespace
@@ -82,7 +81,7 @@ void run_setup_phase(SheetRun& run) {
     write_status_text(run, -1);
     read_model(run);
     run.console.write("(3/,A,2/)", {run.model.title});
-    if (run.params.SYB == "TEST") run_test_setup_hook(run);
+    if (run.config.SYB == SourceMode::TEST) run_test_setup_hook(run);
     prepare_sheet_contrast(run);
     compute_normal_section(run);
     check_fft_scratch_sizes(run);
@@ -91,7 +90,7 @@ void run_setup_phase(SheetRun& run) {
     show_conductance_map(run);
     write_header(run);
     show_point_and_dipole_tables(run);
-    if (run.params.NBSTEP == 0) run_kernel_step(run);
+    if (run.config.NBSTEP == 0) run_kernel_step(run);
     write_status_text(run, 0);
 }
 

@@ -1,5 +1,8 @@
 #include "engine/run/status_word.hpp"
 
+#include <cstring>
+#include <string>
+
 #include "common/errors.hpp"
 #include "common/work_file.hpp"
 
@@ -13,6 +16,14 @@ void require(SheetRun& run, int status) {
 }
 
 }  // namespace
+
+StatusWord read_status_word(RecordStore& work) {
+    std::string word(4, ' ');
+    if (work.read(1, 1, 1, kWorkRecordLength, storeBytes(word)) != RecordStore::kOk) return {};
+    std::int32_t integer = 0;
+    std::memcpy(&integer, word.data(), sizeof integer);
+    return {parseStatusText(word), integer};
+}
 
 void write_status_text(SheetRun& run, int step) { require(run, writeStatusText(run.work(), step)); }
 

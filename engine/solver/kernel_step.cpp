@@ -6,7 +6,7 @@
 
 namespace sheet::engine {
 
-kernel::KernelModel kernel_model(const ModelValues& m, float s0) {
+kernel::KernelModel kernel_model(const Model& m, float s0) {
     return {m.T,
             m.NX,
             m.NY,
@@ -20,11 +20,8 @@ kernel::KernelModel kernel_model(const ModelValues& m, float s0) {
 
 void run_kernel_step(SheetRun& run) {
     if (!run.filters) run.filters.emplace();
-    const kernel::KernelSetup setup = kernel::qx_kern(run.console.screen(), kernel_model(run.model, run.S0),
-                                                      *run.filters, run.fftPlan(), run.spectra(), &run.workers());
-    // A gap of at most 1e-6 m is the thin sheet: the rest of the run sees DZ0 = 0.
-    run.model.DZ0 = setup.dz0;
-    run.model.DZ[0] = setup.dz0;
+    kernel::qx_kern(run.console.screen(), kernel_model(run.model, run.S0), *run.filters, run.fftPlan(), run.spectra(),
+                    &run.workers());
     write_kernel_fingerprint(run);
 }
 

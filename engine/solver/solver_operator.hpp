@@ -1,11 +1,10 @@
 // The sheet's integral operator as the solver and the output step apply it in a run: the run's
-// FFT plan, the spectra of its kernel file as the run holds them, and pools A and C as the
-// doubled-grid arrays of an application.
+// FFT plan, the spectra of its kernel file as the run holds them, and the arrays of the run's
+// workspace.
 //
-// A step puts a source plane (x fastest) into the source buffer (pool A, planes 1 and 2), stores
-// its spectrum, does the same for the other component, and then applies a tensor of the kernel
-// file to both; the result lands in pool C (planes 1 and 2). Each call overwrites pools A and C,
-// so nothing kept there outlives the next call; planes 3 to 8 of pool C are free between calls.
+// A step forms a source plane pair (x fastest) in planes of its own, stores its spectrum, does the
+// same for the other component, and then applies a tensor of the kernel file to both, the result
+// going to planes the step names.
 #pragma once
 #include "engine/fft/operator_application.hpp"
 #include "engine/files/kernel_file.hpp"
@@ -17,14 +16,10 @@ class RunOperator {
 public:
     explicit RunOperator(SheetRun& run);
 
-    // Pool A planes 1 and 2: where a source plane is put for store_source.
-    fft::PlaneView source_buffer();
-    // The spectrum of the source buffer, held for the applications that follow.
-    void store_source(fft::Source source);
-    // The result component of `units` (+ the identity term) into pool C planes 1 and 2, x fastest.
-    fft::PlaneView apply(fft::TensorUnits units, fft::IdentityTerm identity = fft::IdentityTerm::none);
-    // Pool C plane k (3..8), free between applications.
-    std::span<float> free_plane(int k);
+    // The spectrum of the source `g` (x fastest), held for the applications that follow.
+    void store_source(fft::Source source, fft::ConstPlaneView g);
+    // The result component of `units` (+ the identity term) into `u`, x fastest.
+    void apply(fft::TensorUnits units, fft::PlaneView u, fft::IdentityTerm identity = fft::IdentityTerm::none);
 
 private:
     SheetRun& run_;

@@ -26,20 +26,26 @@ const SolverInputs& solver_inputs(SheetRun& run) {
     return run.solverInputs.emplace(std::move(in));
 }
 
-// The spectrum of R·U for one component; U is read from kernel unit `plane`.
+// The spectrum of R·U for one component; U is read from kernel unit `plane` into `g`.
 void store_contrast_source(SheetRun& run, RunOperator& op, fft::Source source, std::int32_t plane,
-                           std::span<const float> R) {
-    const PlaneView g = op.source_buffer();
+                           std::span<const float> R, GridPlanePair& g) {
     run.kernelUnits().read(plane, g.re, g.im);
-    scale(g, R);
-    op.store_source(source);
+    scale(g.view(), R);
+    op.store_source(source, g.view());
 }
+
+// The planes of one component of a pass: U' as it is formed and U of the slot it was formed from.
+struct ComponentPlanes {
+    explicit ComponentPlanes(std::size_t NXY) : next(NXY), previous(NXY) {}
+    GridPlanePair next, previous;
+};
 
 // U'_c = χ0c + 𝒦_c(R·U) into kernel unit `into`, with its share of the pass sums.
 void next_component(SheetRun& run, RunOperator& op, fft::TensorUnits units, ConstPlaneView chi0,
-                    std::int32_t from, std::int32_t into, PassSums& sums) {
-    const PlaneView next = op.apply(units);
-    const PlaneView previous{op.free_plane(5), op.free_plane(6)};
+                    std::int32_t from, std::int32_t into, ComponentPlanes& planes, PassSums& sums) {
+    const PlaneView next = planes.next.view();
+    const PlaneView previous = planes.previous.view();
+    op.apply(units, next);
     PlaneFile kernel = run.kernelUnits();
     add(next, chi0);
     kernel.read(from, previous.re, previous.im);
@@ -52,12 +58,16 @@ void next_component(SheetRun& run, RunOperator& op, fft::TensorUnits units, Cons
 PassSums run_solver_pass(SheetRun& run, const IterateSlot& from, const IterateSlot& into) {
     RunOperator op(run);
     const SolverInputs& in = solver_inputs(run);
-    store_contrast_source(run, op, fft::Source::x, from.planeX, in.R);
-    store_contrast_source(run, op, fft::Source::y, from.planeY, in.R);
+    GridPlanePair g = grid_plane_pair(run);
+    store_contrast_source(run, op, fft::Source::x, from.planeX, in.R, g);
+    store_contrast_source(run, op, fft::Source::y, from.planeY, in.R, g);
 
     PassSums sums;
-    next_component(run, op, fft::tensor::electric_x, ConstPlaneView(in.chi0xRe, in.chi0xIm), from.planeX, into.planeX, sums);
-    next_component(run, op, fft::tensor::electric_y, ConstPlaneView(in.chi0yRe, in.chi0yIm), from.planeY, into.planeY, sums);
+    ComponentPlanes planes(static_cast<std::size_t>(run.model.NXY));
+    next_component(run, op, fft::tensor::electric_x, ConstPlaneView(in.chi0xRe, in.chi0xIm), from.planeX, into.planeX,
+                   planes, sums);
+    next_component(run, op, fft::tensor::electric_y, ConstPlaneView(in.chi0yRe, in.chi0yIm), from.planeY, into.planeY,
+                   planes, sums);
     return sums;
 }
 

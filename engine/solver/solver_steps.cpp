@@ -24,10 +24,9 @@ void read_transposed(SheetRun& run, std::int32_t record, std::span<float> plane)
     fft::transpose_in_place(plane, static_cast<std::size_t>(run.model.NY), static_cast<std::size_t>(run.model.NX));
 }
 
-// The source weight w (x fastest) into pool B; pool D holds Sn meanwhile.
-std::span<const float> read_source_weight(SheetRun& run) {
-    const std::span<float> w = run.pools.B();
-    const std::span<float> Sn = run.pools.D();
+// The source weight w (x fastest).
+GridPlane read_source_weight(SheetRun& run) {
+    GridPlane w = grid_plane(run), Sn = grid_plane(run);
     read_transposed(run, run.plan.work.conductance, w);
     read_transposed(run, run.plan.work.normalConductance, Sn);
     source_weight(w, Sn, w);
@@ -37,17 +36,20 @@ std::span<const float> read_source_weight(SheetRun& run) {
 // The spectrum of g = w·E0 for one component.
 void store_weighted_source(SheetRun& run, RunOperator& op, fft::Source source, const NormalElectricField& E0,
                            std::span<const float> w) {
-    const PlaneView g = op.source_buffer();
+    GridPlanePair g_planes = grid_plane_pair(run);
+    const PlaneView g = g_planes.view();
     E0.read(source == fft::Source::x ? 0 : 1, g);
     transpose(g, run.model.NY, run.model.NX);
     scale(g, w);
-    op.store_source(source);
+    op.store_source(source, g);
 }
 
 // χ0c = g_c + 𝒦_c(g) into kernel unit `initial`; returns Σ|χ0c|².
 double initial_component(SheetRun& run, RunOperator& op, fft::TensorUnits units, fft::IdentityTerm identity,
                          std::int32_t initial) {
-    const PlaneView chi0 = op.apply(units, identity);
+    GridPlanePair chi0_planes = grid_plane_pair(run);
+    const PlaneView chi0 = chi0_planes.view();
+    op.apply(units, chi0, identity);
     run.kernelUnits().write(initial, chi0.re, chi0.im);
     return sum_of_squares(chi0);
 }
@@ -57,8 +59,8 @@ double initial_component(SheetRun& run, RunOperator& op, fft::TensorUnits units,
 // repetition is not judged again, so that a pass whose norms are not finite cannot repeat
 // without end.
 PassOutcome accepted_pass(SheetRun& run, const IterateSlots& slots) {
-    const ModelValues& m = run.model;
-    const float EPS0 = run.params.EPS0;
+    const Model& m = run.model;
+    const float EPS0 = run.config.EPS0;
     PassOutcome pass = assess_pass(slots[0], run_solver_pass(run, slots[0], slots[2]), m.DX, m.DY, run.S0, EPS0,
                                    /*ratioTested=*/true);
     if (pass.rejected) {
@@ -84,7 +86,7 @@ void run_qx_itr0(SheetRun& run) {
     run.console.write("(3/,A,/)", {"   <<<   QX_ITR0   >>>"});
     const NormalElectricField E0(run);
     RunOperator op(run);
-    const std::span<const float> w = read_source_weight(run);
+    const GridPlane w = read_source_weight(run);
     store_weighted_source(run, op, fft::Source::x, E0, w);
     store_weighted_source(run, op, fft::Source::y, E0, w);
 
@@ -110,7 +112,7 @@ void run_qx_iter(SheetRun& run) {
         write_iteration_state(run, slots, kIterationStateShort);
         run.console.write("(1X,I6,' ANORM=',1P,E10.4,' SNORM=',E10.4,' EPS=',E11.4,' R=',0P,G11.5)",
                           {pass.IT, pass.ANORM, pass.SNORM, pass.EPS, pass.R});
-    } while (iteration_goes_on(pass, run.params.IT_MAX, run.params.EPS0));
+    } while (iteration_goes_on(pass, run.config.IT_MAX, run.config.EPS0));
 }
 
 }  // namespace sheet::engine

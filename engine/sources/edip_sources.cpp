@@ -11,9 +11,9 @@ namespace {
 
 using kernel::FieldPlane;
 
-bool electric_dipole_run(const SheetRun& run) { return run.params.SYB == "EDIP"; }
+bool electric_dipole_run(const SheetRun& run) { return run.config.SYB == SourceMode::EDIP; }
 
-bool cell_listed_before(const ModelValues& m, int k) {
+bool cell_listed_before(const Model& m, int k) {
     for (int earlier = 0; earlier < k; ++earlier)
         if (m.IS_DPL[earlier] == m.IS_DPL[k] && m.JS_DPL[earlier] == m.JS_DPL[k]) return true;
     return false;
@@ -34,7 +34,7 @@ void write_field(SheetRun& run, const kernel::FieldPlanes& fields, FieldPlane pl
 }  // namespace
 
 std::vector<kernel::ElectricDipole> electric_dipoles_with_densities(SheetRun& run) {
-    const ModelValues& m = run.model;
+    const Model& m = run.model;
     const std::size_t n = static_cast<std::size_t>(m.NX) * static_cast<std::size_t>(m.NY);
     std::vector<float> xre(n), xim(n), yre(n), yim(n);
     const PlaneFile file = run.workPlanes();

@@ -14,21 +14,22 @@ using kernel::FieldPlane;
 using kernel::MagneticDipole;
 
 // The five field planes as work-file records, read and written a plane pair at a time through
-// the pool planes B (real part) and D (imaginary part).
+// a complex plane of its own.
 class WorkFileFields : public kernel::FieldAccumulators {
 public:
-    explicit WorkFileFields(SheetRun& run) : run_(run), file_(run.workPlanes()) {}
+    explicit WorkFileFields(SheetRun& run)
+        : run_(run), file_(run.workPlanes()), buffer_(grid_plane_pair(run)) {}
 
     void clear(FieldPlane plane) override {
-        std::fill(run_.pools.B().begin(), run_.pools.B().end(), 0.0f);
-        std::fill(run_.pools.D().begin(), run_.pools.D().end(), 0.0f);
-        file_.write(record(plane), run_.pools.B(), run_.pools.D());
+        std::ranges::fill(buffer_.re, 0.0f);
+        std::ranges::fill(buffer_.im, 0.0f);
+        file_.write(record(plane), buffer_.re, buffer_.im);
     }
 
     void update(FieldPlane plane, const Add& add) override {
-        file_.read(record(plane), run_.pools.B(), run_.pools.D());
-        add(run_.pools.B(), run_.pools.D());
-        file_.write(record(plane), run_.pools.B(), run_.pools.D());
+        file_.read(record(plane), buffer_.re, buffer_.im);
+        add(buffer_.re, buffer_.im);
+        file_.write(record(plane), buffer_.re, buffer_.im);
     }
 
 private:
@@ -45,13 +46,14 @@ private:
 
     SheetRun& run_;
     PlaneFile file_;
+    GridPlanePair buffer_;
 };
 
 // Model input keeps one moment per cell: a later dipole in a cell replaces an earlier one there.
 // So does the list: a dipole whose cell a later dipole takes again is left out. (Taking the
 // cell's moment for both would count the later dipole twice and put its moment at the earlier
 // dipole's level as well.)
-bool replaced_later(const ModelValues& m, int k) {
+bool replaced_later(const Model& m, int k) {
     for (int later = k + 1; later < m.NS_DPL; ++later)
         if (m.IS_DPL[later] == m.IS_DPL[k] && m.JS_DPL[later] == m.JS_DPL[k]) return true;
     return false;
@@ -61,15 +63,12 @@ bool replaced_later(const ModelValues& m, int k) {
 std::vector<MagneticDipole> dipoles_with_moments(SheetRun& run) {
     const WorkFilePlan& w = run.plan.work;
     const PlaneFile file = run.workPlanes();
-    WorkPools& pools = run.pools;
-    const std::array<ComplexPlane, 3> moments{ComplexPlane{pools.A(1), pools.A(2)},
-                                              ComplexPlane{pools.A(3), pools.A(4)},
-                                              ComplexPlane{pools.A(5), pools.A(6)}};
+    std::array<GridPlanePair, 3> moments{grid_plane_pair(run), grid_plane_pair(run), grid_plane_pair(run)};
     file.read(w.normalHx, moments[0].re, moments[0].im);
     file.read(w.normalHy, moments[1].re, moments[1].im);
     file.read(w.normalHz, moments[2].re, moments[2].im);
 
-    const ModelValues& m = run.model;
+    const Model& m = run.model;
     std::vector<MagneticDipole> dipoles;
     for (int k = 0; k < m.NS_DPL; ++k) {
         if (replaced_later(m, k)) continue;
@@ -84,7 +83,7 @@ std::vector<MagneticDipole> dipoles_with_moments(SheetRun& run) {
     return dipoles;
 }
 
-kernel::DipoleModel dipole_model(const ModelValues& m) {
+kernel::DipoleModel dipole_model(const Model& m) {
     const hankel::LayeredSection section{m.NLAYER, m.DZ, m.SIGMA};
     return {kernel::GridGeometry{m.NX, m.NY, m.DX, m.DY}, kernel::dipole_earth(m.T, m.Snorm, section, m.DZ0),
             m.ZRECV};

@@ -10,11 +10,8 @@ namespace sheet::engine {
 
 namespace {
 
-// The conductivity of every layer below the gap in test mode: the single-precision 1e-8 S/m.
-constexpr double kInsulatingSigma = static_cast<double>(1.0e-8f);
-
 TestModel test_model(const SheetRun& run) {
-    const ModelValues& m = run.model;
+    const Model& m = run.model;
     return {m.NX, m.NY, m.DX, m.DY, m.Snorm, m.T, run.testValues[0], run.testValues[1]};
 }
 
@@ -38,8 +35,9 @@ constexpr const char* kHzMapLine = "(5/,' ',A20,'    HZR=',F3.0,3/)";
 enum MapScale { kReEx, kImEx, kReEy, kImEy, kReHx, kImHx, kReHy, kImHy, kReHz, kImHz };
 
 void print_reference_electric_maps(SheetRun& run, const TestModel& model, std::array<float, 10>& scales) {
-    const TestPlane Ex{run.pools.C(1), run.pools.C(2)};
-    const TestPlane Ey{run.pools.C(3), run.pools.C(4)};
+    GridPlanePair x = grid_plane_pair(run), y = grid_plane_pair(run);
+    const TestPlane Ex{x.re, x.im};
+    const TestPlane Ey{y.re, y.im};
     reference_electric_field(model, Ex, Ey);
     print_map(run, "      test RE_EX", Ex.re, scales[kReEx]);
     print_map(run, "      test IM_EX", Ex.im, scales[kImEx]);
@@ -48,8 +46,7 @@ void print_reference_electric_maps(SheetRun& run, const TestModel& model, std::a
 }
 
 void print_reference_horizontal_maps(SheetRun& run, const TestModel& model, std::array<float, 10>& scales) {
-    const std::span<float> Hx = run.pools.C(1);
-    const std::span<float> Hy = run.pools.C(2);
+    GridPlane Hx = grid_plane(run), Hy = grid_plane(run);
     reference_horizontal_field(model, Hx, Hy);
     print_map(run, "Anom. Test RE_HX", Hx, scales[kReHx]);
     scales[kImHx] = 0.0f;
@@ -63,17 +60,22 @@ void print_reference_vertical_maps(SheetRun& run, const TestModel& model, std::a
     constexpr float kUniformMapValue = 99.0f;
     scales[kReHz] = model.Snorm / kUniformMapValue;
     run.print.write(kHzMapLine, {"      test RE_HZ", kUniformMapValue});
-    const std::span<float> imHz = run.pools.C(1);
+    GridPlane imHz = grid_plane(run);
     reference_vertical_field_im(model, imHz);
     print_map(run, "      test IM_HZ", imHz, scales[kImHz]);
 }
 
 }  // namespace
 
+void insulate_below_gap(Model& m) {
+    // The single-precision 1e-8 S/m.
+    constexpr double kInsulatingSigma = static_cast<double>(1.0e-8f);
+    std::fill(m.SIGMA.begin() + 1, m.SIGMA.begin() + m.NLAYER + 1, kInsulatingSigma);
+}
+
 void run_test_setup_hook(SheetRun& run) {
-    ModelValues& m = run.model;
-    const std::span<float> S = run.pools.C(1);
-    const std::span<float> Sn = run.pools.C(2);
+    const Model& m = run.model;
+    GridPlane S = grid_plane(run), Sn = grid_plane(run);
     const PlaneFile work = run.workPlanes();
     work.read(run.plan.work.conductance, S);
     const float A0 = test_amplitude(S, m.Snorm);
@@ -82,7 +84,6 @@ void run_test_setup_hook(SheetRun& run) {
 
     test_conductance(test_model(run), S);
     std::ranges::fill(Sn, m.Snorm);
-    std::fill(m.SIGMA.begin() + 1, m.SIGMA.begin() + m.NLAYER + 1, kInsulatingSigma);
     work.write(run.plan.work.conductance, S);
     work.write(run.plan.work.normalConductance, Sn);
 }
@@ -92,18 +93,19 @@ void run_test_excitation_hook(SheetRun& run) {
     const WorkFilePlan& plan = run.plan.work;
     const PlaneFile work = run.workPlanes();
 
-    const TestPlane E0x{run.pools.C(1), run.pools.C(2)};
-    const TestPlane E0y{run.pools.C(3), run.pools.C(4)};
+    GridPlanePair x = grid_plane_pair(run), y = grid_plane_pair(run);
+    const TestPlane E0x{x.re, x.im};
+    const TestPlane E0y{y.re, y.im};
     test_source_field(model, E0x, E0y);
     work.write(plan.sourceX, E0x.re, E0x.im);
     work.write(plan.sourceY, E0y.re, E0y.im);
 
-    const std::span<float> zero = run.pools.C(5);
-    std::ranges::fill(zero, 0.0f);
+    const GridPlane zero = grid_plane(run);
     work.write(plan.normalHx, zero, zero);
     work.write(plan.normalHy, zero, zero);
 
-    const TestPlane H0z{run.pools.C(1), run.pools.C(2)};
+    GridPlanePair z = grid_plane_pair(run);
+    const TestPlane H0z{z.re, z.im};
     test_normal_hz(model, H0z);
     work.write(plan.normalHz, H0z.re, H0z.im);
 }

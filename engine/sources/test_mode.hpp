@@ -6,9 +6,12 @@
 
 namespace sheet::engine {
 
+// The earth of the test mode, which model input gives the model: every layer below the gap and the
+// half-space almost insulating, SIGMA(2..NLAYER+1) = 1e-8 S/m.
+void insulate_below_gap(Model& m);
+
 // Set-up hook, after the title echo and before the contrast preparation: replaces S(x,y) and the
-// normal-conductance plane in the work file by the radial test anomaly, sets SIGMA(2..NLAYER+1)
-// of run.model and stores the test amplitude and radius in run.testValues (header item 30). A
+// normal-conductance plane in the work file by the radial test anomaly and stores the test amplitude and radius in run.testValues (header item 30). A
 // sheet without an anomaly (A0 = 0) has no test radius: the run ends with a message first.
 void run_test_setup_hook(SheetRun& run);
 

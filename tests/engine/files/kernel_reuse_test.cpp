@@ -14,7 +14,7 @@ using Verdict = KernelFileCheck::Verdict;
 
 // The small deck's model on a 16 x 32 grid, as model input and the contrast leave it.
 KernelFingerprint smallModel() {
-    ModelValues m;
+    Model m;
     m.NX = 16;
     m.NY = 32;
     m.DX = 1000.0f;
@@ -80,13 +80,13 @@ TEST(KernelFileCheck, SizeAndFingerprintAgainstTheRun) {
 
 TEST(KernelFileCheck, OnlyTheValuesTheSpectraDependOnCount) {
     // Entries outside the section and a thin gap below 1e-6 m do not change the operator.
-    ModelValues m;
+    Model m;
     m.NX = 16;
     m.NY = 32;
     m.NLAYER = 2;
     m.DZ = {0.0, 1000.0};
     m.SIGMA = {0.0, 0.01, 0.1};
-    ModelValues same = m;
+    Model same = m;
     same.DZ0 = 5e-7;
     same.DZ[0] = 123.0;
     same.DZ[2] = 55.0;

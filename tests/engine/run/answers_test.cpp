@@ -11,28 +11,38 @@
 namespace sheet::engine {
 namespace {
 
-TEST(ModeAnswer, FoldsExactlyTheLowerCaseModes) {
+TEST(ModeAnswer, FoldsExactlyTheLowerCaseModesAndNamesTheirModes) {
+    using Start = StartMode;
+    using Source = SourceMode;
     struct Case {
         const char* line;
         const char* SBL;
         const char* SYB;
+        Start start;
+        Source source;
     };
     for (const Case& c : std::initializer_list<Case>{
-             {"intlLOCL", "INTL", "LOCL"},
-             {"Intllocl", "Intl", "LOCL"},  // a capital I stays as typed and matches no mode
-             {"extledip", "EXTL", "EDIP"},
-             {"intlrgnl", "INTL", "RGNL"},
-             {"intltest", "INTL", "TEST"},
-             {"intlmdip", "INTL", "mdip"},  // "MDIP" only in upper case
-             {"EXTLMDIP and more", "EXTL", "MDIP"},
-             {"intl", "INTL", "    "},
-             {"in", "in  ", "    "},
-             {"", "    ", "    "},
-             {"intl locl", "INTL", " loc"},  // no separator: the second four characters
+             {"intlLOCL", "INTL", "LOCL", Start::INTL, Source::LOCL},
+             {"Intllocl", "Intl", "LOCL", Start::kOther, Source::LOCL},  // a capital I stays as typed
+             {"extledip", "EXTL", "EDIP", Start::EXTL, Source::EDIP},
+             {"intlrgnl", "INTL", "RGNL", Start::INTL, Source::RGNL},
+             {"intltest", "INTL", "TEST", Start::INTL, Source::TEST},
+             {"intlmdip", "INTL", "mdip", Start::INTL, Source::kOther},  // "MDIP" only in upper case
+             {"EXTLMDIP and more", "EXTL", "MDIP", Start::EXTL, Source::MDIP},
+             {"intl", "INTL", "    ", Start::INTL, Source::kOther},
+             {"in", "in  ", "    ", Start::kOther, Source::kOther},
+             {"", "    ", "    ", Start::kOther, Source::kOther},
+             {"intl locl", "INTL", " loc", Start::INTL, Source::kOther},  // no separator: the second four characters
          }) {
         const ModeAnswer a = parse_mode_answer(c.line);
         EXPECT_EQ(a.SBL, c.SBL) << c.line;
         EXPECT_EQ(a.SYB, c.SYB) << c.line;
+        RunConfig config;
+        config.set_modes(a.SBL, a.SYB);
+        EXPECT_EQ(config.SBL, c.start) << c.line;
+        EXPECT_EQ(config.SYB, c.source) << c.line;
+        EXPECT_EQ(config.SBL_text, c.SBL) << c.line;  // the header record keeps the words as answered
+        EXPECT_EQ(config.SYB_text, c.SYB) << c.line;
     }
 }
 

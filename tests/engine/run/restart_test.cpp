@@ -40,19 +40,13 @@ std::string restartDeck() {
 
 // The set-up of a new run through the engine's own steps, keeping the run object to compare.
 struct Original {
-    ModelValues model;
+    Model model;
     hankel::NormalResponse normal;
     float S0 = 0.0f;
 };
 
 class RestartTest : public SpineTest {
 protected:
-    static void name(SheetRun& run, const char* work) {
-        run.params.DATAFN.assign("restart.dat");
-        run.params.WORKFN.assign(work);
-        run.params.GKRNFN.assign("restart.wkg");
-    }
-
     Original setUp() {
         std::istringstream keyboard("12.34567\n33.33\n");
         std::ostringstream screen;
@@ -72,16 +66,12 @@ TEST_F(RestartTest, RestoresTheRoundedRunVariables) {
     std::ostringstream screen;
     Console console(keyboard, screen);
     SheetRun run(console, 16, 32);
-    name(run, "restart.wkf");
-    run.params.NBSTEP = 3;
-    run.params.SBL = "EXTL";  // the answers of a restarted run give way to the stored modes
-    run.params.SYB = "EDIP";
-    open_run_files(run);
+    open_run(run, "restart", "extledip", 3);  // the answers of a restarted run give way to the stored modes
     const std::optional<WorkHeader> header = read_header(run);
     ASSERT_TRUE(header.has_value());
     restart_run(run, *header);
 
-    const ModelValues& m = run.model;
+    const Model& m = run.model;
     EXPECT_EQ(m.title, o.model.title);
     EXPECT_EQ(m.T, roundedFloat(12.34567f, 5));
     EXPECT_EQ(m.polarizationId, 'A');
@@ -104,8 +94,10 @@ TEST_F(RestartTest, RestoresTheRoundedRunVariables) {
     EXPECT_EQ(m.SMLT, roundedFloat(1.1111111f, 5));
     EXPECT_EQ(m.Snorm, roundedFloat(o.model.Snorm, 5));
     EXPECT_EQ(run.S0, roundedFloat(o.S0, 5));
-    EXPECT_EQ(run.params.SBL, "INTL");
-    EXPECT_EQ(run.params.SYB, "LOCL");
+    EXPECT_EQ(run.config.SBL, StartMode::INTL);
+    EXPECT_EQ(run.config.SYB, SourceMode::LOCL);
+    EXPECT_EQ(run.config.SBL_text, "INTL");
+    EXPECT_EQ(run.config.SYB_text, "LOCL");
     EXPECT_EQ(run.fftScratch, (std::array<std::int32_t, 3>{48, 0, 0}));
 
     // The normal section: Z and Lambda0 as stored, |Lambda0| and RO_app recomputed from them.
@@ -213,6 +205,66 @@ TEST_F(RestartTest, StepTwoOrThreeAfterAnUnfinishedSetUpSaysToStartFromStepZero)
         EXPECT_EQ(run.message, "<<<  The set-up of block32_x.wkf did not finish: start the run again from step 0  >>>");
         EXPECT_EQ(statusBytes("block32_x.wkf"), "  -1");
         EXPECT_FALSE(fs::exists("AGAIN.PRN"));
+    }
+}
+
+// The four bytes of a status word holding the integer `step`, as steps 1 and 2 write it.
+std::string integerWord(std::int32_t step) {
+    std::string word(4, '\0');
+    std::memcpy(word.data(), &step, 4);
+    return word;
+}
+
+// What a run did, in order: "back" for each return to the mode question, the steps it ran, and
+// the message that ended it.
+std::string road(const RunResult& run) {
+    const std::string modePrompt = " <<  Enter  SBL (intl/extl) and ";
+    std::string seen;
+    for (std::size_t at = run.screen.find(modePrompt); (at = run.screen.find(modePrompt, at + 1)) != std::string::npos;)
+        seen += "back ";
+    for (const char* step : {"QX_ITR0", "QX_ITER", "QX_OUPT"})
+        if (run.screen.find(std::string("<<<   ") + step + "   >>>") != std::string::npos) seen += std::string(step) + " ";
+    if (run.status != 0) seen += run.message.empty() ? "(step number error)" : run.message;
+    return seen;
+}
+
+TEST_F(RestartTest, TheFirstStepAndTheStatusWordChooseTheSteps) {
+    putFile("block32.dat", sampleDeck());
+    ASSERT_EQ(runEngine(sampleAnswersX()).status, 0);
+    const std::string finished = contents("block32_x.wkf");
+    const std::string noHeader = "<<<  block32_x.wkf: no header record of a modelling run to restart from  >>>";
+    const std::string unfinished = "<<<  The set-up of block32_x.wkf did not finish: start the run again from step 0  >>>";
+    struct Case {
+        std::string status;
+        bool header;
+        const char* step;
+        std::string road;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {"   0", true, "1", "QX_ITR0 QX_ITER QX_OUPT "},
+             {"   0", true, "2", "QX_ITER QX_OUPT "},  // the text "   0" is a positive integer word
+             {"   0", true, "3", "QX_OUPT "},
+             {"   0", false, "1", noHeader},
+             {integerWord(1), true, "1", "back QX_OUPT "},  // a run sent back answers step 3 next
+             {integerWord(1), true, "2", "QX_ITER QX_OUPT "},
+             {integerWord(1), false, "1", "back " + noHeader},
+             {integerWord(1), false, "2", noHeader},
+             {integerWord(2), true, "3", "QX_OUPT "},
+             {"   3", true, "1", "back QX_OUPT "},
+             {integerWord(0), true, "2", "(step number error)"},
+             {integerWord(0), true, "3", "QX_OUPT "},
+             {"  -1", true, "1", "back " + unfinished},
+             {"  -1", false, "3", unfinished},
+         }) {
+        SCOPED_TRACE(std::string(c.step) + " on a status word of " + std::to_string(c.status.size()) + " bytes \"" +
+                     c.status + "\"" + (c.header ? "" : " without header"));
+        putFile("block32_x.wkf", finished);
+        overwrite("block32_x.wkf", 0, c.status);
+        if (!c.header) overwrite("block32_x.wkf", 4096, std::string(4096, ' '));
+        fs::remove("AGAIN.PRN");
+        const std::string answers = "32 32\nagain\nblock32.dat\nblock32_x\nblock32\nintllocl\n" + std::string(c.step) +
+                                    "\n1.e-4 40\nintllocl\n3\n1.e-4 40\n";
+        EXPECT_EQ(road(runEngine(answers)), c.road);
     }
 }
 

@@ -32,7 +32,7 @@ protected:
         Console console(keyboard, screen);
         SheetRun run(console, NX, NY);
         set_up_run(run, "small", mode, -1);
-        sbl_ = run.params.SBL;
+        sbl_ = run.config.SBL_text;
         return screen.str();
     }
 

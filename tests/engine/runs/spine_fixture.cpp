@@ -107,15 +107,18 @@ std::string readSource(const char* relative) {
 
 }  // namespace
 
-void set_up_run(SheetRun& run, const std::string& name, const std::string& mode, int NBSTEP) {
-    run.params.DATAFN.assign(name + ".dat");
-    run.params.WORKFN.assign(name + ".wkf");
-    run.params.GKRNFN.assign(name + ".wkg");
+void open_run(SheetRun& run, const std::string& name, const std::string& mode, int NBSTEP) {
+    run.config.DATAFN.assign(name + ".dat");
+    run.config.WORKFN.assign(name + ".wkf");
+    run.config.GKRNFN.assign(name + ".wkg");
     const ModeAnswer m = parse_mode_answer(mode);
-    run.params.SBL = m.SBL;
-    run.params.SYB = m.SYB;
-    run.params.NBSTEP = NBSTEP;
+    run.config.set_modes(m.SBL, m.SYB);
+    run.config.NBSTEP = NBSTEP;
     open_run_files(run);
+}
+
+void set_up_run(SheetRun& run, const std::string& name, const std::string& mode, int NBSTEP) {
+    open_run(run, name, mode, NBSTEP);
     run.screenWindow = MAP_WINDOW(kScreenMapWidth, run.model.NX, run.model.NY);
     run_setup_phase(run);
 }

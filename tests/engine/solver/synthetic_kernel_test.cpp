@@ -110,8 +110,8 @@ TEST_F(SyntheticKernelTest, InitialApproximationAndTwoPassesMatchTheConvolutionS
     }
 
     // First pass from the cleared slot a: U' = χ0 exactly, so its ANORM is that of step 1.
-    run.params.EPS0 = 1e-3f;
-    run.params.IT_MAX = 0;
+    run.config.EPS0 = 1e-3f;
+    run.config.IT_MAX = 0;
     run_qx_iter(run);
     const IterateSlots first = state(run);
     EXPECT_EQ(first[0].planeX, k.slotX[2]);

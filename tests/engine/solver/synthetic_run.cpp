@@ -43,11 +43,12 @@ SyntheticRun::SyntheticRun(const std::string& SYB, unsigned seed) : rng_(seed) {
     r.kernelFileName = "syn.wkg";
     r.work().open('n', r.workFileName);
     r.kernel().open('n', r.kernelFileName);
-    r.model.DX = DX;
-    r.model.DY = DY;
-    r.model.DXDY = DX * DY;
-    r.params.SYB = SYB;
-    r.params.SBL = "INTL";
+    Model m = r.model;
+    m.DX = DX;
+    m.DY = DY;
+    m.DXDY = DX * DY;
+    r.set_model(m);
+    r.config.set_modes("INTL", SYB);
     r.printWindow = MAP_WINDOW(40, NX, NY);
     r.print.selectDiscard();
 }

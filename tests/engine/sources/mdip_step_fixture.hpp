@@ -77,7 +77,7 @@ protected:
         std::ostringstream screen;
         Console console(keyboard, screen);
         SheetRun run(console, s.NX, s.NY);
-        ModelValues& m = run.model;
+        Model m = run.model;
         m.DX = s.DX;
         m.DY = s.DY;
         m.DXDY = s.DX * s.DY;
@@ -104,6 +104,7 @@ protected:
                 moments[c].im[cell_index(d.i, d.j, s.NY)] = d.m[c].imag();
             }
         }
+        run.set_model(m);
         run.workFileName = "mdip.wkf";
         EXPECT_EQ(run.work().open('n', run.workFileName), RecordStore::kOk);
         const WorkFilePlan& w = run.plan.work;

@@ -67,7 +67,7 @@ protected:
 TEST_F(TestHooksTest, SetUpMakesTheRadialSheetOverAnInsulatingSection) {
     setUp(testDeck());
     const SheetRun& run = *run_;
-    EXPECT_EQ(run.params.SBL, "INTL");
+    EXPECT_EQ(run.config.SBL, StartMode::INTL);
     EXPECT_FLOAT_EQ(run.testValues[0], kA0);
     EXPECT_NEAR(run.testValues[1], kRadius, 0.01f);
 

@@ -1,0 +1,34 @@
+#include "engine/run/run_config.hpp"
+
+namespace sheet::engine {
+
+SourceMode source_mode(std::string_view SYB) {
+    if (SYB == "LOCL") return SourceMode::LOCL;
+    if (SYB == "RGNL") return SourceMode::RGNL;
+    if (SYB == "EDIP") return SourceMode::EDIP;
+    if (SYB == "MDIP") return SourceMode::MDIP;
+    if (SYB == "TEST") return SourceMode::TEST;
+    return SourceMode::kOther;
+}
+
+StartMode start_mode(std::string_view SBL) {
+    if (SBL == "INTL") return StartMode::INTL;
+    if (SBL == "EXTL") return StartMode::EXTL;
+    return StartMode::kOther;
+}
+
+bool is_dipole_mode(SourceMode SYB) { return SYB == SourceMode::EDIP || SYB == SourceMode::MDIP; }
+
+void RunConfig::set_modes(std::string_view SBL_word, std::string_view SYB_word) {
+    SBL_text = std::string(SBL_word);
+    SYB_text = std::string(SYB_word);
+    SBL = start_mode(SBL_text);
+    SYB = source_mode(SYB_text);
+}
+
+void RunConfig::start_from_zero() {
+    SBL = StartMode::INTL;
+    SBL_text = "INTL";
+}
+
+}  // namespace sheet::engine
