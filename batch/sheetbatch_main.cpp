@@ -1,5 +1,6 @@
 // sheetbatch: period sweeps of one model, from the modelling runs of both polarizations to one
 // response table.
+#include "batch/freed_memory.hpp"
 #include "batch/sheetbatch.hpp"
 #include "batch/sweep_options.hpp"
 #include "common/program_main.hpp"
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
     } catch (const sheet::UsageError& error) {
         return sheet::usage_failure(info, error.what());
     }
+    sheet::batch::keep_freed_memory();
     if (options.mpi) {
         if (options.jobs != 1) {
             return sheet::usage_failure(info, "--jobs and --mpi do not go together: start one rank per core instead");

@@ -6,14 +6,22 @@
 //   sweep_jobs_bench SHEETBATCH [ARG ...]                      one sweep, e.g. --jobs 2
 //   sweep_jobs_bench MPIRUN -n 2 SHEETBATCH --mpi              one sweep on two MPI ranks
 //
-// Without arguments it runs the serial sweep and the sweep with --jobs 2 of the sheetbatch
-// beside it, once each, and prints both times and their ratio.
+// Without arguments it runs, with the sheetbatch beside it, the serial sweep on one thread
+// (SHEET_THREADS=1), the serial sweep on the engine's default threads and the sweep with
+// --jobs 2, round after round in turn (other work on the machine then weighs on each way
+// alike), and prints the median wall and CPU time of each way and the ratios of the serial
+// sweeps' wall times to that of --jobs 2. With `--mpi SHEETBATCH`, naming a sheetbatch built
+// with SUITE_MPI, each round also runs that sweep under `mpirun -n 2 --oversubscribe` and the
+// ratio of the serial one-thread sweep to it is printed too. `--rounds N` sets the rounds (5).
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -60,53 +68,156 @@ fs::path prepare()
     return folder;
 }
 
-// Runs `command` in `folder` with the answers on its standard input; its exit status.
-int run_in(const fs::path& folder, const std::vector<std::string>& command)
+// The environment of this program without the thread counts, plus `extra` ("NAME=VALUE").
+std::vector<std::string> environment_with(const std::vector<std::string>& extra)
+{
+    std::vector<std::string> env;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string text = *entry;
+        if (!text.starts_with("SHEET_THREADS=") && !text.starts_with("OMP_NUM_THREADS=")) env.push_back(text);
+    }
+    env.insert(env.end(), extra.begin(), extra.end());
+    return env;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& words)
+{
+    std::vector<char*> p;
+    for (std::string& word : words) p.push_back(word.data());
+    p.push_back(nullptr);
+    return p;
+}
+
+struct Times {
+    double wall = 0;  // seconds
+    double cpu = 0;   // user and system seconds of the process and the processes it waited for
+};
+
+double seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_usec); }
+
+// Runs `command` in `folder` with the answers on its standard input and `env` as its
+// environment; its exit status and CPU time.
+int run_in(const fs::path& folder, std::vector<std::string> command, std::vector<std::string> env, double* cpu)
 {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     posix_spawn_file_actions_addopen(&actions, 0, (folder / "answers.txt").c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, (folder / "screen.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<char*> argv;
-    for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
-    argv.push_back(nullptr);
+    const std::vector<char*> argv = pointers(command);
+    const std::vector<char*> envp = pointers(env);
     pid_t pid = 0;
     int status = -1;
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-        waitpid(pid, &status, 0);
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
+        rusage usage{};
+        wait4(pid, &status, 0, &usage);
+        *cpu = seconds(usage.ru_utime) + seconds(usage.ru_stime);
         status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     posix_spawn_file_actions_destroy(&actions);
     return status;
 }
 
-double timed_sweep(const std::vector<std::string>& command)
+Times timed_sweep(const std::vector<std::string>& command, const std::vector<std::string>& env)
 {
     const fs::path folder = prepare();
+    Times times;
     const auto start = std::chrono::steady_clock::now();
-    const int status = run_in(folder, command);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const int status = run_in(folder, command, env, &times.cpu);
+    times.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     fs::remove_all(folder);
     if (status != 0) std::fprintf(stderr, "the sweep ended with status %d\n", status);
-    return seconds;
+    return times;
+}
+
+// One way of running the sweep and the times of its rounds.
+struct Way {
+    const char* name;
+    std::vector<std::string> command;
+    std::vector<std::string> env;
+    std::vector<Times> rounds;
+};
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
+}
+
+double median_wall(const Way& way)
+{
+    std::vector<double> walls;
+    for (const Times& t : way.rounds) walls.push_back(t.wall);
+    return median(walls);
+}
+
+double median_cpu(const Way& way)
+{
+    std::vector<double> cpus;
+    for (const Times& t : way.rounds) cpus.push_back(t.cpu);
+    return median(cpus);
+}
+
+// Every way once per round, the order turned by one each round.
+void run_rounds(std::vector<Way>& ways, int rounds)
+{
+    for (int round = 0; round < rounds; ++round) {
+        for (std::size_t k = 0; k < ways.size(); ++k) {
+            Way& way = ways[(k + static_cast<std::size_t>(round)) % ways.size()];
+            way.rounds.push_back(timed_sweep(way.command, way.env));
+        }
+    }
+}
+
+int compare_ways(const std::string& sheetbatch, const std::string& mpi_sheetbatch, int rounds)
+{
+    std::vector<Way> ways{
+        {"serial, 1 thread", {sheetbatch}, environment_with({"SHEET_THREADS=1"}), {}},
+        {"serial, default threads", {sheetbatch}, environment_with({}), {}},
+        {"--jobs 2", {sheetbatch, "--jobs", "2"}, environment_with({}), {}},
+    };
+    if (!mpi_sheetbatch.empty()) {
+        ways.push_back({"mpirun -n 2 --mpi", {"mpirun", "-n", "2", "--oversubscribe", mpi_sheetbatch, "--mpi"}, environment_with({}), {}});
+    }
+    run_rounds(ways, rounds);
+    std::printf("8 periods on %d x %d, medians of %d rounds:\n", kCells, kCells, rounds);
+    for (const Way& way : ways) {
+        std::printf("  %-24s wall %.2f s  cpu %.2f s\n", way.name, median_wall(way), median_cpu(way));
+    }
+    const double jobs = median_wall(ways[2]);
+    std::printf("ratio serial 1 thread / --jobs 2: %.2f\n", median_wall(ways[0]) / jobs);
+    std::printf("ratio serial default threads / --jobs 2: %.2f\n", median_wall(ways[1]) / jobs);
+    if (ways.size() > 3) std::printf("ratio serial 1 thread / mpirun -n 2: %.2f\n", median_wall(ways[0]) / median_wall(ways[3]));
+    return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc > 1) {
-        std::vector<std::string> command(argv + 1, argv + argc);
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && !args[0].starts_with("--")) {
+        std::vector<std::string> command = args;
         command[0] = fs::absolute(command[0]).string();
-        if (!fs::exists(command[0])) command[0] = argv[1];  // a program on the PATH (mpirun)
-        timed_sweep(command);
+        if (!fs::exists(command[0])) command[0] = args[0];  // a program on the PATH (mpirun)
+        std::vector<std::string> env;
+        for (char** entry = environ; *entry != nullptr; ++entry) env.emplace_back(*entry);
+        timed_sweep(command, env);
         return 0;
     }
+    std::string mpi_sheetbatch;
+    int rounds = 5;
+    for (std::size_t k = 0; k < args.size(); k += 2) {
+        if (k + 1 < args.size() && args[k] == "--mpi") {
+            mpi_sheetbatch = fs::absolute(args[k + 1]).string();
+        } else if (k + 1 < args.size() && args[k] == "--rounds") {
+            rounds = std::max(1, std::atoi(args[k + 1].c_str()));
+        } else {
+            std::fprintf(stderr, "usage: sweep_jobs_bench [--mpi SHEETBATCH] [--rounds N] | SHEETBATCH [ARG ...]\n");
+            return 2;
+        }
+    }
     const std::string sheetbatch = (fs::absolute(argv[0]).parent_path().parent_path() / "sheetbatch").string();
-    const double serial = timed_sweep({sheetbatch});
-    const double jobs = timed_sweep({sheetbatch, "--jobs", "2"});
-    std::printf("8 periods on %d x %d: serial %.2f s, --jobs 2 %.2f s, ratio %.2f\n", kCells, kCells, serial, jobs,
-                serial / jobs);
-    return 0;
+    return compare_ways(sheetbatch, mpi_sheetbatch, rounds);
 }

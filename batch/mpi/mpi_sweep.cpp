@@ -14,6 +14,7 @@
 #include "batch/byte_codec.hpp"
 #include "batch/job_folder.hpp"
 #include "batch/period_distributor.hpp"
+#include "batch/period_jobs.hpp"
 #include "batch/period_run.hpp"
 #include "batch/sheetbatch.hpp"
 #include "common/program_main.hpp"
@@ -41,6 +42,17 @@ public:
 
     int rank() const { return rank_; }
     int size() const { return size_; }
+
+    // The number of ranks on this rank's machine.
+    int ranks_here() const
+    {
+        MPI_Comm machine;
+        MPI_Comm_split_type(MPI_COMM_WORLD, MPI_COMM_TYPE_SHARED, rank_, MPI_INFO_NULL, &machine);
+        int ranks = 1;
+        MPI_Comm_size(machine, &ranks);
+        MPI_Comm_free(&machine);
+        return ranks;
+    }
 
 private:
     int rank_ = 0;
@@ -186,15 +198,13 @@ PeriodOutcome run_here(const SweepMessage& sweep, int i, const std::vector<std::
     }
 }
 
-// Rank 0's side: hands periods to free ranks, runs one itself when none is free, and commits
-// the outcomes in list order.
+// Rank 0's side: hands periods to the other ranks, runs one itself when each has its share,
+// and commits the outcomes in list order. While rank 0 runs a period it cannot hand out the
+// next, so a rank gets its next period before it ends the one it runs, as long as more periods
+// are left than there are ranks: it then never waits for rank 0.
 class RankDistributor : public PeriodDistributor {
 public:
-    explicit RankDistributor(int ranks)
-    {
-        for (int rank = ranks - 1; rank >= 1; --rank) free_.push_back(rank);
-        ranks_ = ranks;
-    }
+    explicit RankDistributor(int ranks) : ranks_(ranks), in_hand_(static_cast<std::size_t>(ranks), 0) {}
 
     void run(const PeriodWork& work, const std::vector<float>& T, const CommitOutcome& commit) override
     {
@@ -212,7 +222,9 @@ public:
                 commit(std::move(outcome));
                 continue;
             }
-            for (; !free_.empty() && next_start < end_; ++next_start) hand_out(next_start);
+            for (int rank = 0; next_start < end_ && (rank = rank_for_next(end_ - next_start)) > 0; ++next_start) {
+                hand_out(next_start, rank);
+            }
             if (next_start < end_) {
                 const int i = static_cast<int>(next_start) + 1;
                 ++next_start;
@@ -237,12 +249,25 @@ public:
     }
 
 private:
-    void hand_out(std::size_t index)
+    // The rank (other than 0) to hand the next period to when `left` periods are not handed
+    // out yet: the one with the fewest in hand, if it has none, or one while more periods are
+    // left than there are ranks. 0 when there is none.
+    int rank_for_next(std::size_t left) const
+    {
+        const std::size_t most = left > static_cast<std::size_t>(ranks_) ? 2 : 1;
+        int best = 0;
+        for (int rank = 1; rank < ranks_; ++rank) {
+            const std::size_t n = in_hand_[static_cast<std::size_t>(rank)];
+            if (n < most && (best == 0 || n < in_hand_[static_cast<std::size_t>(best)])) best = rank;
+        }
+        return best;
+    }
+
+    void hand_out(std::size_t index, int rank)
     {
         const int i = static_cast<int>(index) + 1;
-        const int rank = free_.back();
-        free_.pop_back();
         send_bytes(encode_period(i, names_taken(fs::current_path(), i)), rank, kPeriodTag);
+        ++in_hand_[static_cast<std::size_t>(rank)];
         ++busy_;
     }
 
@@ -257,7 +282,7 @@ private:
     {
         int from = 0;
         const std::string bytes = receive_bytes(MPI_ANY_SOURCE, kOutcomeTag, &from);
-        free_.push_back(from);
+        --in_hand_[static_cast<std::size_t>(from)];
         --busy_;
         return decode_outcome(bytes);
     }
@@ -275,7 +300,7 @@ private:
     }
 
     int ranks_ = 1;
-    std::vector<int> free_;
+    std::vector<std::size_t> in_hand_;  // the periods each rank runs or has waiting
     int busy_ = 0;
     bool sent_ = false;
     SweepMessage sweep_;
@@ -302,6 +327,7 @@ int serve_periods()
 int run_mpi_sheetbatch(const SweepOptions& options)
 {
     const MpiSession mpi;
+    take_share_of_cores(mpi.ranks_here());
     if (mpi.rank() != 0) return serve_periods();
     RankDistributor ranks(mpi.size());
     const int status = run_program([&](std::istream& in, std::ostream& out) {

@@ -1,6 +1,6 @@
 // sheetbatch under MPI: `mpirun -n K sheetbatch --mpi`. Rank 0 runs the dialogue on its
-// standard input, sends the sweep to every rank, hands the periods out one at a time to the
-// ranks that are free (itself included), gathers each period's outcome as data (its screen,
+// standard input, sends the sweep to every rank, hands the periods out in list order to the
+// ranks (itself included), gathers each period's outcome as data (its screen,
 // its reports, its full-precision result) and writes every output as a serial sweep does. The
 // other ranks run their periods in job folders under their own current folder, which may be
 // local to their machine: the model deck and the point deck travel with the sweep.

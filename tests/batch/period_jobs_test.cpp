@@ -4,7 +4,11 @@
 // must be the same byte for byte, whatever N is.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -91,22 +95,31 @@ TEST(PeriodJobs, EveryNumberOfJobsLeavesWhatTheSerialSweepLeaves)
     }
 }
 
+// A sweep of the light steps in `folder` over `periods` with --jobs `jobs`, where each
+// period's diagram step first calls `before_diagram` in the period's folder.
+Outcome light_sweep(const TempFolder& folder, const std::string& periods, int jobs, const std::function<void()>& before_diagram)
+{
+    write_file(folder / "model.dat", small_model_deck());
+    write_file(folder / "periods.dat", periods);
+    write_file(folder / "points.dat", point_deck(1));
+    BatchSteps steps = light_steps();
+    steps.diagram = [diagram = steps.diagram, before_diagram](std::istream& answers, std::ostream& screen) {
+        before_diagram();
+        diagram(answers, screen);
+    };
+    SweepOptions options;
+    options.jobs = jobs;
+    return run_driver_in(folder.path(), kKeyboard, steps, options);
+}
+
 // A job that dies without a word (here: it aborts in its second period) ends the sweep with a
 // one-line reason instead of a hang or a table without that period; no job folder stays.
 TEST(PeriodJobs, AJobThatDiesEndsTheSweep)
 {
     TempFolder folder;
-    write_file(folder / "model.dat", small_model_deck());
-    write_file(folder / "periods.dat", "3\n1. 2. 3.\n");
-    write_file(folder / "points.dat", point_deck(1));
-    BatchSteps steps = light_steps();
-    steps.diagram = [diagram = steps.diagram](std::istream& answers, std::ostream& screen) {
+    const Outcome outcome = light_sweep(folder, "3\n1. 2. 3.\n", 2, [] {
         if (fs::exists("wr_2x.wkf")) std::abort();
-        diagram(answers, screen);
-    };
-    SweepOptions options;
-    options.jobs = 2;
-    const Outcome outcome = run_driver_in(folder.path(), kKeyboard, steps, options);
+    });
     EXPECT_EQ(outcome.status, 99);
     EXPECT_TRUE(outcome.screen.ends_with("exception: the job of period 2 ended without a result (signal 6)\n")) << outcome.screen;
     EXPECT_TRUE(fs::exists(folder / "DIAG1.PRN"));
@@ -114,6 +127,22 @@ TEST(PeriodJobs, AJobThatDiesEndsTheSweep)
         EXPECT_FALSE(name.starts_with("response.dat")) << name;
         EXPECT_FALSE(name.starts_with("sheetbatch-")) << name;
     }
+}
+
+// Each job is one process that runs period after period, as the serial sweep does, so that a
+// sweep of many periods starts no more processes than jobs (a process per period paid again
+// for its memory). Every period leaves a file named after its process.
+TEST(PeriodJobs, EachJobRunsPeriodAfterPeriod)
+{
+    TempFolder folder;
+    const Outcome outcome = light_sweep(folder, "7\n1. 2. 3. 4. 5. 6. 7.\n", 3, [] {
+        std::ofstream("ran-in-" + std::to_string(::getpid())).close();
+    });
+    ASSERT_EQ(outcome.status, 0) << outcome.screen;
+    int processes = 0;
+    for (const auto& [name, bytes] : folder_contents(folder.path())) processes += name.starts_with("ran-in-") ? 1 : 0;
+    EXPECT_EQ(processes, 3);
+    EXPECT_TRUE(fs::exists(folder / "DIAG7.PRN"));
 }
 
 }  // namespace

@@ -107,7 +107,9 @@ TEST(Program, EarlyEndsWithTheirMessagesAndStatus)
         for (const std::string& file : c.kept) EXPECT_TRUE(fs::exists(folder / file)) << file;
         for (const std::string& file : c.absent) EXPECT_FALSE(fs::exists(folder / file)) << file;
         for (const std::string& file : c.left_over) {
-            if (!file.ends_with('/')) EXPECT_EQ(read_file(folder / file), "from an earlier run\n") << file;
+            if (!file.ends_with('/')) {
+                EXPECT_EQ(read_file(folder / file), "from an earlier run\n") << file;
+            }
         }
         EXPECT_EQ(read_file(folder / "model.dat"), small_model_deck());
         EXPECT_EQ(read_file(folder / "points.dat"), point_deck(1));
