@@ -1,8 +1,8 @@
 // One complex array on the doubled grid: 2NX × 2NY values, x index fastest, held as a real-part
 // array and an imaginary-part array of NTOT single-precision values each.
 #pragma once
+#include <memory>
 #include <span>
-#include <vector>
 
 #include "engine/fft/grid_shape.hpp"
 
@@ -22,16 +22,19 @@ public:
     GridShape shape() const { return shape_; }
     std::size_t size() const { return shape_.ntot(); }
 
-    std::span<float> re() { return std::span(block_).first(size()); }
-    std::span<float> im() { return std::span(block_).last(size()); }
-    std::span<const float> re() const { return std::span(block_).first(size()); }
-    std::span<const float> im() const { return std::span(block_).last(size()); }
+    std::span<float> re() { return {block_.get(), size()}; }
+    std::span<float> im() { return {block_.get() + size(), size()}; }
+    std::span<const float> re() const { return {block_.get(), size()}; }
+    std::span<const float> im() const { return {block_.get() + size(), size()}; }
 
     void fill_zero();
 
 private:
+    struct FreeBlock {
+        void operator()(float* p) const;
+    };
     GridShape shape_;
-    std::vector<float> block_;
+    std::unique_ptr<float[], FreeBlock> block_;
 };
 
 }  // namespace sheet::fft

@@ -63,17 +63,33 @@ void FftPlan::transform(DoubledGrid& a) const {
     passes_->y_pass(a, pool_);
 }
 
-void FftPlan::transform_source(DoubledGrid& a) const {
+void FftPlan::transform_source(const BlockMove& fill_rows, DoubledGrid& a) const {
     check(a);
     const auto nx = static_cast<std::size_t>(shape_.nx), ny = static_cast<std::size_t>(shape_.ny);
-    passes_->x_pass(a, ny, pool_, {.read = nx});
+    const detail::LineTransform& x = passes_->x;
+    const auto fill = [&](const LineBlock& b) {
+        fill_rows(b);
+        for (std::size_t t = 0; t < b.count; ++t)
+            for (std::size_t e = nx; e < 2 * nx; ++e) b.at(t, e)[0] = b.at(t, e)[1] = 0.0f;
+    };
+    float* re = a.re().data();
+    float* im = a.im().data();
+    x.run(ny, pool_, fill, [&](const LineBlock& b) { x.store(b, x.lines(), re, im, 2 * nx); });
     passes_->y_pass(a, pool_, {.read = ny});
 }
 
-void FftPlan::transform_back_to_corner(DoubledGrid& a) const {
+void FftPlan::transform_to_corner(DoubledGrid& a, PlaneView corner) const {
     check(a);
-    passes_->y_pass(a, pool_, {.kept = static_cast<std::size_t>(shape_.ny)});  // the x pass reads no other rows
-    passes_->x_pass(a, shape_.ny, pool_);
+    const auto nx = static_cast<std::size_t>(shape_.nx), ny = static_cast<std::size_t>(shape_.ny);
+    if (corner.re.size() != shape_.nxy() || corner.im.size() != shape_.nxy())
+        throw std::invalid_argument("FftPlan: the corner does not hold NX·NY values");
+    passes_->y_pass(a, pool_, {.kept = ny});  // the x pass reads no other rows
+    const detail::LineTransform& x = passes_->x;
+    const float* re = a.re().data();
+    const float* im = a.im().data();
+    const detail::Lines corner_rows{shape_.doubled_nx(), 1, nx};
+    x.run(ny, pool_, [&](const LineBlock& b) { x.load(b, re, im, 2 * nx); },
+          [&](const LineBlock& b) { x.store(b, corner_rows, corner.re.data(), corner.im.data(), nx); });
 }
 
 FftScratchCheck check_fft_scratch(GridShape shape, FftScratchSizes sizes) {

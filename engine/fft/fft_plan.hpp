@@ -5,6 +5,7 @@
 
 #include "engine/fft/doubled_grid.hpp"
 #include "engine/fft/grid_shape.hpp"
+#include "engine/fft/line_block.hpp"
 #include "engine/fft/worker_pool.hpp"
 
 namespace sheet::fft {
@@ -26,7 +27,7 @@ struct FftScratchSizes {
 //   F(a)(k, l) = Σ over i < 2NX, j < 2NY of a(i, j)·exp(−2πi·(i·k/(2NX) + j·l/(2NY))),
 // made of an x pass (length 2NX along every row) and a y pass (length 2NY along every column).
 // One sign convention for every spectrum and every application of a run. Made once per run and
-// reused; movable, not copyable. Each transform borrows a small buffer (16 lines of the grid) per
+// reused; movable, not copyable. Each transform borrows two small buffers (16 lines of the grid) per
 // thread. With a pool (which must outlive the plan), each pass shares its lines out among the
 // pool's threads; the result is the same to the last bit for every number of threads.
 class FftPlan {
@@ -37,18 +38,21 @@ public:
     FftPlan& operator=(FftPlan&&) noexcept;
 
     GridShape shape() const { return shape_; }
+    // The threads that share the transforms (nullptr: the caller's thread alone).
+    const WorkerPool* pool() const { return pool_; }
 
     // F(a) of the whole array. `a` must have the plan's shape (also below).
     void transform(DoubledGrid& a) const;
 
-    // F(a) of a source in the corner i < NX, j < NY of `a`: only the corner is read, every other
-    // value counts as 0 (and is overwritten). x pass over the rows j < NY, then y pass; the same
-    // result as transform() of the array with zeros outside the corner.
-    void transform_source(DoubledGrid& a) const;
+    // F of a source in the corner i < NX, j < NY, which `fill_rows` puts into the buffer loads of
+    // the x pass (the elements i < NX of the rows j < NY); every other value counts as 0. x pass
+    // over those rows, then y pass; the same result as transform() of the source with zeros
+    // outside the corner. `a` receives F.
+    void transform_source(const BlockMove& fill_rows, DoubledGrid& a) const;
 
-    // F(a) in the rows j < NY only (where the corner i < NX, j < NY lies): y pass, then x pass
-    // over those rows. The rows j ≥ NY are left as they were.
-    void transform_back_to_corner(DoubledGrid& a) const;
+    // The corner i < NX, j < NY of F(a) into `corner` (NX × NY, x fastest): y pass, keeping the
+    // rows j < NY, then x pass over those rows. `a` is left half transformed.
+    void transform_to_corner(DoubledGrid& a, PlaneView corner) const;
 
     // The scratch sizes of the x pass and the y pass (the larger of the two for each size).
     FftScratchSizes scratch_sizes() const { return {}; }

@@ -3,7 +3,6 @@
 #include <stdexcept>
 
 #include "engine/fft/spectral_ops.hpp"
-#include "engine/fft/transpose.hpp"
 
 namespace sheet::fft {
 
@@ -30,11 +29,11 @@ void lay_out_kernel(ConstPlaneView k, MirrorSigns signs, float cell_area, Double
     const auto sx = static_cast<float>(signs.sx), sy = static_cast<float>(signs.sy);
     auto re = d.re(), im = d.im();
     auto put = [&](std::size_t a, std::size_t b, float sign, float vre, float vim) {
-        re[b + a * dny] = sign * vre;
-        im[b + a * dny] = sign * vim;
+        re[a + b * dnx] = sign * vre;
+        im[a + b * dnx] = sign * vim;
     };
-    for (std::size_t p = 0; p < nx; ++p) {
-        for (std::size_t q = 0; q < ny; ++q) {
+    for (std::size_t q = 0; q < ny; ++q) {
+        for (std::size_t p = 0; p < nx; ++p) {
             const float vre = k.re[q + p * ny] / cell_area;
             const float vim = k.im[q + p * ny] / cell_area;
             put(p, q, 1.0f, vre, vim);
@@ -47,8 +46,6 @@ void lay_out_kernel(ConstPlaneView k, MirrorSigns signs, float cell_area, Double
 
 void prepare_spectrum(const FftPlan& plan, DoubledGrid& d) {
     const GridShape shape = d.shape();
-    transpose_in_place(d.re(), shape.doubled_ny(), shape.doubled_nx());
-    transpose_in_place(d.im(), shape.doubled_ny(), shape.doubled_nx());
     detail::negate(d.im());
     plan.transform(d);
     detail::divide(d.re(), static_cast<float>(shape.ntot()));

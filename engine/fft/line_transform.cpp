@@ -4,6 +4,10 @@
 #include <new>
 #include <stdexcept>
 
+#ifdef __SSE2__
+#include <xmmintrin.h>
+#endif
+
 namespace sheet::fft::detail {
 
 namespace {
@@ -12,22 +16,108 @@ namespace {
 // cache sets.
 constexpr std::size_t buffer_padding = 8;
 
-// Calls move(grid index, buffer index) for the elements 0 … length − 1 of `count` lines from
-// `first` on, running along the grid's consecutive values in the inner loop.
+// Copies the elements 0 … length − 1 of the block's rows between the grid (row r at
+// r·line_step) and the buffer.
 template <class Move>
-void for_each_element(const Lines& lines, std::size_t length, std::size_t buffer_step, std::size_t first,
-                      std::size_t count, Move move) {
-    auto grid_index = [&](std::size_t t, std::size_t e) {
-        return (first + t) * lines.line_step + e * lines.element_step;
-    };
-    if (lines.element_step == 1) {
-        for (std::size_t t = 0; t < count; ++t)
-            for (std::size_t e = 0; e < length; ++e) move(grid_index(t, e), t * buffer_step + e);
-    } else {
-        for (std::size_t e = 0; e < length; ++e)
-            for (std::size_t t = 0; t < count; ++t) move(grid_index(t, e), t * buffer_step + e);
+void for_each_row_element(const Lines& lines, const LineBlock& block, std::size_t length, Move move) {
+    for (std::size_t t = 0; t < block.count; ++t) {
+        const std::size_t g = (block.first + t) * lines.line_step, k = t * block.line_step;
+        for (std::size_t e = 0; e < length; ++e) move(g + e, k + e);
     }
 }
+
+// The columns of a block are side by side in the grid and one after the other in the buffer:
+// copying them transposes tiles of 4 columns × 2 rows, element e of column t at grid value
+// (first + t)·line_step + e·element_step (line_step 1).
+struct ColumnTiles {
+    const Lines& lines;
+    const LineBlock& block;
+
+    std::size_t grid(std::size_t t, std::size_t e) const {
+        return (block.first + t) * lines.line_step + e * lines.element_step;
+    }
+
+    // The grid's values (re, im) of the columns t … t + 3 at the rows e, e + 1 into the buffer.
+    static void load_tile(const float* re, const float* im, std::size_t g0, std::size_t g1, float* l0, float* l1,
+                          float* l2, float* l3) {
+#ifdef __SSE2__
+        __m128 r0 = _mm_loadu_ps(re + g0), i0 = _mm_loadu_ps(im + g0);
+        __m128 r1 = _mm_loadu_ps(re + g1), i1 = _mm_loadu_ps(im + g1);
+        _MM_TRANSPOSE4_PS(r0, i0, r1, i1);  // now the values (e, e + 1) of columns t … t + 3
+        _mm_storeu_ps(l0, r0);
+        _mm_storeu_ps(l1, i0);
+        _mm_storeu_ps(l2, r1);
+        _mm_storeu_ps(l3, i1);
+#else
+        float* line[4] = {l0, l1, l2, l3};
+        for (std::size_t c = 0; c < 4; ++c) {
+            line[c][0] = re[g0 + c];
+            line[c][1] = im[g0 + c];
+            line[c][2] = re[g1 + c];
+            line[c][3] = im[g1 + c];
+        }
+#endif
+    }
+
+    // The reverse of load_tile.
+    static void store_tile(const float* l0, const float* l1, const float* l2, const float* l3, float* re, float* im,
+                           std::size_t g0, std::size_t g1) {
+#ifdef __SSE2__
+        __m128 r0 = _mm_loadu_ps(l0), i0 = _mm_loadu_ps(l1), r1 = _mm_loadu_ps(l2), i1 = _mm_loadu_ps(l3);
+        _MM_TRANSPOSE4_PS(r0, i0, r1, i1);
+        _mm_storeu_ps(re + g0, r0);
+        _mm_storeu_ps(im + g0, i0);
+        _mm_storeu_ps(re + g1, r1);
+        _mm_storeu_ps(im + g1, i1);
+#else
+        const float* line[4] = {l0, l1, l2, l3};
+        for (std::size_t c = 0; c < 4; ++c) {
+            re[g0 + c] = line[c][0];
+            im[g0 + c] = line[c][1];
+            re[g1 + c] = line[c][2];
+            im[g1 + c] = line[c][3];
+        }
+#endif
+    }
+
+    // Calls tile(t, e) for the tiles of the rows 0 … length − 1 (length even, count a multiple of
+    // 4 when the grid's line_step is 1) and single(t, e) for every other value.
+    template <class Tile, class Single>
+    void for_each(std::size_t length, Tile tile, Single single) const {
+        const bool tiled = lines.line_step == 1 && block.count % 4 == 0;
+        const std::size_t paired = tiled ? length - length % 2 : 0;
+        for (std::size_t e = 0; e < paired; e += 2)
+            for (std::size_t t = 0; t < block.count; t += 4) tile(t, e);
+        for (std::size_t e = paired; e < length; ++e)
+            for (std::size_t t = 0; t < block.count; ++t) single(t, e);
+    }
+
+    void load(const float* re, const float* im, std::size_t length) const {
+        for_each(
+            length,
+            [&](std::size_t t, std::size_t e) {
+                load_tile(re, im, grid(t, e), grid(t, e + 1), block.at(t, e), block.at(t + 1, e), block.at(t + 2, e),
+                          block.at(t + 3, e));
+            },
+            [&](std::size_t t, std::size_t e) {
+                block.at(t, e)[0] = re[grid(t, e)];
+                block.at(t, e)[1] = im[grid(t, e)];
+            });
+    }
+
+    void store(float* re, float* im, std::size_t length) const {
+        for_each(
+            length,
+            [&](std::size_t t, std::size_t e) {
+                store_tile(block.at(t, e), block.at(t + 1, e), block.at(t + 2, e), block.at(t + 3, e), re, im,
+                           grid(t, e), grid(t, e + 1));
+            },
+            [&](std::size_t t, std::size_t e) {
+                re[grid(t, e)] = block.at(t, e)[0];
+                im[grid(t, e)] = block.at(t, e)[1];
+            });
+    }
+};
 
 }  // namespace
 
@@ -44,51 +134,76 @@ LineTransform::Buffer LineTransform::make_buffer() const {
     return Buffer(p);
 }
 
-// Planned on a buffer like the ones `run` allocates, so that the plan may run on them.
+// Planned on buffers like the ones `run` allocates, so that the plan may run on them. Out of
+// place: FFTW's plans for that are faster here.
 OwnedPlan LineTransform::make_plan(int howmany, unsigned flags) const {
-    const Buffer buffer = make_buffer();
+    const Buffer in = make_buffer(), out = make_buffer();
     const int n = lines_.length, step = static_cast<int>(buffer_step_);
-    fftwf_plan plan = fftwf_plan_many_dft(1, &n, howmany, buffer.get(), nullptr, 1, step,
-                                          buffer.get(), nullptr, 1, step, FFTW_FORWARD, flags);
+    fftwf_plan plan = fftwf_plan_many_dft(1, &n, howmany, in.get(), nullptr, 1, step, out.get(), nullptr, 1, step,
+                                          FFTW_FORWARD, flags);
     if (plan == nullptr) throw std::runtime_error("FFTW could not plan a doubled-grid transform");
     return OwnedPlan(plan);
 }
 
-void LineTransform::run_groups(float* re, float* im, std::size_t first, std::size_t count, Extent extent,
+void LineTransform::load(const LineBlock& block, const float* re, const float* im, std::size_t read) const {
+    read = std::min(read, static_cast<std::size_t>(lines_.length));
+    if (lines_.element_step == 1) {
+        for_each_row_element(lines_, block, read, [&](std::size_t g, std::size_t k) {
+            block.values[k][0] = re[g];
+            block.values[k][1] = im[g];
+        });
+    } else {
+        ColumnTiles{lines_, block}.load(re, im, read);
+    }
+    for (std::size_t t = 0; t < block.count; ++t)
+        for (std::size_t e = read; e < static_cast<std::size_t>(lines_.length); ++e)
+            block.at(t, e)[0] = block.at(t, e)[1] = 0.0f;
+}
+
+void LineTransform::store(const LineBlock& block, const Lines& target, float* re, float* im, std::size_t kept) {
+    kept = std::min(kept, static_cast<std::size_t>(target.length));
+    if (target.element_step == 1) {
+        for_each_row_element(target, block, kept, [&](std::size_t g, std::size_t k) {
+            re[g] = block.values[k][0];
+            im[g] = block.values[k][1];
+        });
+    } else {
+        ColumnTiles{target, block}.store(re, im, kept);
+    }
+}
+
+void LineTransform::run_groups(std::size_t count, const BlockMove& load, const BlockMove& store,
                                std::size_t first_group, std::size_t last_group) const {
-    const auto length = static_cast<std::size_t>(lines_.length);
-    const Buffer buffer = make_buffer();
-    fftwf_complex* b = buffer.get();
+    const Buffer in = make_buffer(), out = make_buffer();
     const auto block = static_cast<std::size_t>(block_);
     const std::size_t end = std::min(count, last_group * block);
     for (std::size_t done = first_group * block; done < end;) {
         const std::size_t n = end - done >= block ? block : 1;
-        for_each_element(lines_, extent.read, buffer_step_, first + done, n, [&](std::size_t g, std::size_t k) {
-            b[k][0] = re[g];
-            b[k][1] = im[g];
-        });
-        for (std::size_t t = 0; t < n; ++t)
-            for (std::size_t e = extent.read; e < length; ++e) b[t * buffer_step_ + e][0] = b[t * buffer_step_ + e][1] = 0.0f;
-        fftwf_execute_dft(n == block ? block_plan_.get() : single_plan_.get(), b, b);
-        for_each_element(lines_, extent.kept, buffer_step_, first + done, n, [&](std::size_t g, std::size_t k) {
-            re[g] = b[k][0];
-            im[g] = b[k][1];
-        });
+        load(LineBlock{in.get(), buffer_step_, 1, done, n});
+        fftwf_execute_dft(n == block ? block_plan_.get() : single_plan_.get(), in.get(), out.get());
+        store(LineBlock{out.get(), buffer_step_, 1, done, n});
         done += n;
     }
 }
 
-void LineTransform::run(float* re, float* im, std::size_t first, std::size_t count, const WorkerPool* pool,
-                        Extent extent) const {
-    extent.read = std::min(extent.read, static_cast<std::size_t>(lines_.length));
-    extent.kept = std::min(extent.kept, static_cast<std::size_t>(lines_.length));
+void LineTransform::run(std::size_t count, const WorkerPool* pool, const BlockMove& load,
+                        const BlockMove& store) const {
     const auto block = static_cast<std::size_t>(block_);
     const std::size_t groups = (count + block - 1) / block;
     if (pool == nullptr) {
-        run_groups(re, im, first, count, extent, 0, groups);
+        run_groups(count, load, store, 0, groups);
         return;
     }
-    pool->run(groups, [&](std::size_t g0, std::size_t g1) { run_groups(re, im, first, count, extent, g0, g1); });
+    pool->run(groups, [&](std::size_t g0, std::size_t g1) { run_groups(count, load, store, g0, g1); });
+}
+
+void LineTransform::run(float* re, float* im, std::size_t first, std::size_t count, const WorkerPool* pool,
+                        Extent extent) const {
+    float* const line_re = re + first * lines_.line_step;
+    float* const line_im = im + first * lines_.line_step;
+    run(
+        count, pool, [&](const LineBlock& b) { load(b, line_re, line_im, extent.read); },
+        [&](const LineBlock& b) { store(b, lines_, line_re, line_im, extent.kept); });
 }
 
 }  // namespace sheet::fft::detail

@@ -3,9 +3,9 @@
 //
 // FFTW transforms interleaved complex data fastest, and its fast plans are found only by timing
 // (FFTW_MEASURE), which may pick a different algorithm in every run and so change the last bits
-// of the results. Copying a block of lines into a small interleaved buffer, transforming it there
-// and copying it back is as fast with the heuristic plans of FFTW_ESTIMATE, which give the same
-// result in every run.
+// of the results. Copying a block of lines into a small interleaved buffer, transforming it into a
+// second one and copying it back is as fast with the heuristic plans of FFTW_ESTIMATE, which give
+// the same result in every run.
 #pragma once
 #include <cstddef>
 #include <memory>
@@ -13,9 +13,13 @@
 
 #include <fftw3.h>
 
+#include "engine/fft/line_block.hpp"
 #include "engine/fft/worker_pool.hpp"
 
 namespace sheet::fft::detail {
+
+using fft::BlockMove;
+using fft::LineBlock;
 
 struct DestroyPlan {
     void operator()(fftwf_plan p) const { fftwf_destroy_plan(p); }
@@ -48,15 +52,28 @@ public:
     void run(float* re, float* im, std::size_t first, std::size_t count, const WorkerPool* pool = nullptr,
              Extent extent = {}) const;
 
+    // The same for the lines 0 … count − 1, filling each buffer load with `load` and emptying it
+    // with `store`, so that a caller can form the values as they are loaded and put them where
+    // they are needed.
+    void run(std::size_t count, const WorkerPool* pool, const BlockMove& load, const BlockMove& store) const;
+
+    // Copies the first `read` elements of the block's lines from (re, im), which holds lines laid
+    // out as this transform's, and zeros the others.
+    void load(const LineBlock& block, const float* re, const float* im, std::size_t read) const;
+    // Copies the first `kept` elements of the block's lines into (re, im), laid out as `target`.
+    static void store(const LineBlock& block, const Lines& target, float* re, float* im, std::size_t kept);
+
+    const Lines& lines() const { return lines_; }
+
 private:
     struct FreeBuffer {
         void operator()(fftwf_complex* p) const { fftwf_free(p); }
     };
     using Buffer = std::unique_ptr<fftwf_complex[], FreeBuffer>;
     Buffer make_buffer() const;
-    // The groups `first_group` … `last_group` − 1 of the lines from `first` on (`count` lines).
-    void run_groups(float* re, float* im, std::size_t first, std::size_t count, Extent extent,
-                    std::size_t first_group, std::size_t last_group) const;
+    // The groups `first_group` … `last_group` − 1 of the lines 0 … count − 1.
+    void run_groups(std::size_t count, const BlockMove& load, const BlockMove& store, std::size_t first_group,
+                    std::size_t last_group) const;
     OwnedPlan make_plan(int howmany, unsigned flags) const;
 
     Lines lines_;

@@ -33,14 +33,22 @@ void product_sweep(std::size_t n, const float* __restrict kar, const float* __re
     }
 }
 
-// P = K_a·conj(S_x) + K_b·conj(S_y) (+ identity) in one sweep over held arrays.
+// P = K_a·conj(S_x) + K_b·conj(S_y) (+ identity) in one sweep over held arrays, its parts
+// side by side on the pool's threads.
 void held_tensor_product(const DoubledGrid& ka, const DoubledGrid& sx, const DoubledGrid& kb, const DoubledGrid& sy,
-                         IdentityTerm identity, DoubledGrid& p) {
+                         IdentityTerm identity, DoubledGrid& p, const WorkerPool* pool) {
     const float f = identity_factor(p.shape());
     const float fx = identity == IdentityTerm::x_source ? f : 0.0f;
     const float fy = identity == IdentityTerm::y_source ? f : 0.0f;
-    product_sweep(p.size(), ka.re().data(), ka.im().data(), sx.re().data(), sx.im().data(), fx, kb.re().data(),
-                  kb.im().data(), sy.re().data(), sy.im().data(), fy, p.re().data(), p.im().data());
+    const auto part = [&](std::size_t first, std::size_t last) {
+        const auto at = [&](std::span<const float> a) { return a.data() + first; };
+        product_sweep(last - first, at(ka.re()), at(ka.im()), at(sx.re()), at(sx.im()), fx, at(kb.re()), at(kb.im()),
+                      at(sy.re()), at(sy.im()), fy, p.re().data() + first, p.im().data() + first);
+    };
+    if (pool == nullptr)
+        part(0, p.size());
+    else
+        pool->run(p.size(), part);
 }
 
 // p := K·conj(S) (+ conj(S)/NTOT), K read from `kernel_unit`, S from the source's unit.
@@ -59,15 +67,18 @@ int source_unit(Source source) { return source == Source::x ? unit::source_x : u
 void source_spectrum(const FftPlan& plan, ConstPlaneView g, DoubledGrid& s) {
     const GridShape shape = s.shape();
     require_plane(g.re.size(), g.im.size(), shape);
-    const std::size_t nx = shape.nx, ny = shape.ny, dnx = 2 * nx;
-    auto re = s.re(), im = s.im();
-    for (std::size_t j = 0; j < ny; ++j) {
-        for (std::size_t i = 0; i < nx; ++i) {
-            re[i + j * dnx] = g.re[i + j * nx];
-            im[i + j * dnx] = -g.im[i + j * nx];
-        }
-    }
-    plan.transform_source(s);
+    const std::size_t nx = shape.nx;
+    plan.transform_source(
+        [&](const LineBlock& b) {  // conj(g), row by row
+            for (std::size_t t = 0; t < b.count; ++t) {
+                const std::size_t row = (b.first + t) * nx;
+                for (std::size_t i = 0; i < nx; ++i) {
+                    b.at(t, i)[0] = g.re[row + i];
+                    b.at(t, i)[1] = -g.im[row + i];
+                }
+            }
+        },
+        s);
 }
 
 void store_source_spectrum(const FftPlan& plan, Source source, ConstPlaneView g, DoubledGrid& work,
@@ -77,13 +88,13 @@ void store_source_spectrum(const FftPlan& plan, Source source, ConstPlaneView g,
 }
 
 void form_tensor_product(SpectrumStore& store, TensorUnits units, IdentityTerm identity,
-                         DoubledGrid& p, DoubledGrid& work) {
+                         DoubledGrid& p, DoubledGrid& work, const WorkerPool* pool) {
     const DoubledGrid* ka = store.held(units.a);
     const DoubledGrid* sx = store.held(unit::source_x);
     const DoubledGrid* kb = store.held(units.b);
     const DoubledGrid* sy = store.held(unit::source_y);
     if (ka && sx && kb && sy) {
-        held_tensor_product(*ka, *sx, *kb, *sy, identity, p);
+        held_tensor_product(*ka, *sx, *kb, *sy, identity, p, pool);
         return;
     }
     form_term(store, units.a, Source::x, identity == IdentityTerm::x_source, p, work);
@@ -94,20 +105,13 @@ void form_tensor_product(SpectrumStore& store, TensorUnits units, IdentityTerm i
 }
 
 void back_transform_corner(const FftPlan& plan, DoubledGrid& p, PlaneView u) {
-    const GridShape shape = p.shape();
-    require_plane(u.re.size(), u.im.size(), shape);
-    plan.transform_back_to_corner(p);
-    const std::size_t nx = shape.nx, ny = shape.ny, dnx = 2 * nx;
-    auto re = p.re(), im = p.im();
-    for (std::size_t j = 0; j < ny; ++j) {
-        std::copy_n(re.begin() + j * dnx, nx, u.re.begin() + j * nx);
-        std::copy_n(im.begin() + j * dnx, nx, u.im.begin() + j * nx);
-    }
+    require_plane(u.re.size(), u.im.size(), p.shape());
+    plan.transform_to_corner(p, u);
 }
 
 void apply_tensor(const FftPlan& plan, SpectrumStore& store, TensorUnits units,
                   IdentityTerm identity, DoubledGrid& p, DoubledGrid& work, PlaneView u) {
-    form_tensor_product(store, units, identity, p, work);
+    form_tensor_product(store, units, identity, p, work, plan.pool());
     back_transform_corner(plan, p, u);
 }
 

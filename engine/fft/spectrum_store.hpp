@@ -35,6 +35,9 @@ public:
     virtual ~SpectrumStore() = default;
     virtual void read(int first_unit, std::span<float> re, std::span<float> im) = 0;
     virtual void write(int first_unit, std::span<const float> re, std::span<const float> im) = 0;
+    // write() of a whole array that the caller no longer needs: a store that holds its arrays
+    // in memory keeps this one as it is, without a copy.
+    virtual void hand_over(int first_unit, DoubledGrid&& a) { write(first_unit, a.re(), a.im()); }
     // The whole array at `first_unit` when the store keeps it in memory, so that an application
     // can use it where it lies; nullptr when it does not (the caller then reads it).
     virtual const DoubledGrid* held(int /*first_unit*/) { return nullptr; }

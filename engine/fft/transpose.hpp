@@ -7,9 +7,8 @@
 namespace sheet::fft {
 
 // Transposes the M × N array `a` (element (r, c) at r + c·M) in place into the N × M array
-// (element (c, r) at c + r·N). Follows the permutation's cycles with one bit per element to mark
-// the moved ones, so no second array is needed. Throws std::invalid_argument when a.size() is
-// not M·N.
+// (element (c, r) at c + r·N), through a copy of the array. Throws std::invalid_argument when
+// a.size() is not M·N.
 void transpose_in_place(std::span<float> a, std::size_t m, std::size_t n);
 
 // The same transposition from `source` into `target` (both M·N values, not overlapping).

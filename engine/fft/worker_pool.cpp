@@ -1,5 +1,7 @@
 #include "engine/fft/worker_pool.hpp"
 
+#include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <condition_variable>
 #include <cstdlib>
@@ -106,14 +108,17 @@ void WorkerPool::run(std::size_t count, const std::function<void(std::size_t, st
 }
 
 void run_tasks(const WorkerPool* pool, std::span<const std::function<void()>> tasks) {
-    const auto run_range = [&](std::size_t first, std::size_t last) {
-        for (std::size_t k = first; k < last; ++k) tasks[k]();
-    };
     if (pool == nullptr) {
-        run_range(0, tasks.size());
+        for (const auto& task : tasks) task();
         return;
     }
-    pool->run(tasks.size(), run_range);
+    // Each thread takes the next task not yet taken until none is left, so that tasks of unequal
+    // length keep every thread busy.
+    std::atomic<std::size_t> next{0};
+    const std::size_t threads = std::min(tasks.size(), static_cast<std::size_t>(pool->threads()));
+    pool->run(threads, [&](std::size_t, std::size_t) {
+        for (std::size_t k = next++; k < tasks.size(); k = next++) tasks[k]();
+    });
 }
 
 int thread_count(const char* sheet_threads, const char* omp_num_threads, unsigned cores) {

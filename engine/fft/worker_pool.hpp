@@ -37,7 +37,8 @@ private:
 };
 
 // Runs each task once, side by side on the pool's threads (in order on the caller's thread
-// without a pool). Each task must write only outputs of its own.
+// without a pool): each thread takes the next task as it becomes free, so put the longest first.
+// Each task must write only outputs of its own; which thread runs it then changes nothing.
 void run_tasks(const WorkerPool* pool, std::span<const std::function<void()>> tasks);
 
 // The thread count of a run from the values of SHEET_THREADS and OMP_NUM_THREADS (nullptr when

@@ -62,12 +62,16 @@ bool application_scratch(int first_unit) {
 
 }  // namespace
 
-fft::DoubledGrid& RunSpectra::slot(int first_unit) {
-    // An array written at a first unit that overlaps another's replaces it, as on the file.
+// An array written at a first unit that overlaps another's replaces it, as on the file.
+void RunSpectra::drop_overlapping(int first_unit) {
     std::erase_if(arrays_, [&](const auto& entry) {
         return entry.first != first_unit && entry.first < first_unit + fft::unit::per_doubled_array &&
                first_unit < entry.first + fft::unit::per_doubled_array;
     });
+}
+
+fft::DoubledGrid& RunSpectra::slot(int first_unit) {
+    drop_overlapping(first_unit);
     return arrays_.try_emplace(first_unit, shape_).first->second;
 }
 
@@ -93,6 +97,14 @@ void RunSpectra::write(int first_unit, std::span<const float> re, std::span<cons
         throw std::invalid_argument("RunSpectra: an array is not a doubled-grid array");
     std::ranges::copy(re, a.re().begin());
     std::ranges::copy(im, a.im().begin());
+}
+
+void RunSpectra::hand_over(int first_unit, fft::DoubledGrid&& a) {
+    if (a.shape().nx != shape_.nx || a.shape().ny != shape_.ny)
+        throw std::invalid_argument("RunSpectra: an array is not a doubled-grid array");
+    if (!application_scratch(first_unit)) file_.write(first_unit, a.re(), a.im());
+    drop_overlapping(first_unit);
+    arrays_.insert_or_assign(first_unit, std::move(a));
 }
 
 fft::DoubledGrid& RunSpectra::source(fft::Source source) { return slot(fft::source_unit(source)); }

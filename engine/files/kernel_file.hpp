@@ -56,6 +56,7 @@ public:
 
     void read(int first_unit, std::span<float> re, std::span<float> im) override;
     void write(int first_unit, std::span<const float> re, std::span<const float> im) override;
+    void hand_over(int first_unit, fft::DoubledGrid&& a) override;
     // Always an array: one not held yet is read from the file (zeros where the file ends).
     const fft::DoubledGrid* held(int first_unit) override;
 
@@ -64,6 +65,7 @@ public:
 
 private:
     fft::DoubledGrid& slot(int first_unit);
+    void drop_overlapping(int first_unit);
 
     KernelFileSpectra file_;
     fft::GridShape shape_;

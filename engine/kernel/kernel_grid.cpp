@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <mutex>
 #include <optional>
+#include <span>
 #include <utility>
+#include <vector>
 
 #include "engine/kernel/cell_integrals.hpp"
 
@@ -42,10 +45,9 @@ struct TwoTables {
 
 enum class Operator { XX, YY, XY, X, Y };
 
-// The whole grid of one operator: the far-zone variant on the far table, then the near-zone
-// variant on the near table (the zones are disjoint).
-KernelGrid cell_integral(Operator op, const GridGeometry& g, const TwoTables& f) {
-    KernelGrid k(g.nx, g.ny);
+// The whole grid of one operator into `k` (all 0): the far-zone variant on the far table, then
+// the near-zone variant on the near table (the zones are disjoint).
+void cell_integral(Operator op, const GridGeometry& g, const TwoTables& f, KernelGrid& k) {
     const double dx = g.dx, dy = g.dy;
     const RadialTable far = cell_table(f.far_table, f.far);
     const RadialTable near = cell_table(f.near_table, f.near);
@@ -71,7 +73,21 @@ KernelGrid cell_integral(Operator op, const GridGeometry& g, const TwoTables& f)
         near_y(g.nx, g.ny, dx, dy, k.re, k.im, near, f.C1, f.C2);
         break;
     }
-    return k;
+}
+
+// One cell integral of a family: op(f) into `out`.
+struct CellIntegral {
+    Operator op;
+    const TwoTables* f;
+    KernelGrid* out;
+};
+
+// The cell integrals of `jobs`, side by side on the pool's threads (in order without a pool).
+void cell_integrals(const GridGeometry& g, std::span<const CellIntegral> jobs, const fft::WorkerPool* pool) {
+    std::vector<std::function<void()>> tasks;
+    tasks.reserve(jobs.size());
+    for (const CellIntegral& job : jobs) tasks.emplace_back([&g, job] { cell_integral(job.op, g, *job.f, *job.out); });
+    fft::run_tasks(pool, tasks);
 }
 
 // The near-block elements (a, b ∈ {1, 2}) that exist on this grid.
@@ -90,6 +106,115 @@ void add_static_corrections(const GridGeometry& g, const StaticTables& t, double
     });
     if (g.nx >= 2 && g.ny >= 2) xy.add_real(2, 2, -t.TC_at(2, 2) / divisor);
 }
+
+// S0·𝒢 is F_T on the toroidal and F_P − 1 on the poloidal part of the current. The far table
+// lacks the static terms F(0)/(2πr) of both; they cancel, since F_T(0) = F_P(0) − 1 for every
+// section (TE and TM see the same plane-wave impedance at λ = 0), leaving a δ that only the self
+// element feels. The near table lacks the −1: it is the static term −∂i∂j(ln r)/(2π), whose
+// cell integrals are −TA, −TB, −TC over 2π; the near block adds TB = 2π·DX·DY·δ − TA (and
+// likewise for JSyy and JSxy), which gives S0·𝒢 + DX·DY at the self element, and the doubling
+// with −DX·DY there leaves 2·S0·𝒢 + 1.
+// A family's cell integrals (jobs(), which may run side by side) and the kernels they combine
+// into (finish()).
+class JsFamily {
+public:
+    JsFamily(const GridGeometry& g, const KernelBasis& basis)
+        : g_(g),
+          near_p_minus_t_(difference(basis.near.functions.pol, basis.near.functions.tor)),
+          far_p_minus_t_(difference(basis.far.functions.pol, basis.far.functions.tor)),
+          T_{basis.near.table, basis.near.functions.tor, basis.far.table, basis.far.functions.tor,
+             basis.constants.CT1, basis.constants.CT2},
+          P_{basis.near.table, basis.near.functions.pol, basis.far.table, basis.far.functions.pol,
+             basis.constants.CP1, basis.constants.CP2},
+          PmT_{basis.near.table, near_p_minus_t_, basis.far.table, far_p_minus_t_,
+               basis.constants.CP1 - basis.constants.CT1, basis.constants.CP2 - basis.constants.CT2},
+          js_{KernelGrid(g.nx, g.ny), KernelGrid(g.nx, g.ny), KernelGrid(g.nx, g.ny)},
+          xx_p_(g.nx, g.ny),
+          yy_p_(g.nx, g.ny) {}
+
+    JsFamily(const JsFamily&) = delete;  // its tables refer to its own functions
+    JsFamily& operator=(const JsFamily&) = delete;
+
+    std::array<CellIntegral, 5> jobs() {
+        return {{{Operator::YY, &T_, &js_.xx},
+                 {Operator::XY, &PmT_, &js_.xy},
+                 {Operator::XX, &T_, &js_.yy},
+                 {Operator::XX, &P_, &xx_p_},
+                 {Operator::YY, &P_, &yy_p_}}};
+    }
+
+    JsKernels finish(const StaticTables& tables) && {
+        js_.xx += xx_p_;
+        js_.yy += yy_p_;
+        add_static_corrections(g_, tables, 2 * kPi, js_.xx, js_.xy, js_.yy);
+        for (KernelGrid* k : {&js_.xx, &js_.xy, &js_.yy}) k->scale(2.0f);
+        js_.xx.add_real(1, 1, -g_.cell_area());
+        js_.yy.add_real(1, 1, -g_.cell_area());
+        return std::move(js_);
+    }
+
+private:
+    GridGeometry g_;
+    hankel::RadialFunction near_p_minus_t_, far_p_minus_t_;
+    TwoTables T_, P_, PmT_;
+    JsKernels js_;
+    KernelGrid xx_p_, yy_p_;
+};
+
+// The thin sheet's near Mag.Hs at the sheet level is E·(λ/D − ½): the −½ is the static term
+// −∂i∂j(ln r)/(4π), which the near block adds back over 4π. At a receiver level the receiver
+// correction has restored it in the table already.
+class HsFamily {
+public:
+    HsFamily(const GridGeometry& g, const KernelBasis& basis)
+        : g_(g),
+          add_static_(basis.setup.thin_sheet && !basis.setup.receiver),
+          near_minus_h_(negated(basis.near.functions.mag_hs)),
+          far_minus_h_(negated(basis.far.functions.mag_hs)),
+          H_{basis.near.table, basis.near.functions.mag_hs, basis.far.table, basis.far.functions.mag_hs,
+             basis.constants.CM1, basis.constants.CM2},
+          minus_H_{basis.near.table, near_minus_h_, basis.far.table, far_minus_h_, -basis.constants.CM1,
+                   -basis.constants.CM2},
+          hs_{KernelGrid(g.nx, g.ny), KernelGrid(g.nx, g.ny), KernelGrid(g.nx, g.ny)} {}
+
+    HsFamily(const HsFamily&) = delete;  // its tables refer to its own functions
+    HsFamily& operator=(const HsFamily&) = delete;
+
+    std::array<CellIntegral, 3> jobs() {
+        return {{{Operator::YY, &H_, &hs_.xx}, {Operator::XY, &minus_H_, &hs_.xy}, {Operator::XX, &H_, &hs_.yy}}};
+    }
+
+    HsKernels finish(const StaticTables& tables) && {
+        if (add_static_) add_static_corrections(g_, tables, 4 * kPi, hs_.xx, hs_.xy, hs_.yy);
+        return std::move(hs_);
+    }
+
+private:
+    GridGeometry g_;
+    bool add_static_;
+    hankel::RadialFunction near_minus_h_, far_minus_h_;
+    TwoTables H_, minus_H_;
+    HsKernels hs_;
+};
+
+class HzFamily {
+public:
+    HzFamily(const GridGeometry& g, const KernelBasis& basis)
+        : Z_{basis.near.table, basis.near.functions.mag_hz, basis.far.table, basis.far.functions.mag_hz,
+             basis.constants.CZ1, basis.constants.CZ2},
+          hz_{KernelGrid(g.nx, g.ny), KernelGrid(g.nx, g.ny)} {}
+
+    std::array<CellIntegral, 2> jobs() { return {{{Operator::Y, &Z_, &hz_.zx}, {Operator::X, &Z_, &hz_.zy}}}; }
+
+    HzKernels finish() && {
+        hz_.zy.negate();
+        return std::move(hz_);
+    }
+
+private:
+    TwoTables Z_;
+    HzKernels hz_;
+};
 
 }  // namespace
 
@@ -128,92 +253,63 @@ KernelBasis kernel_basis(const hankel::HankelFilters& filters, const KernelModel
     return b;
 }
 
-// S0·𝒢 is F_T on the toroidal and F_P − 1 on the poloidal part of the current. The far table
-// lacks the static terms F(0)/(2πr) of both; they cancel, since F_T(0) = F_P(0) − 1 for every
-// section (TE and TM see the same plane-wave impedance at λ = 0), leaving a δ that only the self
-// element feels. The near table lacks the −1: it is the static term −∂i∂j(ln r)/(2π), whose
-// cell integrals are −TA, −TB, −TC over 2π; the near block adds TB = 2π·DX·DY·δ − TA (and
-// likewise for JSyy and JSxy), which gives S0·𝒢 + DX·DY at the self element, and the doubling
-// with −DX·DY there leaves 2·S0·𝒢 + 1.
 JsKernels js_kernels(const GridGeometry& g, const KernelBasis& basis, const StaticTables& tables) {
-    const BasicFunctions& n = basis.near.functions;
-    const BasicFunctions& f = basis.far.functions;
-    const SingularConstants& c = basis.constants;
-    const hankel::RadialTable& nt = basis.near.table;
-    const hankel::RadialTable& ft = basis.far.table;
-    const TwoTables T{nt, n.tor, ft, f.tor, c.CT1, c.CT2};
-    const TwoTables P{nt, n.pol, ft, f.pol, c.CP1, c.CP2};
-    const hankel::RadialFunction near_p_minus_t = difference(n.pol, n.tor);
-    const hankel::RadialFunction far_p_minus_t = difference(f.pol, f.tor);
-    const TwoTables PmT{nt, near_p_minus_t, ft, far_p_minus_t, c.CP1 - c.CT1, c.CP2 - c.CT2};
-
-    JsKernels js{cell_integral(Operator::YY, g, T), cell_integral(Operator::XY, g, PmT),
-                 cell_integral(Operator::XX, g, T)};
-    js.xx += cell_integral(Operator::XX, g, P);
-    js.yy += cell_integral(Operator::YY, g, P);
-    add_static_corrections(g, tables, 2 * kPi, js.xx, js.xy, js.yy);
-    for (KernelGrid* k : {&js.xx, &js.xy, &js.yy}) k->scale(2.0f);
-    js.xx.add_real(1, 1, -g.cell_area());
-    js.yy.add_real(1, 1, -g.cell_area());
-    return js;
+    JsFamily js(g, basis);
+    cell_integrals(g, js.jobs(), nullptr);
+    return std::move(js).finish(tables);
 }
 
-// The thin sheet's near Mag.Hs at the sheet level is E·(λ/D − ½): the −½ is the static term
-// −∂i∂j(ln r)/(4π), which the near block adds back over 4π. At a receiver level the receiver
-// correction has restored it in the table already.
 HsKernels hs_kernels(const GridGeometry& g, const KernelBasis& basis, const StaticTables& tables) {
-    const SingularConstants& c = basis.constants;
-    const hankel::RadialTable& nt = basis.near.table;
-    const hankel::RadialTable& ft = basis.far.table;
-    const hankel::RadialFunction& near_h = basis.near.functions.mag_hs;
-    const hankel::RadialFunction& far_h = basis.far.functions.mag_hs;
-    const TwoTables H{nt, near_h, ft, far_h, c.CM1, c.CM2};
-    const hankel::RadialFunction near_minus_h = negated(near_h);
-    const hankel::RadialFunction far_minus_h = negated(far_h);
-    const TwoTables minus_H{nt, near_minus_h, ft, far_minus_h, -c.CM1, -c.CM2};
-
-    HsKernels hs{cell_integral(Operator::YY, g, H), cell_integral(Operator::XY, g, minus_H),
-                 cell_integral(Operator::XX, g, H)};
-    if (basis.setup.thin_sheet && !basis.setup.receiver) add_static_corrections(g, tables, 4 * kPi, hs.xx, hs.xy, hs.yy);
-    return hs;
+    HsFamily hs(g, basis);
+    cell_integrals(g, hs.jobs(), nullptr);
+    return std::move(hs).finish(tables);
 }
 
 HzKernels hz_kernels(const GridGeometry& g, const KernelBasis& basis) {
-    const SingularConstants& c = basis.constants;
-    const TwoTables Z{basis.near.table, basis.near.functions.mag_hz, basis.far.table, basis.far.functions.mag_hz,
-                      c.CZ1, c.CZ2};
-    HzKernels hz{cell_integral(Operator::Y, g, Z), cell_integral(Operator::X, g, Z)};
-    hz.zy.negate();
-    return hz;
-}
-
-void store_kernel(const fft::FftPlan& plan, const GridGeometry& g, const KernelGrid& kernel,
-                  const KernelRecord& record, fft::DoubledGrid& work, fft::SpectrumStore& store) {
-    fft::kernel_spectrum(plan, kernel.view(), record.signs, g.cell_area(), work);
-    store.write(record.unit, work.re(), work.im());
+    HzFamily hz(g, basis);
+    cell_integrals(g, hz.jobs(), nullptr);
+    return std::move(hz).finish();
 }
 
 void store_kernels(const fft::FftPlan& plan, const GridGeometry& g, const KernelBasis& basis,
                    fft::SpectrumStore& store, const fft::WorkerPool* pool) {
+    // The ten cell integrals of the three families side by side, H_z's (the longest) first.
+    JsFamily js_family(g, basis);
+    HsFamily hs_family(g, basis);
+    HzFamily hz_family(g, basis);
+    const auto hz_jobs = hz_family.jobs();
+    const auto js_jobs = js_family.jobs();
+    const auto hs_jobs = hs_family.jobs();
+    std::vector<CellIntegral> jobs(hz_jobs.begin(), hz_jobs.end());
+    jobs.insert(jobs.end(), js_jobs.begin(), js_jobs.end());
+    jobs.insert(jobs.end(), hs_jobs.begin(), hs_jobs.end());
+    cell_integrals(g, jobs, pool);
     const StaticTables tables = static_tables(g.dx, g.dy);
-    std::optional<JsKernels> js;
-    std::optional<HsKernels> hs;
-    std::optional<HzKernels> hz;
-    const std::array<std::function<void()>, 3> families{[&] { js.emplace(js_kernels(g, basis, tables)); },
-                                                        [&] { hs.emplace(hs_kernels(g, basis, tables)); },
-                                                        [&] { hz.emplace(hz_kernels(g, basis)); }};
-    fft::run_tasks(pool, families);
+    const JsKernels js = std::move(js_family).finish(tables);
+    const HsKernels hs = std::move(hs_family).finish(tables);
+    const HzKernels hz = std::move(hz_family).finish();
 
-    fft::DoubledGrid work(plan.shape());
-    const std::array<std::pair<const KernelGrid*, const KernelRecord*>, 8> kernels{{{&js->xx, &kJSxx},
-                                                                                    {&js->xy, &kJSxy},
-                                                                                    {&js->yy, &kJSyy},
-                                                                                    {&hs->xx, &kHSxx},
-                                                                                    {&hs->xy, &kHSxy},
-                                                                                    {&hs->yy, &kHSyy},
-                                                                                    {&hz->zx, &kH_zx},
-                                                                                    {&hz->zy, &kH_zy}}};
-    for (const auto& [kernel, record] : kernels) store_kernel(plan, g, *kernel, *record, work, store);
+    const std::array<std::pair<const KernelGrid*, const KernelRecord*>, 8> kernels{{{&js.xx, &kJSxx},
+                                                                                    {&js.xy, &kJSxy},
+                                                                                    {&js.yy, &kJSyy},
+                                                                                    {&hs.xx, &kHSxx},
+                                                                                    {&hs.xy, &kHSxy},
+                                                                                    {&hs.yy, &kHSyy},
+                                                                                    {&hz.zx, &kH_zx},
+                                                                                    {&hz.zy, &kH_zy}}};
+    // The spectra side by side (each transform then runs on its task's thread alone, to the same
+    // values), each handed to the store as soon as it is made: one thread writes while another
+    // computes. The kernels' units do not overlap, so the order of the writes changes nothing.
+    std::mutex store_lock;
+    std::vector<std::function<void()>> tasks;
+    for (const auto& [kernel, record] : kernels)
+        tasks.emplace_back([&, kernel, record] {
+            fft::DoubledGrid spectrum(plan.shape());
+            fft::kernel_spectrum(plan, kernel->view(), record->signs, g.cell_area(), spectrum);
+            const std::lock_guard lock(store_lock);
+            store.hand_over(record->unit, std::move(spectrum));
+        });
+    fft::run_tasks(pool, tasks);
 }
 
 }  // namespace sheet::kernel

@@ -98,13 +98,10 @@ inline constexpr KernelRecord kHSyy{"HSyy", fft::unit::HSyy, {1, 1}};
 inline constexpr KernelRecord kH_zx{"H_zx", fft::unit::H_zx, {1, -1}};
 inline constexpr KernelRecord kH_zy{"H_zy", fft::unit::H_zy, {-1, 1}};
 
-// Lays one kernel out on the doubled grid with its mirror signs, prepares its spectrum in `work`
-// and writes it to its units (real block, then imaginary block).
-void store_kernel(const fft::FftPlan& plan, const GridGeometry& grid, const KernelGrid& kernel,
-                  const KernelRecord& record, fft::DoubledGrid& work, fft::SpectrumStore& store);
-
-// The grid construction of all eight kernels (with a pool, the three families JS, HS and H_z
-// side by side) and their storage in the table order of the kernel file (units 34 … 105).
+// The grid construction of all eight kernels (with a pool, the ten cell integrals of the three
+// families JS, HS and H_z side by side), each laid out on the doubled grid with its mirror signs
+// and turned into its spectrum (the eight side by side), and their storage in the table order of
+// the kernel file (units 34 … 105).
 void store_kernels(const fft::FftPlan& plan, const GridGeometry& grid, const KernelBasis& basis,
                    fft::SpectrumStore& store, const fft::WorkerPool* pool = nullptr);
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <stdexcept>
 #include <vector>
 
@@ -54,6 +55,35 @@ TEST(WorkerPool, AJobFromInsideAPartRunsWholeAndAFailureReachesTheCaller) {
     std::atomic<int> after{0};
     pool.run(6, [&](std::size_t f, std::size_t l) { after += int(l - f); });  // the pool still works
     EXPECT_EQ(after, 6);
+}
+
+TEST(RunTasks, EveryTaskOnceWhateverTheThreadsAndTheTasksLengths) {
+    for (int threads : {1, 2, 3}) {
+        const WorkerPool pool(threads);
+        for (std::size_t count : {1u, 2u, 5u, 10u}) {
+            std::vector<std::atomic<int>> runs(count);
+            std::vector<std::function<void()>> tasks;
+            for (std::size_t k = 0; k < count; ++k)
+                tasks.emplace_back([&runs, k] {
+                    volatile double sink = 0.0;  // the first tasks last longest
+                    for (std::size_t i = 0; i < 20000 / (k + 1); ++i) sink = sink + 1.0;
+                    ++runs[k];
+                });
+            run_tasks(&pool, tasks);
+            for (std::size_t k = 0; k < count; ++k) EXPECT_EQ(runs[k], 1) << threads << " threads, task " << k;
+        }
+    }
+}
+
+TEST(RunTasks, AFailingTaskReachesTheCallerAndNestedTasksRunOnTheCallingThread) {
+    const WorkerPool pool(2);
+    std::atomic<int> inner{0};
+    const std::vector<std::function<void()>> nested{[&] { ++inner; }, [&] { ++inner; }, [&] { ++inner; }};
+    const std::vector<std::function<void()>> outer{[&] { run_tasks(&pool, nested); }, [&] { run_tasks(&pool, nested); }};
+    run_tasks(&pool, outer);
+    EXPECT_EQ(inner, 6);
+    const std::vector<std::function<void()>> failing{[] {}, [] { throw std::runtime_error("task failed"); }, [] {}};
+    EXPECT_THROW(run_tasks(&pool, failing), std::runtime_error);
 }
 
 }  // namespace
