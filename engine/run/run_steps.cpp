@@ -48,19 +48,19 @@ void run_step1(SheetRun& run) {
     prepare_sources(run);
     if (run.config.SBL == StartMode::INTL) clear_iterate_slots(run);
     run_qx_itr0(run.model, run.config, run.set_up, run.files, run.workspace, run.console);
-    write_status_integer(run, 1);
+    write_status_integer(run.files.work, 1);
 }
 
 void run_step2(SheetRun& run) {
     run_qx_iter(run.model, run.config, run.set_up, run.files, run.workspace, run.console);
-    write_status_integer(run, 2);
+    write_status_integer(run.files.work, 2);
 }
 
 void run_step3(SheetRun& run) {
     write_report_head(run);
     run.console.write("(3/,A)", {"   <<<   QX_OUPT   >>>"});
     run_qx_oupt(run.model, run.config, run.set_up, run.files, run.workspace, run.report);
-    write_status_text(run, 3);
+    write_status_text(run.files.work, 3);
     run.report.print.close();
     run.files.work.store().close();
     run.files.kernel.store().close();

@@ -78,7 +78,7 @@ void show_point_and_dipole_tables(SheetRun& run) {
 }  // namespace
 
 void run_setup_phase(SheetRun& run) {
-    write_status_text(run, -1);
+    write_status_text(run.files.work, -1);
     read_model(run);
     run.console.write("(3/,A,2/)", {run.model.title});
     if (run.config.SYB == SourceMode::TEST) run_test_setup_hook(run.model, run.set_up, run.files.work);
@@ -91,7 +91,7 @@ void run_setup_phase(SheetRun& run) {
     write_header(run.model, run.config, run.set_up, run.files.work);
     show_point_and_dipole_tables(run);
     if (run.config.NBSTEP == 0) run_kernel_step(run.model, run.set_up, run.files, run.workspace, run.console);
-    write_status_text(run, 0);
+    write_status_text(run.files.work, 0);
 }
 
 void restart_run(SheetRun& run, const WorkHeader& header) {

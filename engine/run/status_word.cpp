@@ -10,9 +10,9 @@ namespace sheet::engine {
 
 namespace {
 
-void require(SheetRun& run, int status) {
+void require(const WorkFile& work, int status) {
     if (status != RecordStore::kOk)
-        throw FatalError("<<<  Cannot write the status word of " + run.files.work.name + "  >>>");
+        throw FatalError("<<<  Cannot write the status word of " + work.name + "  >>>");
 }
 
 }  // namespace
@@ -25,8 +25,8 @@ StatusWord read_status_word(RecordStore& work) {
     return {parseStatusText(word), integer};
 }
 
-void write_status_text(SheetRun& run, int step) { require(run, writeStatusText(run.files.work.store(), step)); }
+void write_status_text(const WorkFile& work, int step) { require(work, writeStatusText(work.store(), step)); }
 
-void write_status_integer(SheetRun& run, int step) { require(run, writeStatusInteger(run.files.work.store(), step)); }
+void write_status_integer(const WorkFile& work, int step) { require(work, writeStatusInteger(work.store(), step)); }
 
 }  // namespace sheet::engine

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "common/record_store.hpp"
-#include "engine/run/run_state.hpp"
+#include "engine/files/run_files.hpp"
 
 namespace sheet::engine {
 
@@ -19,8 +19,8 @@ struct StatusWord {
 StatusWord read_status_word(RecordStore& work);
 
 // "  -1", "   0" or "   3": the step written with (I4).
-void write_status_text(SheetRun& run, int step);
+void write_status_text(const WorkFile& work, int step);
 // 1 or 2: a 4-byte integer.
-void write_status_integer(SheetRun& run, int step);
+void write_status_integer(const WorkFile& work, int step);
 
 }  // namespace sheet::engine
