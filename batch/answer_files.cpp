@@ -62,15 +62,15 @@ std::string engine_answers(const EngineRun& run, const PeriodFiles& files, Polar
     static const fmt::EditList limits("(F6.4,1X,I4)");
     const bool x = pol == Polarization::X;
     std::string out = mesh_line(run.NX, run.NY);
-    text.writeTo(out, {x ? files.print_x : files.print_y});
-    text.writeTo(out, {run.DATAFN.field()});
-    text.writeTo(out, {x ? files.work_x : files.work_y});
-    text.writeTo(out, {kKernelFile});
-    text.writeTo(out, {kModes});
-    text.writeTo(out, {x ? "0" : "-1"});
-    limits.writeTo(out, {kEPS0, kIT_MAX});
-    period_answer().writeTo(out, {run.T});
-    text.writeTo(out, {x ? "X" : "Y"});
+    text.write_to(out, {x ? files.print_x : files.print_y});
+    text.write_to(out, {run.DATAFN.field()});
+    text.write_to(out, {x ? files.work_x : files.work_y});
+    text.write_to(out, {kKernelFile});
+    text.write_to(out, {kModes});
+    text.write_to(out, {x ? "0" : "-1"});
+    limits.write_to(out, {kEPS0, kIT_MAX});
+    period_answer().write_to(out, {run.T});
+    text.write_to(out, {x ? "X" : "Y"});
     return out;
 }
 
@@ -85,7 +85,7 @@ std::string diagram_answers(const PeriodFiles& files, const NameField& point_fil
     std::string out;
     for (const std::string& line : {files.diagram, files.work_x, files.work_y,
                                     std::string(kOptionWord), point_file.field()}) {
-        text.writeTo(out, {line});
+        text.write_to(out, {line});
     }
     return out;
 }

@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 [[noreturn]] void answer_file_error(const std::string& name, int code)
 {
-    throw FatalError(openFailureReport(name, code) + "<<<  ANSWER_FILE open error  >>>");
+    throw FatalError(open_failure_report(name, code) + "<<<  ANSWER_FILE open error  >>>");
 }
 
 // Opens with the C library mode ("wx": create, must be new; "w": create or replace) and writes.

@@ -19,7 +19,7 @@ constexpr std::string_view kNotice =
 NameField ask_name(Console& console, std::string_view prompt)
 {
     console.write("(/,A,$)", {prompt});
-    return whole_name(console.readLine(), text_file_name(NameField::kShortWidth, ".dat"));
+    return whole_name(console.read_line(), text_file_name(NameField::kShortWidth, ".dat"));
 }
 
 }  // namespace
@@ -41,7 +41,7 @@ SweepSetup ask_setup(Console& console)
     s.MT_RESFn = ask_name(console, " <<  Enter  MT-RESFn   [.dat] : ");
     // A blank response-file name would fail only when the table is written, after every run of
     // the sweep: it is refused at once, with the report its opening gives (nothing is opened).
-    if (s.MT_RESFn.isBlank()) {
+    if (s.MT_RESFn.is_blank()) {
         std::ofstream none;
         OPEN_WDATA(none, s.MT_RESFn);
     }

@@ -45,13 +45,13 @@ constexpr int kBlockFirst = 13, kBlockLast = 20;  // the block, in 2 km cells
 constexpr int kSourceI = 7, kSourceJ = 16;        // the source square, in 2 km cells
 constexpr std::array<const char*, 5> kNames{"Ex", "Ey", "Hx", "Hy", "Hz"};
 
-enum class Mode { planeWave, dipole };
-const char* mode_name(Mode m) { return m == Mode::planeWave ? "plane wave X" : "electric dipole"; }
+enum class Mode { plane_wave, dipole };
+const char* mode_name(Mode m) { return m == Mode::plane_wave ? "plane wave X" : "electric dipole"; }
 
 struct Run {
     Mode mode;
     int refine;  // fine cells per 2 km cell: 1, 2, 4
-    int marginX = 0, marginY = 0;  // normal cells added on both sides along x and along y, in 2 km cells
+    int margin_x = 0, margin_y = 0;  // normal cells added on both sides along x and along y, in 2 km cells
 };
 
 // The five fields on the run's grid (y fastest), cut to the region and averaged onto the 2 km cells.
@@ -94,8 +94,8 @@ std::string deck(const Run& r) {
     return d.str();
 }
 
-int grid_nx(const Run& r) { return (kCoarseCells + 2 * r.marginX) * r.refine; }
-int grid_ny(const Run& r) { return (kCoarseCells + 2 * r.marginY) * r.refine; }
+int grid_nx(const Run& r) { return (kCoarseCells + 2 * r.margin_x) * r.refine; }
+int grid_ny(const Run& r) { return (kCoarseCells + 2 * r.margin_y) * r.refine; }
 
 std::string answers(const Run& r) {
     std::string a = std::to_string(grid_nx(r)) + " " + std::to_string(grid_ny(r)) + "\ndummy\nmodel.dat\nstudy\nstudy\nintl" +
@@ -122,10 +122,10 @@ Fields run_model(const Run& r, const fs::path& folder) {
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     const int nx = grid_nx(r), ny = grid_ny(r);
     const std::size_t cells = static_cast<std::size_t>(nx) * ny;
-    const sheet::WorkFilePlan w = sheet::recordPlan(static_cast<std::int32_t>(cells)).work;
-    const std::array<std::int32_t, 5> records{w.totalEx, w.totalEy, w.totalHx, w.totalHy, w.totalHz};
+    const sheet::WorkFilePlan w = sheet::record_plan(static_cast<std::int32_t>(cells)).work;
+    const std::array<std::int32_t, 5> records{w.total_ex, w.total_ey, w.total_hx, w.total_hy, w.total_hz};
     Fields f;
-    const int firstI = r.marginX * r.refine, firstJ = r.marginY * r.refine;  // grid cells before the region
+    const int first_i = r.margin_x * r.refine, first_j = r.margin_y * r.refine;  // grid cells before the region
     const float share = 1.0f / static_cast<float>(r.refine * r.refine);
     for (std::size_t k = 0; k < 5; ++k) {
         const std::vector<float> re = read_words(folder / "study.wkf", records[k], cells, 0);
@@ -133,19 +133,19 @@ Fields run_model(const Run& r, const fs::path& folder) {
         f.c[k].assign(kCoarseCells * kCoarseCells, 0.0f);
         for (int i = 0; i < kCoarseCells * r.refine; ++i)
             for (int j = 0; j < kCoarseCells * r.refine; ++j) {
-                const std::size_t e = static_cast<std::size_t>((firstI + i) * ny + firstJ + j);
+                const std::size_t e = static_cast<std::size_t>((first_i + i) * ny + first_j + j);
                 f.c[k][static_cast<std::size_t>((i / r.refine) * kCoarseCells + j / r.refine)] +=
                     share * cfloat(re[e], im[e]);
             }
     }
     std::printf("  %-15s %4.2f km cells, margin %2d/%2d km: %3d x %-3d grid, %6.1f s\n", mode_name(r.mode),
-                2.0 / r.refine, 2 * r.marginX, 2 * r.marginY, nx, ny, seconds);
+                2.0 / r.refine, 2 * r.margin_x, 2 * r.margin_y, nx, ny, seconds);
     std::fflush(stdout);
     return f;
 }
 
 bool compared(Mode mode, int i, int j) {
-    return mode == Mode::planeWave || std::max(std::abs(i - kSourceI), std::abs(j - kSourceJ)) >= 3;
+    return mode == Mode::plane_wave || std::max(std::abs(i - kSourceI), std::abs(j - kSourceJ)) >= 3;
 }
 
 // The largest |a − b| of each component over the compared cells, as a share of b's largest value.
@@ -253,7 +253,7 @@ int main(int argc, char** argv) {
     fs::create_directories(folder);
     std::printf("Accuracy study: a 200 S block in a 10 S sheet, T = 10 s, runs:\n");
     try {
-        for (Mode mode : {Mode::planeWave, Mode::dipole}) {
+        for (Mode mode : {Mode::plane_wave, Mode::dipole}) {
             convergence_study(mode, fine, folder);
             margin_study(mode, folder);
         }

@@ -41,17 +41,17 @@ int main() {
     time("header record write", 2000, [&](int) { return header.write(items).size(); });
     time("header record read", 2000, [&](int) { return header.read(record).size() * 12; });
 
-    static const EditList mapLine("(' ',I3,'*',42I3)");
+    static const EditList map_line("(' ',I3,'*',42I3)");
     Items row{7};
     for (int i = 0; i < 42; ++i) row.emplace_back(i % 10);
-    time("map line (' ',I3,'*',42I3)", 100000, [&](int) { return mapLine.write(row).size(); });
+    time("map line (' ',I3,'*',42I3)", 100000, [&](int) { return map_line.write(row).size(); });
 
-    static const EditList fieldRow(
+    static const EditList field_row(
         "(' :(',I3,',',I3,'):',0P,F9.2,' :(',1P,E9.2,',',E9.2,'):(',E9.2,',',E9.2,'):(',E9.2,',',E9.2,"
         "'):(',E9.2,',',E9.2,'):(',E9.2,',',E9.2,'):')");
     Items values{1, 2, 0.1f};
     for (int i = 0; i < 10; ++i) values.emplace_back(1.2345e-3f * static_cast<float>(i + 1));
-    time("field table row (10 E9.2)", 100000, [&](int) { return fieldRow.write(values).size(); });
+    time("field table row (10 E9.2)", 100000, [&](int) { return field_row.write(values).size(); });
 
     std::string big;
     static const EditList many("(23E12.5)");
@@ -59,7 +59,7 @@ int main() {
     for (int i = 0; i < 65536; ++i) reals.emplace_back(static_cast<float>(i) * 0.37f);
     time("65536 reals with reversion (23E12.5)", 20, [&](int) {
         big.clear();
-        many.writeTo(big, reals);
+        many.write_to(big, reals);
         return big.size();
     });
 }

@@ -86,7 +86,7 @@ void prepare_files(SheetRun& run, std::mt19937& rng) {
     PlaneFile units = run.files.kernel.by_unit();
     fill_random(re, rng, 0.9f);
     units.write(k.contrast, re);
-    for (std::int32_t unit : {k.initialX, k.initialY, k.slotX[0], k.slotY[0]}) {
+    for (std::int32_t unit : {k.initial_x, k.initial_y, k.slot_x[0], k.slot_y[0]}) {
         fill_random(re, rng, 1.0f);
         fill_random(im, rng, 1.0f);
         units.write(unit, re, im);
@@ -117,8 +117,8 @@ int main() {
     SheetRun run(console, kNX, kNY);
     prepare_files(run, rng);
     const KernelFilePlan& k = run.files.kernel.plan();
-    const IterateSlot from{k.slotX[0], k.slotY[0], 0, 1.0f, 1.0f, 1.0f, 1.0f};
-    const IterateSlot into{k.slotX[2], k.slotY[2], -3, 1.0f, 1.0f, 1.0f, 1.0f};
+    const IterateSlot from{k.slot_x[0], k.slot_y[0], 0, 1.0f, 1.0f, 1.0f, 1.0f};
+    const IterateSlot into{k.slot_x[2], k.slot_y[2], -3, 1.0f, 1.0f, 1.0f, 1.0f};
 
     const int n = 2 * kNX;
     const std::size_t floats = 2 * static_cast<std::size_t>(n) * n;
@@ -138,17 +138,17 @@ int main() {
         auto t0 = Clock::now();
         double c0 = thread_ms();
         for (int t = 0; t < 4; ++t) fftwf_execute(bare_plan);
-        const double bareCpu = thread_ms() - c0;
-        const double bareWall = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        const double bare_cpu = thread_ms() - c0;
+        const double bare_wall = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
         t0 = Clock::now();
         c0 = thread_ms();
         const PassSums sums = run_solver_pass(run.model, run.files, run.workspace, from, into);
-        const double passCpu = thread_ms() - c0;
-        const double passWall = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        const double pass_cpu = thread_ms() - c0;
+        const double pass_wall = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
         sink += sums.delta2;
         if (r < 0) continue;
-        wall.add(bareWall, passWall);
-        cpu.add(bareCpu, passCpu);
+        wall.add(bare_wall, pass_wall);
+        cpu.add(bare_cpu, pass_cpu);
     }
     for (auto [name, t] : {std::pair{"wall", &wall}, std::pair{"CPU ", &cpu}}) {
         std::printf("  %s  bare4 median %7.3f ms  min %7.3f ms   pass median %7.3f ms  min %7.3f ms\n", name,

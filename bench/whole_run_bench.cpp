@@ -55,7 +55,7 @@ const char* const kAnswers = "256 256\nrun\nblock.dat\nrun\nrun\nintllocl\n0\n0.
 
 struct Outcome {
     double seconds = 0.0;
-    long peakKb = 0;
+    long peak_kb = 0;
     bool ok = false;
 };
 
@@ -116,12 +116,12 @@ int main(int, char** argv) {
     std::printf("\nWhole run, grid 256 x 256, 50 passes: 1 thread against %d threads, %d pairs\n", all, kPairs);
 
     std::vector<double> one, many, ratio;
-    long peakKb = 0;
+    long peak_kb = 0;
     bool ok = true;
     for (int p = -1; p < kPairs; ++p) {  // p = −1 warms up
         const Outcome a = whole_run(dir, 1), b = whole_run(dir, all);
         ok = ok && a.ok && b.ok;
-        peakKb = std::max({peakKb, a.peakKb, b.peakKb});
+        peak_kb = std::max({peak_kb, a.peak_kb, b.peak_kb});
         if (p < 0) continue;
         one.push_back(a.seconds);
         many.push_back(b.seconds);
@@ -134,6 +134,6 @@ int main(int, char** argv) {
     }
     std::printf("  wall  1 thread median %.3f s   %d threads median %.3f s   ratio (median of pairs) %.2f\n",
                 median(one), all, median(many), median(ratio));
-    std::printf("  peak resident memory of a run: %.1f MB\n", static_cast<double>(peakKb) / 1024.0);
+    std::printf("  peak resident memory of a run: %.1f MB\n", static_cast<double>(peak_kb) / 1024.0);
     return 0;
 }

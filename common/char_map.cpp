@@ -16,7 +16,7 @@ constexpr std::size_t kLabelWidth = 16;
 constexpr int kMapColumns = 42;
 
 // One record written with an edit list, without its line end, blank-padded or cut to `width`.
-std::string fixedText(std::string_view list, const fmt::Items& items, std::size_t width) {
+std::string fixed_text(std::string_view list, const fmt::Items& items, std::size_t width) {
     std::string text = fmt::write(list, items);
     if (!text.empty() && text.back() == '\n') text.pop_back();
     text.resize(width, ' ');
@@ -28,31 +28,31 @@ float cell(std::span<const float> A, int NY, int i, int j) {
 }
 
 // A window that reaches outside the grid, or a field shorter than the grid, is a caller's fault.
-void checkWindow(int NX, int NY, std::span<const float> A, const MapWindow& w) {
+void check_window(int NX, int NY, std::span<const float> A, const MapWindow& w) {
     if (w.ISTEP < 1 || w.JSTEP < 1) throw std::invalid_argument("character map window step < 1");
-    const bool rowsInside = w.rows() == 0 || (w.JMIN >= 1 && w.JMIN + (w.rows() - 1) * w.JSTEP <= NY);
-    const bool columnsInside =
+    const bool rows_inside = w.rows() == 0 || (w.JMIN >= 1 && w.JMIN + (w.rows() - 1) * w.JSTEP <= NY);
+    const bool columns_inside =
         w.columns() == 0 || (w.IMIN >= 1 && w.IMIN + (w.columns() - 1) * w.ISTEP <= NX);
-    if (NX < 1 || NY < 1 || A.size() < static_cast<std::size_t>(NX) * NY || !rowsInside ||
-        !columnsInside) {
+    if (NX < 1 || NY < 1 || A.size() < static_cast<std::size_t>(NX) * NY || !rows_inside ||
+        !columns_inside) {
         throw std::invalid_argument("character map window outside the grid");
     }
 }
 
 // Calls visit(i, j) for every cell of the window, rows outer, columns inner.
 template <class Visit>
-void forEachCell(const MapWindow& w, Visit visit) {
+void for_each_cell(const MapWindow& w, Visit visit) {
     for (int r = 0, j = w.JMIN; r < w.rows(); ++r, j += w.JSTEP) {
         for (int c = 0, i = w.IMIN; c < w.columns(); ++c, i += w.ISTEP) visit(i, j);
     }
 }
 
-void oddRoot(std::span<float> A, int n) {
+void odd_root(std::span<float> A, int n) {
     const float p = 1.0f / static_cast<float>(2 * n + 1);
     for (float& v : A) v = v >= 0.0f ? std::pow(v, p) : -std::pow(-v, p);
 }
 
-void logMagnitude(std::span<float> A) {
+void log_magnitude(std::span<float> A) {
     // A zero has no logarithm. It is given the logarithm of the smallest non-zero magnitude of
     // the field, so it prints as the weakest value present instead of an endless negative
     // number that would swamp the map's scale; an all-zero field stays all zero.
@@ -60,11 +60,11 @@ void logMagnitude(std::span<float> A) {
     for (float v : A) {
         if (v != 0.0f) smallest = std::min(smallest, std::fabs(v));
     }
-    const float zeroLog = std::isinf(smallest) ? 0.0f : std::log10(smallest);
-    for (float& v : A) v = v != 0.0f ? std::log10(std::fabs(v)) : zeroLog;
+    const float zero_log = std::isinf(smallest) ? 0.0f : std::log10(smallest);
+    for (float& v : A) v = v != 0.0f ? std::log10(std::fabs(v)) : zero_log;
 }
 
-float signedLogRatio(std::span<float> A) {
+float signed_log_ratio(std::span<float> A) {
     float amax = 0.0f;
     for (float v : A) amax = std::max(amax, std::fabs(v));
     // An all-zero field has no largest magnitude to refer to: it stays all zero (0/0 avoided).
@@ -79,7 +79,7 @@ float signedLogRatio(std::span<float> A) {
 
 // A(j, i) / SCALE rounded half away from zero. A quotient that is not finite or too large for
 // any integer becomes a value that no 3-column field holds, so it prints as asterisks.
-std::int64_t mapValue(float a, float scale) {
+std::int64_t map_value(float a, float scale) {
     constexpr float kTooLarge = 1.0e9f;
     const float q = a / scale;
     if (!std::isfinite(q) || std::fabs(q) >= kTooLarge) {
@@ -94,23 +94,23 @@ std::int64_t mapValue(float a, float scale) {
 struct LayoutLists {
     fmt::EditList head;
     fmt::EditList indices;
-    bool fullRule;
+    bool full_rule;
 };
 
-const LayoutLists& layoutLists(MapLayout layout) {
-    static const LayoutLists postProcessing{
+const LayoutLists& layout_lists(MapLayout layout) {
+    static const LayoutLists post_processing{
         fmt::EditList("(3/,' ****',A,2/,' ',A20,'  SCALE=',1P,E14.6,2/)"),
         fmt::EditList("('     ',42I3)"), true};
     static const LayoutLists modelling{
         fmt::EditList("(3/,' ****',A,3/,' ',A20,'     Scale=',1P,E14.6)"),
         fmt::EditList("(2/,'     ',42I3)"), false};
-    return layout == MapLayout::Modelling ? modelling : postProcessing;
+    return layout == MapLayout::Modelling ? modelling : post_processing;
 }
 
 // "***" for each column of the window; blanks up to 42 columns for a full rule.
-std::string ruleText(int columns, bool fullRule) {
+std::string rule_text(int columns, bool full_rule) {
     std::string rule(3 * static_cast<std::size_t>(columns), '*');
-    if (fullRule) rule.resize(3 * static_cast<std::size_t>(kMapColumns), ' ');
+    if (full_rule) rule.resize(3 * static_cast<std::size_t>(kMapColumns), ' ');
     return rule;
 }
 
@@ -132,22 +132,22 @@ MapWindow MAP_WINDOW(int W, int NX, int NY) {
 
 std::string DYN_RANGE(std::span<float> A, int n) {
     if (n >= 1) {
-        oddRoot(A, n);
-        return fixedText("(A,I2)", {"A^1/", 2 * n + 1}, kLabelWidth);
+        odd_root(A, n);
+        return fixed_text("(A,I2)", {"A^1/", 2 * n + 1}, kLabelWidth);
     }
     if (n == -1) {
-        logMagnitude(A);
-        return fixedText("(A)", {"Lg |A|"}, kLabelWidth);
+        log_magnitude(A);
+        return fixed_text("(A)", {"Lg |A|"}, kLabelWidth);
     }
     if (n == -2) {
-        const float amax = signedLogRatio(A);
-        return fixedText("(A,1P,E7.1,A)", {"sA*Lg", amax, "/|A|"}, kLabelWidth);
+        const float amax = signed_log_ratio(A);
+        return fixed_text("(A,1P,E7.1,A)", {"sA*Lg", amax, "/|A|"}, kLabelWidth);
     }
     return std::string(kLabelWidth, ' ');
 }
 
-float mapScale(int NX, int NY, std::span<const float> A, const MapWindow& window) {
-    checkWindow(NX, NY, A, window);
+float map_scale(int NX, int NY, std::span<const float> A, const MapWindow& window) {
+    check_window(NX, NY, A, window);
     // Both extremes start at the window's first cell; an empty window has no values and gives
     // the scale of an all-zero field.
     const bool empty = window.rows() == 0 || window.columns() == 0;
@@ -155,7 +155,7 @@ float mapScale(int NX, int NY, std::span<const float> A, const MapWindow& window
     float amax = amin;
     bool negative = false;
     bool positive = false;
-    forEachCell(window, [&](int i, int j) {
+    for_each_cell(window, [&](int i, int j) {
         const float a = cell(A, NY, i, j);
         amin = std::min(amin, std::fabs(a));
         amax = std::max(amax, std::fabs(a));
@@ -170,30 +170,30 @@ float mapScale(int NX, int NY, std::span<const float> A, const MapWindow& window
     return amax / r;
 }
 
-std::string formatMap(std::string_view title, int NX, int NY, std::span<const float> A,
+std::string format_map(std::string_view title, int NX, int NY, std::span<const float> A,
                       float SCALE, const MapWindow& window, MapLayout layout) {
-    checkWindow(NX, NY, A, window);
+    check_window(NX, NY, A, window);
     static const fmt::EditList rule("('    *',A)");
     static const fmt::EditList row("(' ',I3,'*',42I3)");
     static const fmt::EditList closing("(' ****',A,3/)");
-    const LayoutLists& lists = layoutLists(layout);
+    const LayoutLists& lists = layout_lists(layout);
 
     const int columns = window.columns();
-    const std::string rules = ruleText(columns, lists.fullRule);
+    const std::string rules = rule_text(columns, lists.full_rule);
     // The title is a 16-character text; a shorter one is padded on the right first, so that
     // the A20 item right-justifies the whole 16 columns.
     std::string title16(title.substr(0, std::min<std::size_t>(title.size(), kLabelWidth)));
     title16.resize(kLabelWidth, ' ');
 
-    fmt::Items columnIndices;
-    for (int c = 0, i = window.IMIN; c < columns; ++c, i += window.ISTEP) columnIndices.emplace_back(i);
+    fmt::Items column_indices;
+    for (int c = 0, i = window.IMIN; c < columns; ++c, i += window.ISTEP) column_indices.emplace_back(i);
 
-    std::string text = lists.head.write({rules, title16, SCALE}) + lists.indices.write(columnIndices) +
+    std::string text = lists.head.write({rules, title16, SCALE}) + lists.indices.write(column_indices) +
                        rule.write({rules});
     for (int r = 0, j = window.JMIN; r < window.rows(); ++r, j += window.JSTEP) {
         fmt::Items values{j};
         for (int c = 0, i = window.IMIN; c < columns; ++c, i += window.ISTEP) {
-            values.emplace_back(static_cast<long long>(mapValue(cell(A, NY, i, j), SCALE)));
+            values.emplace_back(static_cast<long long>(map_value(cell(A, NY, i, j), SCALE)));
         }
         text += row.write(values);
     }
@@ -202,8 +202,8 @@ std::string formatMap(std::string_view title, int NX, int NY, std::span<const fl
 
 void PRINT_MAP(int mode, int NX, int NY, std::string_view title, std::span<const float> A,
                float& SCALE, const MapWindow& window, std::ostream& out, MapLayout layout) {
-    if (mode <= 0) SCALE = mapScale(NX, NY, A, window);
-    out << formatMap(title, NX, NY, A, SCALE, window, layout);
+    if (mode <= 0) SCALE = map_scale(NX, NY, A, window);
+    out << format_map(title, NX, NY, A, SCALE, window, layout);
 }
 
 }  // namespace sheet

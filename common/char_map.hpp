@@ -36,7 +36,7 @@ std::string DYN_RANGE(std::span<float> A, int n);
 // The map's scale when it is computed (mode <= 0): the largest magnitude in the window prints as
 // a number between 99 and 999 (99 when both signs occur); an all-negative field gets a negative
 // scale so that it prints as positive numbers.
-float mapScale(int NX, int NY, std::span<const float> A, const MapWindow& window);
+float map_scale(int NX, int NY, std::span<const float> A, const MapWindow& window);
 
 // The two layouts of a map's head and rules. Both print the title right-justified in 20 columns,
 // the scale, the column indices and one line per window row.
@@ -52,11 +52,11 @@ enum class MapLayout {
 // The map text: head with the title right-justified in 20 columns and SCALE, the column indices,
 // one line per window row with A(j, i) / SCALE rounded half away from zero (asterisks when it
 // does not fit 3 columns), and the closing rule. At most 42 columns fit on a line.
-std::string formatMap(std::string_view title, int NX, int NY, std::span<const float> A,
+std::string format_map(std::string_view title, int NX, int NY, std::span<const float> A,
                       float SCALE, const MapWindow& window,
                       MapLayout layout = MapLayout::PostProcessing);
 
-// Writes the map of A to `out`. With mode <= 0 the scale is computed (mapScale) and returned in
+// Writes the map of A to `out`. With mode <= 0 the scale is computed (map_scale) and returned in
 // SCALE; with mode > 0 the given SCALE is used.
 void PRINT_MAP(int mode, int NX, int NY, std::string_view title, std::span<const float> A,
                float& SCALE, const MapWindow& window, std::ostream& out,

@@ -9,17 +9,17 @@ void Console::write(const fmt::EditList& list, const fmt::Items& items) {
     out_.flush();
 }
 
-std::string Console::readLine() { return input_.requireLine(); }
+std::string Console::read_line() { return input_.require_line(); }
 
-std::vector<long long> Console::readIntegers(int count) {
+std::vector<long long> Console::read_integers(int count) {
     std::vector<long long> values(static_cast<std::size_t>(count > 0 ? count : 0), 0);
-    readFree(input_, std::span<long long>(values));
+    read_free(input_, std::span<long long>(values));
     return values;
 }
 
-std::vector<double> Console::readReals(int count) {
+std::vector<double> Console::read_reals(int count) {
     std::vector<double> values(static_cast<std::size_t>(count > 0 ? count : 0), 0.0);
-    readFree(input_, std::span<double>(values));
+    read_free(input_, std::span<double>(values));
     return values;
 }
 

@@ -29,21 +29,21 @@ public:
     // One whole answer line (edit list (A)), without its line end. End of input where an answer
     // is expected throws FatalError "<<<  Unexpected end of input  >>>": a program never goes
     // on with garbage.
-    std::string readLine();
+    std::string read_line();
 
     // A free-form (list-directed) read into the variables, as READ(*,*) EPS0, IT_MAX does:
-    // read(eps0, itMax) takes a real and an integer. Values separated by blanks, commas or line
+    // read(eps0, it_max) takes a real and an integer. Values separated by blanks, commas or line
     // ends; r*value repeats; the rest of the last line read is discarded. A value left out (a
     // slash ending the answer early, ",," or r*) keeps the variable's value. A value that is
     // not a number of its type, or the end of input, throws FatalError.
     template <class... T>
     void read(T&... values) {
-        readFree(input_, values...);
+        read_free(input_, values...);
     }
 
     // `count` values of one type; values left out are 0.
-    std::vector<long long> readIntegers(int count);
-    std::vector<double> readReals(int count);
+    std::vector<long long> read_integers(int count);
+    std::vector<double> read_reals(int count);
 
 private:
     std::istream& in_;

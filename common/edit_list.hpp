@@ -98,7 +98,7 @@ public:
 
     std::string write(const Items& items = {}) const;
     // Appends the output to `out` (no copy of a long record).
-    void writeTo(std::string& out, const Items& items = {}) const;
+    void write_to(std::string& out, const Items& items = {}) const;
     // Reads one record. A value that is not a number where a number is edited throws
     // FormatReadError. A record shorter than the list is read as if padded with blanks; blanks
     // inside a numeric field are ignored (Fortran's default BLANK='NULL').
@@ -119,6 +119,6 @@ std::vector<ReadValue> read(std::string_view list, std::string_view record);
 // integers as I11 after a separating blank, reals in gfortran's list-directed forms for their
 // precision (1PG16.9E2 for float, 1PG25.17E3 for double), texts as they stand (no blank between
 // two adjacent texts).
-std::string writeFree(const Items& items);
+std::string write_free(const Items& items);
 
 }  // namespace sheet::fmt

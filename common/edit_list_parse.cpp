@@ -11,15 +11,15 @@ class Parser {
 public:
     explicit Parser(std::string_view text) : s_(text) {}
 
-    Node parseList() {
+    Node parse_list() {
         expect('(');
-        Node root = parseItems();
+        Node root = parse_items();
         expect(')');
-        skipBlanks();
+        skip_blanks();
         if (pos_ != s_.size()) fail("text after the closing parenthesis");
-        root.reversionIndex = 0;
+        root.reversion_index = 0;
         for (std::size_t i = 0; i < root.items.size(); ++i)
-            if (root.items[i].kind == Kind::Group) root.reversionIndex = i;
+            if (root.items[i].kind == Kind::Group) root.reversion_index = i;
         return root;
     }
 
@@ -33,11 +33,11 @@ private:
                                     "\n  " + std::string(pos_, ' ') + "^");
     }
 
-    void skipBlanks() {
+    void skip_blanks() {
         while (pos_ < s_.size() && s_[pos_] == ' ') ++pos_;
     }
     char peek() {
-        skipBlanks();
+        skip_blanks();
         return pos_ < s_.size() ? static_cast<char>(std::toupper(static_cast<unsigned char>(s_[pos_])))
                                 : '\0';
     }
@@ -45,13 +45,13 @@ private:
         if (peek() != c) fail(std::string("'") + c + "' expected");
         ++pos_;
     }
-    bool isDigit() { return std::isdigit(static_cast<unsigned char>(peek())) != 0; }
+    bool is_digit() { return std::isdigit(static_cast<unsigned char>(peek())) != 0; }
 
     // An unsigned number (blanks inside it are insignificant, as everywhere in a list).
     int number() {
-        if (!isDigit()) fail("number expected");
+        if (!is_digit()) fail("number expected");
         long v = 0;
-        while (isDigit()) {
+        while (is_digit()) {
             v = v * 10 + (s_[pos_++] - '0');
             if (v > 1'000'000) fail("number too large");
         }
@@ -59,35 +59,35 @@ private:
     }
 
     // The items of a group up to its closing parenthesis (not consumed).
-    Node parseItems() {
+    Node parse_items() {
         Node group;
-        bool needSeparator = false;
+        bool need_separator = false;
         while (peek() != ')') {
             if (peek() == '\0') fail("')' expected");
             if (peek() == ',') {
                 ++pos_;
-                needSeparator = false;
+                need_separator = false;
                 continue;
             }
             std::size_t start = pos_;
-            Node item = parseItem();
+            Node item = parse_item();
             // Commas may be left out around / : $ and after kP (1PE13.6).
-            bool selfSeparating = item.kind == Kind::Slash || item.kind == Kind::Colon ||
+            bool self_separating = item.kind == Kind::Slash || item.kind == Kind::Colon ||
                                   item.kind == Kind::Dollar;
-            if (needSeparator && !selfSeparating) {
+            if (need_separator && !self_separating) {
                 pos_ = start;
                 fail("',' expected");
             }
-            needSeparator = !(selfSeparating || item.kind == Kind::Scale);
-            group.hasData = group.hasData || isData(item.kind) || item.hasData;
+            need_separator = !(self_separating || item.kind == Kind::Scale);
+            group.has_data = group.has_data || is_data(item.kind) || item.has_data;
             group.items.push_back(std::move(item));
         }
         return group;
     }
 
-    Node parseItem() {
+    Node parse_item() {
         char c = peek();
-        if (c == '\'' || c == '"') return parseText(c);
+        if (c == '\'' || c == '"') return parse_text(c);
         if (c == ':') return simple(Kind::Colon);
         if (c == '$') return simple(Kind::Dollar);
         if (c == '/') return simple(Kind::Slash);
@@ -95,10 +95,10 @@ private:
         if (c == '-' || c == '+') {
             negative = c == '-';
             ++pos_;
-            if (!isDigit()) fail("number expected");
+            if (!is_digit()) fail("number expected");
         }
         int count = -1;
-        if (isDigit()) count = number();
+        if (is_digit()) count = number();
         c = peek();
         if (c == 'P') {
             if (count < 0) fail("scale factor expected before P");
@@ -112,7 +112,7 @@ private:
         if (count == 0) fail("repeat count must be positive");
         if (c == '(') {
             ++pos_;
-            Node group = parseItems();
+            Node group = parse_items();
             expect(')');
             group.repeat = count < 0 ? 1 : count;
             return group;
@@ -129,7 +129,7 @@ private:
             n.width = count < 0 ? 1 : count;
             return n;
         }
-        Node n = parseDataDescriptor(c);
+        Node n = parse_data_descriptor(c);
         n.repeat = count < 0 ? 1 : count;
         return n;
     }
@@ -141,7 +141,7 @@ private:
         return n;
     }
 
-    Node parseText(char quote) {
+    Node parse_text(char quote) {
         ++pos_;
         Node n;
         n.kind = Kind::Text;
@@ -160,7 +160,7 @@ private:
         }
     }
 
-    Node parseDataDescriptor(char c) {
+    Node parse_data_descriptor(char c) {
         Node n;
         switch (c) {
             case 'A': n.kind = Kind::A; break;
@@ -174,21 +174,21 @@ private:
         }
         ++pos_;
         if (n.kind == Kind::A) {
-            if (isDigit()) n.width = positive();
+            if (is_digit()) n.width = positive();
             return n;
         }
         n.width = positive();
-        bool needsDigits = n.kind == Kind::F || n.kind == Kind::E || n.kind == Kind::D ||
+        bool needs_digits = n.kind == Kind::F || n.kind == Kind::E || n.kind == Kind::D ||
                            n.kind == Kind::G;
         if (peek() == '.') {
             ++pos_;
             n.digits = number();
-        } else if (needsDigits) {
+        } else if (needs_digits) {
             fail("'.d' expected");
         }
         if ((n.kind == Kind::E || n.kind == Kind::G) && peek() == 'E') {
             ++pos_;
-            n.expDigits = positive();
+            n.exp_digits = positive();
         }
         return n;
     }
@@ -202,20 +202,20 @@ private:
 
 }  // namespace
 
-Node parse(std::string_view list) { return Parser(list).parseList(); }
+Node parse(std::string_view list) { return Parser(list).parse_list(); }
 
 Cursor::Cursor(const Node& root) : root_(root) { stack_.push_back({&root_, 0, 0}); }
 
 const Node* Cursor::next() {
-    if (copiesLeft_ > 0) {
-        --copiesLeft_;
+    if (copies_left_ > 0) {
+        --copies_left_;
         return repeating_;
     }
     while (!stack_.empty()) {
         Frame& f = stack_.back();
         if (f.index == f.group->items.size()) {
-            if (f.passesLeft > 0) {
-                --f.passesLeft;
+            if (f.passes_left > 0) {
+                --f.passes_left;
                 f.index = 0;
             } else {
                 stack_.pop_back();
@@ -227,9 +227,9 @@ const Node* Cursor::next() {
             stack_.push_back({&n, 0, n.repeat - 1});
             continue;
         }
-        if (isData(n.kind) && n.repeat > 1) {
+        if (is_data(n.kind) && n.repeat > 1) {
             repeating_ = &n;
-            copiesLeft_ = n.repeat - 1;
+            copies_left_ = n.repeat - 1;
         }
         return &n;
     }
@@ -238,8 +238,8 @@ const Node* Cursor::next() {
 
 void Cursor::revert() {
     stack_.clear();
-    copiesLeft_ = 0;
-    std::size_t at = root_.reversionIndex;
+    copies_left_ = 0;
+    std::size_t at = root_.reversion_index;
     stack_.push_back({&root_, at, 0});
 }
 

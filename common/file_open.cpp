@@ -15,7 +15,7 @@ namespace {
 // Opens the file with the POSIX flags and closes it again: 0 when the open succeeds, otherwise the
 // system's error number. This gives the error number of a failed open, and the exclusive create
 // that a print file which must be new needs; the stream is opened afterwards.
-int probeOpen(const std::string& path, int flags) {
+int probe_open(const std::string& path, int flags) {
     const int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
     if (fd < 0) return errno != 0 ? errno : EIO;
     int error = 0;
@@ -29,37 +29,37 @@ int probeOpen(const std::string& path, int flags) {
 
 // The error number an open for writing would give, without creating or truncating anything:
 // an existing file is opened without truncation, a missing one created exclusively and removed.
-int probeWritable(const std::string& path) {
-    const int existing = probeOpen(path, O_WRONLY);
+int probe_writable(const std::string& path) {
+    const int existing = probe_open(path, O_WRONLY);
     if (existing != ENOENT) return existing;
-    const int created = probeOpen(path, O_WRONLY | O_CREAT | O_EXCL);
+    const int created = probe_open(path, O_WRONLY | O_CREAT | O_EXCL);
     if (created == 0) ::unlink(path.c_str());
     return created;
 }
 
 // The errno of a stream open that failed after a successful probe.
-int streamOpenError() { return errno != 0 ? errno : EIO; }
+int stream_open_error() { return errno != 0 ? errno : EIO; }
 
 // The one-line report, then the ending message.
-[[noreturn]] void failOneLine(const NameField& name, int code, std::string_view ending) {
-    throw FatalError(openFailureReport(name.field(), code) + std::string(ending));
+[[noreturn]] void fail_one_line(const NameField& name, int code, std::string_view ending) {
+    throw FatalError(open_failure_report(name.field(), code) + std::string(ending));
 }
 
 // " <<<  File= " name, then on a new line "      IOstat=" code, then the ending message.
-[[noreturn]] void failTwoLines(const NameField& name, int code, std::string_view ending) {
+[[noreturn]] void fail_two_lines(const NameField& name, int code, std::string_view ending) {
     static const fmt::EditList report("(2A,/,A,I5)");
     throw FatalError(report.write({" <<<  File= ", name.field(), "      IOstat=", code}) +
                      std::string(ending));
 }
 
 // Data files have no screen rule: a blank answer names no file at all.
-void requireName(const NameField& name, std::string_view ending) {
-    if (name.isBlank()) {
+void require_name(const NameField& name, std::string_view ending) {
+    if (name.is_blank()) {
         throw FatalError(" <<<  No file name was given  >>>\n" + std::string(ending));
     }
 }
 
-bool isDummy(const NameField& name) { return UPCASE(name.name()) == "DUMMY"; }
+bool is_dummy(const NameField& name) { return UPCASE(name.name()) == "DUMMY"; }
 
 constexpr std::string_view kPrintEndingNew = "<<<  PRNT_FILE open error     ";
 constexpr std::string_view kPrintEndingReplace = "<<<  PRNT_FILE open error  >>>";
@@ -68,16 +68,16 @@ constexpr std::string_view kWdataEnding = "<<<  Wdata_File open error  >>>";
 
 // Selects the screen or the discarding sink for their names and returns true; otherwise
 // completes the name of a print file (default extension, folded to capitals).
-bool selectSpecialTarget(PrintStream& stream, NameField& name) {
+bool select_special_target(PrintStream& stream, NameField& name) {
     if (IS_TERMINAL(name)) {
-        stream.selectScreen();
+        stream.select_screen();
         return true;
     }
     // "DUMMY" is recognised before the default extension is added: with the extension no name
     // could ever equal "DUMMY", while 'dummy.prn' must stay an ordinary file.
-    if (isDummy(name)) {
+    if (is_dummy(name)) {
         UPCASE(name);
-        stream.selectDiscard();
+        stream.select_discard();
         return true;
     }
     ADD_EXT(name, ".PRN");
@@ -87,62 +87,62 @@ bool selectSpecialTarget(PrintStream& stream, NameField& name) {
 
 }  // namespace
 
-std::string openFailureReport(std::string_view name, int code) {
+std::string open_failure_report(std::string_view name, int code) {
     static const fmt::EditList report("(3A,I5,A)");
     return report.write({" <<<  File= ", std::string(name), "  IOstat=", code, " >>>"});
 }
 
 void OPEN_PRNT(PrintStream& stream, NameField& name, PrintFileRule rule) {
-    if (selectSpecialTarget(stream, name)) return;
+    if (select_special_target(stream, name)) return;
     const std::string path = name.name();
-    const bool mustBeNew = rule == PrintFileRule::MustBeNew;
-    const int flags = O_WRONLY | O_CREAT | (mustBeNew ? O_EXCL : O_TRUNC);
-    int code = probeOpen(path, flags);
-    if (code == 0 && !stream.selectFile(path)) code = streamOpenError();
+    const bool must_be_new = rule == PrintFileRule::MustBeNew;
+    const int flags = O_WRONLY | O_CREAT | (must_be_new ? O_EXCL : O_TRUNC);
+    int code = probe_open(path, flags);
+    if (code == 0 && !stream.select_file(path)) code = stream_open_error();
     if (code == 0) return;
-    if (mustBeNew) failTwoLines(name, code, kPrintEndingNew);
-    failOneLine(name, code, kPrintEndingReplace);
+    if (must_be_new) fail_two_lines(name, code, kPrintEndingNew);
+    fail_one_line(name, code, kPrintEndingReplace);
 }
 
-std::string printFileName(PrintStream& stream, NameField& name) {
-    if (selectSpecialTarget(stream, name)) return {};
+std::string print_file_name(PrintStream& stream, NameField& name) {
+    if (select_special_target(stream, name)) return {};
     return name.name();
 }
 
-void checkPrintFile(const NameField& name) {
-    if (const int code = probeWritable(name.name()); code != 0) failOneLine(name, code, kPrintEndingReplace);
+void check_print_file(const NameField& name) {
+    if (const int code = probe_writable(name.name()); code != 0) fail_one_line(name, code, kPrintEndingReplace);
 }
 
 void OPEN_DATA(std::ifstream& stream, NameField& name) {
-    requireName(name, kDataEnding);
+    require_name(name, kDataEnding);
     ADD_EXT(name, ".DAT");
     const std::string path = name.name();
-    int code = probeOpen(path, O_RDONLY);
+    int code = probe_open(path, O_RDONLY);
     if (code == 0) {
         stream.open(path);
-        if (!stream.is_open()) code = streamOpenError();
+        if (!stream.is_open()) code = stream_open_error();
     }
-    if (code != 0) failOneLine(name, code, kDataEnding);
+    if (code != 0) fail_one_line(name, code, kDataEnding);
 }
 
 void OPEN_WDATA(std::ofstream& stream, NameField& name) {
-    const std::string path = dataFileName(name);
-    int code = probeOpen(path, O_WRONLY | O_CREAT | O_TRUNC);
+    const std::string path = data_file_name(name);
+    int code = probe_open(path, O_WRONLY | O_CREAT | O_TRUNC);
     if (code == 0) {
         stream.open(path, std::ios::out | std::ios::trunc);
-        if (!stream.is_open()) code = streamOpenError();
+        if (!stream.is_open()) code = stream_open_error();
     }
-    if (code != 0) failOneLine(name, code, kWdataEnding);
+    if (code != 0) fail_one_line(name, code, kWdataEnding);
 }
 
-std::string dataFileName(NameField& name) {
-    requireName(name, kWdataEnding);
+std::string data_file_name(NameField& name) {
+    require_name(name, kWdataEnding);
     ADD_EXT(name, ".DAT");
     return name.name();
 }
 
-void checkDataFile(const NameField& name) {
-    if (const int code = probeWritable(name.name()); code != 0) failOneLine(name, code, kWdataEnding);
+void check_data_file(const NameField& name) {
+    if (const int code = probe_writable(name.name()); code != 0) fail_one_line(name, code, kWdataEnding);
 }
 
 }  // namespace sheet

@@ -25,7 +25,7 @@ enum class PrintFileRule {
 // The one-line report of a file that could not be opened, (3A,I5,A):
 // " <<<  File= " name "  IOstat=" code " >>>", with the name as given (a name field in its full
 // width) and the system's error number. It ends with its line end.
-std::string openFailureReport(std::string_view name, int code);
+std::string open_failure_report(std::string_view name, int code);
 
 // Opens the report. A terminal name selects the screen; "DUMMY" in any case (without an
 // extension) selects the discarding sink; any other name gets the default extension ".PRN"
@@ -45,12 +45,12 @@ void OPEN_WDATA(std::ofstream& stream, NameField& name);
 //
 // The report's target: the screen and "DUMMY" are selected on `stream` (empty path); any other
 // name is completed and folded as OPEN_PRNT does it and its path returned.
-std::string printFileName(PrintStream& stream, NameField& name);
+std::string print_file_name(PrintStream& stream, NameField& name);
 // Checks that the named print file could be replaced or created (rule Replace).
-void checkPrintFile(const NameField& name);
+void check_print_file(const NameField& name);
 // The data file's path, completed as OPEN_WDATA does it (a blank answer ends the program).
-std::string dataFileName(NameField& name);
+std::string data_file_name(NameField& name);
 // Checks that the named data file could be opened for writing (OPEN_WDATA's report otherwise).
-void checkDataFile(const NameField& name);
+void check_data_file(const NameField& name);
 
 }  // namespace sheet

@@ -21,27 +21,27 @@ struct FreeField {
 };
 
 // Each of `count` values, or nothing for a value left out.
-std::vector<std::optional<FreeField>> readFreeFields(TextInput& in, std::size_t count);
+std::vector<std::optional<FreeField>> read_free_fields(TextInput& in, std::size_t count);
 
 namespace detail {
 // Converts one value; a text that is not a number of the type (or a real too large for it)
 // throws FatalError naming the value and its line.
-void convertFree(const FreeField& field, int& v, const TextInput& in);
-void convertFree(const FreeField& field, long& v, const TextInput& in);
-void convertFree(const FreeField& field, long long& v, const TextInput& in);
-void convertFree(const FreeField& field, float& v, const TextInput& in);
-void convertFree(const FreeField& field, double& v, const TextInput& in);
+void convert_free(const FreeField& field, int& v, const TextInput& in);
+void convert_free(const FreeField& field, long& v, const TextInput& in);
+void convert_free(const FreeField& field, long long& v, const TextInput& in);
+void convert_free(const FreeField& field, float& v, const TextInput& in);
+void convert_free(const FreeField& field, double& v, const TextInput& in);
 }  // namespace detail
 
-// Reads the values of one free-form read into the variables, in order: readFree(in, eps0, itMax)
+// Reads the values of one free-form read into the variables, in order: read_free(in, eps0, it_max)
 // reads a real and an integer. Integers take optional sign and digits only; reals also take
 // a decimal point and an exponent (E, D or Q), and an integer text.
 template <class... T>
-void readFree(TextInput& in, T&... values) {
-    auto fields = readFreeFields(in, sizeof...(T));
+void read_free(TextInput& in, T&... values) {
+    auto fields = read_free_fields(in, sizeof...(T));
     std::size_t i = 0;
     auto assign = [&](auto& v) {
-        if (fields[i]) detail::convertFree(*fields[i], v, in);
+        if (fields[i]) detail::convert_free(*fields[i], v, in);
         ++i;
     };
     (assign(values), ...);
@@ -49,10 +49,10 @@ void readFree(TextInput& in, T&... values) {
 
 // Reads values.size() values of one type into an array.
 template <class T>
-void readFree(TextInput& in, std::span<T> values) {
-    auto fields = readFreeFields(in, values.size());
+void read_free(TextInput& in, std::span<T> values) {
+    auto fields = read_free_fields(in, values.size());
     for (std::size_t i = 0; i < values.size(); ++i)
-        if (fields[i]) detail::convertFree(*fields[i], values[i], in);
+        if (fields[i]) detail::convert_free(*fields[i], values[i], in);
 }
 
 }  // namespace sheet

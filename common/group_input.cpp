@@ -18,10 +18,10 @@ std::string upper(std::string_view s) {
     for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return u;
 }
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-bool isLetter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
-bool isDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
-bool isNameChar(char c) { return isLetter(c) || isDigit(c) || c == '_'; }
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+bool is_letter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
+bool is_digit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
+bool is_name_char(char c) { return is_letter(c) || is_digit(c) || c == '_'; }
 
 // One value as written: a text in apostrophes or quotes, or the plain text of a number.
 struct Value {
@@ -36,9 +36,9 @@ public:
         : group_(group), members_(members), in_(in) {}
 
     void run() {
-        findStart();
+        find_start();
         for (;;) {
-            skipSeparators();
+            skip_separators();
             char c = line_[pos_];
             if (c == '/') return;
             if (c == '&' || c == '$') {
@@ -46,7 +46,7 @@ public:
                 if (upper(name()) == "END") return;
                 fail(nullptr, std::string("'") + c + "END' expected");
             }
-            if (!isLetter(c)) fail(nullptr, "a member name expected at '" + line_.substr(pos_, 10) + "'");
+            if (!is_letter(c)) fail(nullptr, "a member name expected at '" + line_.substr(pos_, 10) + "'");
             assignment();
         }
     }
@@ -63,46 +63,46 @@ private:
         throw FatalError("<<<  " + who + ": " + what + " (" + in_.where() + ")  >>>");
     }
 
-    bool atEnd() const { return pos_ >= line_.size(); }
+    bool at_end() const { return pos_ >= line_.size(); }
 
-    void nextLine(const GroupInput::Member* member) {
-        auto line = in_.nextLine();
+    void next_line(const GroupInput::Member* member) {
+        auto line = in_.next_line();
         if (!line) fail(member, "end of input before &END");
         line_ = *line;
         pos_ = 0;
     }
 
     // Skips lines up to the one that starts the group; the assignments may follow on it.
-    void findStart() {
+    void find_start() {
         for (;;) {
-            auto line = in_.nextLine();
+            auto line = in_.next_line();
             if (!line) throw FatalError("<<<  Group " + group_ + " not found: end of input (" + in_.where() + ")  >>>");
             line_ = *line;
             pos_ = 0;
-            while (!atEnd() && isBlank(line_[pos_])) ++pos_;
-            if (atEnd() || (line_[pos_] != '&' && line_[pos_] != '$')) continue;
+            while (!at_end() && is_blank(line_[pos_])) ++pos_;
+            if (at_end() || (line_[pos_] != '&' && line_[pos_] != '$')) continue;
             ++pos_;
             if (upper(name()) != group_) continue;
-            if (atEnd() || isBlank(line_[pos_]) || line_[pos_] == ',') return;
+            if (at_end() || is_blank(line_[pos_]) || line_[pos_] == ',') return;
         }
     }
 
     std::string name() {
         std::size_t start = pos_;
-        while (!atEnd() && isNameChar(line_[pos_])) ++pos_;
+        while (!at_end() && is_name_char(line_[pos_])) ++pos_;
         return line_.substr(start, pos_ - start);
     }
 
-    void skipBlanks() {
-        while (!atEnd() && isBlank(line_[pos_])) ++pos_;
+    void skip_blanks() {
+        while (!at_end() && is_blank(line_[pos_])) ++pos_;
     }
 
     // Blanks, commas, comments and line ends between assignments; stops at the next character.
-    void skipSeparators() {
+    void skip_separators() {
         for (;;) {
-            while (!atEnd() && (isBlank(line_[pos_]) || line_[pos_] == ',')) ++pos_;
-            if (!atEnd() && line_[pos_] != '!') return;
-            nextLine(nullptr);
+            while (!at_end() && (is_blank(line_[pos_]) || line_[pos_] == ',')) ++pos_;
+            if (!at_end() && line_[pos_] != '!') return;
+            next_line(nullptr);
         }
     }
 
@@ -119,86 +119,86 @@ private:
     void assignment() {
         const GroupInput::Member& member = find(upper(name()));
         std::size_t index = 0;
-        skipBlanks();
-        if (!atEnd() && line_[pos_] == '(') {
+        skip_blanks();
+        if (!at_end() && line_[pos_] == '(') {
             ++pos_;
             std::size_t start = pos_;
-            while (!atEnd() && line_[pos_] != ')') ++pos_;
-            if (atEnd()) fail(&member, "')' expected");
+            while (!at_end() && line_[pos_] != ')') ++pos_;
+            if (at_end()) fail(&member, "')' expected");
             std::string subscript = line_.substr(start, pos_ - start);
             ++pos_;
-            auto k = fmt::parseInteger(subscript);
+            auto k = fmt::parse_integer(subscript);
             if (!member.array) fail(&member, "a subscript on a member that is not an array");
             if (!k || subscript.find_first_not_of(" ") == std::string::npos)
                 fail(&member, "bad subscript (" + subscript + ")");
             if (*k < 1 || *k > static_cast<std::int64_t>(extent(member)))
                 fail(&member, "subscript " + std::to_string(*k) + " out of range 1.." + std::to_string(extent(member)));
             index = static_cast<std::size_t>(*k - 1);
-            skipBlanks();
+            skip_blanks();
         }
-        if (atEnd() || line_[pos_] != '=') fail(&member, "'=' expected");
+        if (at_end() || line_[pos_] != '=') fail(&member, "'=' expected");
         ++pos_;
         values(member, index);
     }
 
     // The values of one member, up to the next member name or the end of the group.
     void values(const GroupInput::Member& member, std::size_t index) {
-        bool afterValue = false;  // a value was read and no comma has followed it yet
+        bool after_value = false;  // a value was read and no comma has followed it yet
         for (;;) {
-            skipBlanks();
-            if (atEnd() || line_[pos_] == '!') {
-                nextLine(&member);
+            skip_blanks();
+            if (at_end() || line_[pos_] == '!') {
+                next_line(&member);
                 continue;
             }
             char c = line_[pos_];
             if (c == ',') {
-                if (!afterValue) skipElement(member, index);  // ",,": an element left unchanged
-                afterValue = false;
+                if (!after_value) skip_element(member, index);  // ",,": an element left unchanged
+                after_value = false;
                 ++pos_;
                 continue;
             }
-            if (c == '/' || c == '&' || c == '$' || isLetter(c)) return;
-            std::size_t repeat = repeatCount(member);
+            if (c == '/' || c == '&' || c == '$' || is_letter(c)) return;
+            std::size_t repeat = repeat_count(member);
             std::optional<Value> v = value(member);
             for (std::size_t r = 0; r < repeat; ++r) {
                 if (v) store(member, index, *v);
-                else skipElement(member, index);
+                else skip_element(member, index);
                 ++index;
             }
-            afterValue = true;
+            after_value = true;
         }
     }
 
-    void skipElement(const GroupInput::Member& member, std::size_t& index) {
-        if (index >= extent(member)) tooMany(member);
+    void skip_element(const GroupInput::Member& member, std::size_t& index) {
+        if (index >= extent(member)) too_many(member);
         ++index;
     }
 
-    [[noreturn]] void tooMany(const GroupInput::Member& member) const {
+    [[noreturn]] void too_many(const GroupInput::Member& member) const {
         fail(&member, member.array ? "more values than its " + std::to_string(extent(member)) + " elements"
                                    : "more than one value");
     }
 
     // The r of "r*value" (1 without a repeat count).
-    std::size_t repeatCount(const GroupInput::Member& member) {
+    std::size_t repeat_count(const GroupInput::Member& member) {
         std::size_t p = pos_;
-        while (p < line_.size() && isDigit(line_[p])) ++p;
+        while (p < line_.size() && is_digit(line_[p])) ++p;
         if (p == pos_ || p >= line_.size() || line_[p] != '*') return 1;
-        auto r = fmt::parseInteger(std::string_view(line_).substr(pos_, p - pos_));
+        auto r = fmt::parse_integer(std::string_view(line_).substr(pos_, p - pos_));
         if (!r || *r < 1) fail(&member, "bad repeat count");
         pos_ = p + 1;
-        if (static_cast<std::size_t>(*r) > extent(member)) tooMany(member);
+        if (static_cast<std::size_t>(*r) > extent(member)) too_many(member);
         return static_cast<std::size_t>(*r);
     }
 
     // The value at the current position; nothing after "r*" without a value.
     std::optional<Value> value(const GroupInput::Member& member) {
-        if (atEnd() || isBlank(line_[pos_]) || line_[pos_] == ',') return std::nullopt;
+        if (at_end() || is_blank(line_[pos_]) || line_[pos_] == ',') return std::nullopt;
         char quote = line_[pos_];
         if (quote == '\'' || quote == '"') {
             Value v{{}, true};
             for (++pos_;; ++pos_) {
-                if (atEnd()) fail(&member, "text without its closing " + std::string(1, quote));
+                if (at_end()) fail(&member, "text without its closing " + std::string(1, quote));
                 if (line_[pos_] == quote) {
                     if (pos_ + 1 < line_.size() && line_[pos_ + 1] == quote) ++pos_;
                     else break;
@@ -209,14 +209,14 @@ private:
             return v;
         }
         std::size_t start = pos_;
-        while (!atEnd() && !isBlank(line_[pos_]) && line_[pos_] != ',' && line_[pos_] != '/' &&
+        while (!at_end() && !is_blank(line_[pos_]) && line_[pos_] != ',' && line_[pos_] != '/' &&
                line_[pos_] != '!' && line_[pos_] != '&' && line_[pos_] != '$')
             ++pos_;
         return Value{line_.substr(start, pos_ - start), false};
     }
 
     void store(const GroupInput::Member& member, std::size_t index, const Value& v) {
-        if (index >= extent(member)) tooMany(member);
+        if (index >= extent(member)) too_many(member);
         std::visit([&](auto span) { assign(member, span[index], v); }, member.storage);
     }
 
@@ -227,7 +227,7 @@ private:
     void assign(const GroupInput::Member& member, int& target, const Value& v) {
         auto i = v.quoted || v.text.find_first_not_of("+-0123456789") != std::string::npos
                      ? std::nullopt
-                     : fmt::parseInteger(v.text);
+                     : fmt::parse_integer(v.text);
         if (!i || *i < INT_MIN || *i > INT_MAX) fail(&member, "bad integer value " + shown(v));
         target = static_cast<int>(*i);
     }
@@ -239,7 +239,7 @@ private:
     }
 
     fmt::RealText real(const GroupInput::Member& member, const Value& v) const {
-        auto r = v.quoted ? std::nullopt : fmt::parseReal(v.text);
+        auto r = v.quoted ? std::nullopt : fmt::parse_real(v.text);
         if (!r) fail(&member, "bad real value " + shown(v));
         return *r;
     }
@@ -250,7 +250,7 @@ private:
     T checked(const GroupInput::Member& member, const Value& v, T value) const {
         if (!std::isfinite(value)) fail(&member, shown(v) + " is too large for a real value");
         if (value < member.lo || value > member.hi)
-            fail(&member, shown(v) + " lies outside " + fmt::shortReal(member.lo) + " .. " + fmt::shortReal(member.hi));
+            fail(&member, shown(v) + " lies outside " + fmt::short_real(member.lo) + " .. " + fmt::short_real(member.hi));
         return value;
     }
 

@@ -15,7 +15,7 @@ char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' +
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // True when the text holds a parent-directory group at 0-based index i.
-bool parentDirAt(std::string_view text, std::size_t i) {
+bool parent_dir_at(std::string_view text, std::size_t i) {
     return i + 3 <= text.size() && text[i] == '.' && text[i + 1] == '.' &&
            (text[i + 2] == '\\' || text[i + 2] == '/');
 }
@@ -37,7 +37,7 @@ std::string NameField::name() const {
     return text_.substr(f - 1, ILAST(text_) - f + 1);
 }
 
-bool NameField::isBlank() const { return IFIRST(text_) == 0; }
+bool NameField::is_blank() const { return IFIRST(text_) == 0; }
 
 int IFIRST(std::string_view text) {
     const auto p = text.find_first_not_of(kBlank);
@@ -52,7 +52,7 @@ int ILAST(std::string_view text) {
 int SKIP_UP(std::string_view text) {
     int p = IFIRST(text);
     if (p == 0) return 0;
-    while (parentDirAt(text, static_cast<std::size_t>(p) - 1)) p += 3;
+    while (parent_dir_at(text, static_cast<std::size_t>(p) - 1)) p += 3;
     return p;
 }
 
@@ -62,12 +62,12 @@ void ADD_EXT(NameField& field, std::string_view extension, DotSearch search) {
     if (f == 0) return;
     const int l = ILAST(text);
     const int p = search == DotSearch::AfterParentDirs ? SKIP_UP(text) : f;
-    const bool hasDot = static_cast<std::size_t>(p) <= text.size() &&
+    const bool has_dot = static_cast<std::size_t>(p) <= text.size() &&
                         text.find('.', static_cast<std::size_t>(p) - 1) != std::string_view::npos;
     // Left-justified before the extension is appended, so leading blanks never cost
     // characters of the extension when the name is close to the field width.
-    std::string result(text.substr(f - 1, hasDot ? std::string_view::npos : l - f + 1));
-    if (!hasDot) result += extension;
+    std::string result(text.substr(f - 1, has_dot ? std::string_view::npos : l - f + 1));
+    if (!has_dot) result += extension;
     field.assign(result);
 }
 
@@ -93,8 +93,8 @@ NameUse text_file_name(std::size_t field, std::string_view extension) {
     return {field, extension, field, false, DotSearch::AfterParentDirs};
 }
 
-NameUse store_file_name(std::size_t field, std::string_view extension, bool cutAtBlank, DotSearch search) {
-    return {field, extension, std::min(field, kStoreNameLength), cutAtBlank, search};
+NameUse store_file_name(std::size_t field, std::string_view extension, bool cut_at_blank, DotSearch search) {
+    return {field, extension, std::min(field, kStoreNameLength), cut_at_blank, search};
 }
 
 NameField whole_name(std::string_view answer, const NameUse& use) {
@@ -102,7 +102,7 @@ NameField whole_name(std::string_view answer, const NameUse& use) {
     const std::string longest = std::to_string(use.longest);
     if (static_cast<std::size_t>(ILAST(answer)) > use.field || name.size() > use.longest)
         refuse(name, "is longer than " + longest + " characters: it would be cut");
-    if (use.cutAtBlank && name.find(kBlank) != std::string::npos)
+    if (use.cut_at_blank && name.find(kBlank) != std::string::npos)
         refuse(name, "holds a blank: it would be cut there");
     return NameField(use.field, answer);
 }

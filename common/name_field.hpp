@@ -26,7 +26,7 @@ public:
     operator std::string_view() const { return text_; }
     // The file name: the field without leading and trailing blanks.
     std::string name() const;
-    bool isBlank() const;
+    bool is_blank() const;
 
     // Character access for the in-place services (0-based).
     char* data() { return text_.data(); }
@@ -63,14 +63,14 @@ struct NameUse {
     std::size_t field = NameField::kShortWidth;
     std::string_view extension;
     std::size_t longest = NameField::kShortWidth;
-    bool cutAtBlank = false;
+    bool cut_at_blank = false;
     DotSearch search = DotSearch::AfterParentDirs;
 };
 
 // A text file (deck, list, report, data file): opened under the whole name of the field.
 NameUse text_file_name(std::size_t field, std::string_view extension);
 // A work or kernel file opened through the record store.
-NameUse store_file_name(std::size_t field, std::string_view extension, bool cutAtBlank = true,
+NameUse store_file_name(std::size_t field, std::string_view extension, bool cut_at_blank = true,
                         DotSearch search = DotSearch::AfterParentDirs);
 
 // The answer in a name field. A name that would not reach its file whole ends the program

@@ -12,10 +12,10 @@
 namespace sheet::fmt::detail {
 namespace {
 
-void putStars(std::string& out, int w) { out.append(static_cast<std::size_t>(w), '*'); }
+void put_stars(std::string& out, int w) { out.append(static_cast<std::size_t>(w), '*'); }
 
-void putRightJustified(std::string& out, std::string_view text, int w) {
-    if (static_cast<int>(text.size()) > w) return putStars(out, w);
+void put_right_justified(std::string& out, std::string_view text, int w) {
+    if (static_cast<int>(text.size()) > w) return put_stars(out, w);
     out.append(static_cast<std::size_t>(w) - text.size(), ' ');
     out.append(text);
 }
@@ -44,35 +44,35 @@ private:
     std::string_view text_;
 };
 
-// Unsigned decimal digits, at least `minDigits` of them.
-std::string_view decimalDigits(char (&buf)[24], std::uint64_t v, int minDigits) {
+// Unsigned decimal digits, at least `min_digits` of them.
+std::string_view decimal_digits(char (&buf)[24], std::uint64_t v, int min_digits) {
     char* end = buf + sizeof buf;
     char* p = end;
     do {
         *--p = static_cast<char>('0' + v % 10);
         v /= 10;
     } while (v != 0 && p > buf);
-    while (end - p < minDigits && p > buf) *--p = '0';
+    while (end - p < min_digits && p > buf) *--p = '0';
     return std::string_view(p, static_cast<std::size_t>(end - p));
 }
 
 // Infinity and NaN as gfortran writes them.
-void putNonFinite(std::string& out, double v, int w) {
-    if (std::isnan(v)) return putRightJustified(out, "NaN", w);
+void put_non_finite(std::string& out, double v, int w) {
+    if (std::isnan(v)) return put_right_justified(out, "NaN", w);
     bool negative = std::signbit(v);
-    if (negative) return putRightJustified(out, w >= 9 ? "-Infinity" : "-Inf", w);
-    putRightJustified(out, w >= 8 ? "Infinity" : "Inf", w);
+    if (negative) return put_right_justified(out, w >= 9 ? "-Infinity" : "-Inf", w);
+    put_right_justified(out, w >= 8 ? "Infinity" : "Inf", w);
 }
 
 // sign, integer digits (may be empty), '.', fraction digits, exponent text, right-justified in
 // w columns; an empty integer part gets its "0" when there is room for it.
-void putNumber(std::string& out, bool negative, std::string_view integer, std::string_view fraction,
+void put_number(std::string& out, bool negative, std::string_view integer, std::string_view fraction,
                std::string_view exponent, int w) {
     int length = (negative ? 1 : 0) + static_cast<int>(integer.size() + 1 + fraction.size() +
                                                        exponent.size());
     bool zero = integer.empty() && (length < w || fraction.empty());
     if (zero) ++length;
-    if (length > w) return putStars(out, w);
+    if (length > w) return put_stars(out, w);
     out.append(static_cast<std::size_t>(w - length), ' ');
     if (negative) out += '-';
     if (zero) out += '0';
@@ -83,7 +83,7 @@ void putNumber(std::string& out, bool negative, std::string_view integer, std::s
 }
 
 // The exponent part of an E or D field into `buf`; empty when the exponent does not fit.
-std::string_view exponentText(char (&buf)[32], int exponent, int e, char letter) {
+std::string_view exponent_text(char (&buf)[32], int exponent, int e, char letter) {
     int magnitude = std::abs(exponent);
     int digits = e > 0 ? e : (magnitude <= 99 ? 2 : 3);
     if (e > 0) {
@@ -97,7 +97,7 @@ std::string_view exponentText(char (&buf)[32], int exponent, int e, char letter)
     if (e > 0 || magnitude <= 99) buf[n++] = letter;  // three digits leave no room for the letter
     buf[n++] = exponent < 0 ? '-' : '+';
     char number[24];
-    std::string_view text = decimalDigits(number, static_cast<std::uint64_t>(magnitude), digits);
+    std::string_view text = decimal_digits(number, static_cast<std::uint64_t>(magnitude), digits);
     if (n + text.size() > sizeof buf) return {};
     text.copy(buf + n, text.size());
     return std::string_view(buf, n + text.size());
@@ -112,7 +112,7 @@ struct RoundedDigits {
     long point = 0;
 };
 
-RoundedDigits roundedDigits(double m, int places) {
+RoundedDigits rounded_digits(double m, int places) {
     if (places >= 0) {
         Printed printed("%.*f", places, m);
         std::string_view text = printed.text();
@@ -129,9 +129,9 @@ RoundedDigits roundedDigits(double m, int places) {
     if (digits.size() <= dropped) digits.insert(0, dropped + 1 - digits.size(), '0');
     const std::size_t kept = digits.size() - dropped;
     const char first = digits[kept];
-    const bool aboveHalf = digits.find_first_not_of('0', kept + 1) != std::string::npos || m != whole;
+    const bool above_half = digits.find_first_not_of('0', kept + 1) != std::string::npos || m != whole;
     const bool odd = (digits[kept - 1] - '0') % 2 == 1;
-    const bool up = first > '5' || (first == '5' && (aboveHalf || odd));
+    const bool up = first > '5' || (first == '5' && (above_half || odd));
     std::fill(digits.begin() + static_cast<long>(kept), digits.end(), '0');
     for (std::size_t i = kept; up && i-- > 0;) {
         if (digits[i] != '9') {
@@ -146,7 +146,7 @@ RoundedDigits roundedDigits(double m, int places) {
 
 // 10^d in T, computed as gfortran computes it for its G range test.
 template <class T>
-T powerOfTen(int d) {
+T power_of_ten(int d) {
     T r = 1;
     for (int i = 0; i < (d >= 0 ? d : -d); ++i) r *= 10;
     return d >= 0 ? r : static_cast<T>(1.0 / r);
@@ -155,20 +155,20 @@ T powerOfTen(int d) {
 // Gw.d: F editing in w-n columns followed by n blanks when the magnitude allows it, else E.
 // The range test follows gfortran step by step, in the precision of the value.
 template <class T>
-void putGeneralT(std::string& out, T v, int w, int d, int e, int k, int compD) {
-    if (!std::isfinite(v)) return putNonFinite(out, v, w);
+void put_general_t(std::string& out, T v, int w, int d, int e, int k, int comp_d) {
+    if (!std::isfinite(v)) return put_non_finite(out, v, w);
     T m = std::fabs(v);
     const T r = 0.5;
-    T expD = powerOfTen<T>(d);
+    T expD = power_of_ten<T>(d);
     T rsc = 1 - r / expD;
     T lowest = 0.1 * rsc;
     if ((m > 0 && (m < lowest || r >= expD - m)) || d == 0)
-        return putExponent(out, v, w, d - compD, e, k, 'E');
+        return put_exponent(out, v, w, d - comp_d, e, k, 'E');
     // The binary search of gfortran for the exponent `mid`: 10^(mid-2) <= m < 10^(mid-1) (scaled).
     int mid = 0, low = 0, high = d + 1, lbound = 0, ubound = d + 1;
     while (low <= high) {
         mid = (low + high) / 2;
-        T temp = powerOfTen<T>(mid - 1) * rsc;
+        T temp = power_of_ten<T>(mid - 1) * rsc;
         if (m < temp) {
             ubound = mid;
             if (ubound == lbound + 1) break;
@@ -189,17 +189,17 @@ void putGeneralT(std::string& out, T v, int w, int d, int e, int k, int compD) {
     if (blanks >= w) blanks = w - 1;
     int decimals = m == 0 ? d - 1 : d + 1 - mid;
     std::size_t start = out.size();
-    putFixed(out, v, w - blanks, decimals, 0);
+    put_fixed(out, v, w - blanks, decimals, 0);
     if (out[start] == '*') {  // a fixed form too wide fills the whole field with asterisks
         out.resize(start);
-        return putStars(out, w);
+        return put_stars(out, w);
     }
     out.append(static_cast<std::size_t>(blanks), ' ');
 }
 
 }  // namespace
 
-void putText(std::string& out, std::string_view text, int w) {
+void put_text(std::string& out, std::string_view text, int w) {
     if (w < 0) {
         out.append(text);
     } else if (static_cast<int>(text.size()) >= w) {
@@ -210,31 +210,31 @@ void putText(std::string& out, std::string_view text, int w) {
     }
 }
 
-void putInteger(std::string& out, std::int64_t v, int w, int m) {
+void put_integer(std::string& out, std::int64_t v, int w, int m) {
     std::uint64_t magnitude = v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
     char buf[24];
-    std::string_view digits = v == 0 && m == 0 ? std::string_view() : decimalDigits(buf, magnitude, m);
+    std::string_view digits = v == 0 && m == 0 ? std::string_view() : decimal_digits(buf, magnitude, m);
     int length = static_cast<int>(digits.size()) + (v < 0 ? 1 : 0);
-    if (length > w) return putStars(out, w);
+    if (length > w) return put_stars(out, w);
     out.append(static_cast<std::size_t>(w - length), ' ');
     if (v < 0) out += '-';
     out.append(digits);
 }
 
-void putHex(std::string& out, std::int64_t v, int w, int m) {
+void put_hex(std::string& out, std::int64_t v, int w, int m) {
     bool fits4 = v >= INT32_MIN && v <= INT32_MAX;
     std::uint64_t bits = fits4 ? static_cast<std::uint32_t>(static_cast<std::int32_t>(v))
                                : static_cast<std::uint64_t>(v);
     Printed digits("%0*llX", m < 0 ? 1 : m, static_cast<unsigned long long>(bits));
-    putRightJustified(out, bits == 0 && m == 0 ? std::string_view() : digits.text(), w);
+    put_right_justified(out, bits == 0 && m == 0 ? std::string_view() : digits.text(), w);
 }
 
-void putFixed(std::string& out, double v, int w, int d, int k) {
-    if (!std::isfinite(v)) return putNonFinite(out, v, w);
+void put_fixed(std::string& out, double v, int w, int d, int k) {
+    if (!std::isfinite(v)) return put_non_finite(out, v, w);
     bool negative = std::signbit(v);
     // The value rounded once, at the place that becomes the last of the d decimals; a scale
     // factor then moves the point by k.
-    RoundedDigits rounded = roundedDigits(std::fabs(v), d + k);
+    RoundedDigits rounded = rounded_digits(std::fabs(v), d + k);
     std::string& digits = rounded.digits;
     long point = rounded.point + k;
     if (point < 0) {
@@ -246,13 +246,13 @@ void putFixed(std::string& out, double v, int w, int d, int k) {
     std::string fraction = digits.substr(static_cast<std::size_t>(point));
     fraction.resize(static_cast<std::size_t>(d), '0');
     while (!integer.empty() && integer.front() == '0') integer.remove_prefix(1);
-    putNumber(out, negative, integer, fraction, {}, w);
+    put_number(out, negative, integer, fraction, {}, w);
 }
 
-void putExponent(std::string& out, double v, int w, int d, int e, int k, char letter) {
-    if (!std::isfinite(v)) return putNonFinite(out, v, w);
+void put_exponent(std::string& out, double v, int w, int d, int e, int k, char letter) {
+    if (!std::isfinite(v)) return put_non_finite(out, v, w);
     int significant = k > 0 ? d + 1 : d + k;
-    if (k > d + 1 || significant <= 0 || significant > 60) return putStars(out, w);
+    if (k > d + 1 || significant <= 0 || significant > 60) return put_stars(out, w);
     bool negative = std::signbit(v);
     double m = std::fabs(v);
     // The significant digits (the point taken out) and the exponent of the field.
@@ -268,24 +268,24 @@ void putExponent(std::string& out, double v, int w, int d, int e, int k, char le
         if (significant > 1) text.substr(2, ePos - 2).copy(digits + 1, static_cast<std::size_t>(significant - 1));
         exponent = std::atoi(text.data() + ePos + 1) + 1 - k;
     }
-    char expBuf[32];
-    std::string_view expText = exponentText(expBuf, exponent, e, letter);
-    if (expText.empty()) return putStars(out, w);
+    char exp_buf[32];
+    std::string_view exp_text = exponent_text(exp_buf, exponent, e, letter);
+    if (exp_text.empty()) return put_stars(out, w);
     std::string_view all(digits, static_cast<std::size_t>(significant));
-    if (k > 0) return putNumber(out, negative, all.substr(0, static_cast<std::size_t>(k)), all.substr(static_cast<std::size_t>(k)), expText, w);
-    if (k == 0) return putNumber(out, negative, {}, all, expText, w);
+    if (k > 0) return put_number(out, negative, all.substr(0, static_cast<std::size_t>(k)), all.substr(static_cast<std::size_t>(k)), exp_text, w);
+    if (k == 0) return put_number(out, negative, {}, all, exp_text, w);
     char fraction[128];
     std::size_t zeros = static_cast<std::size_t>(-k);
     std::fill_n(fraction, zeros, '0');
     all.copy(fraction + zeros, all.size());
-    putNumber(out, negative, {}, std::string_view(fraction, zeros + all.size()), expText, w);
+    put_number(out, negative, {}, std::string_view(fraction, zeros + all.size()), exp_text, w);
 }
 
-void putGeneral(std::string& out, float v, int w, int d, int e, int k, int compD) {
-    putGeneralT<float>(out, v, w, d, e, k, compD);
+void put_general(std::string& out, float v, int w, int d, int e, int k, int comp_d) {
+    put_general_t<float>(out, v, w, d, e, k, comp_d);
 }
-void putGeneral(std::string& out, double v, int w, int d, int e, int k, int compD) {
-    putGeneralT<double>(out, v, w, d, e, k, compD);
+void put_general(std::string& out, double v, int w, int d, int e, int k, int comp_d) {
+    put_general_t<double>(out, v, w, d, e, k, comp_d);
 }
 
 }  // namespace sheet::fmt::detail

@@ -8,18 +8,18 @@
 namespace sheet::fmt::detail {
 
 // Aw (w < 0: plain A, the text at its own length). A shorter text is right-justified.
-void putText(std::string& out, std::string_view text, int w);
+void put_text(std::string& out, std::string_view text, int w);
 // Iw.m (m < 0: no minimum digit count).
-void putInteger(std::string& out, std::int64_t v, int w, int m);
+void put_integer(std::string& out, std::int64_t v, int w, int m);
 // Zw.m: the two's complement of a 4-byte integer (8 bytes when it does not fit in 4).
-void putHex(std::string& out, std::int64_t v, int w, int m);
+void put_hex(std::string& out, std::int64_t v, int w, int m);
 // Fw.d with scale factor k.
-void putFixed(std::string& out, double v, int w, int d, int k);
+void put_fixed(std::string& out, double v, int w, int d, int k);
 // Ew.dEe / Dw.d with scale factor k; e < 0 when no exponent width is given.
-void putExponent(std::string& out, double v, int w, int d, int e, int k, char letter);
-// Gw.dEe with scale factor k, for a float or a double. `compD` lowers the digit count of the
+void put_exponent(std::string& out, double v, int w, int d, int e, int k, char letter);
+// Gw.dEe with scale factor k, for a float or a double. `comp_d` lowers the digit count of the
 // exponent form (list-directed output uses 1 with scale factor 1).
-void putGeneral(std::string& out, float v, int w, int d, int e, int k, int compD = 0);
-void putGeneral(std::string& out, double v, int w, int d, int e, int k, int compD = 0);
+void put_general(std::string& out, float v, int w, int d, int e, int k, int comp_d = 0);
+void put_general(std::string& out, double v, int w, int d, int e, int k, int comp_d = 0);
 
 }  // namespace sheet::fmt::detail

@@ -10,9 +10,9 @@
 namespace sheet::fmt {
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-std::string withoutBlanks(std::string_view text) {
+std::string without_blanks(std::string_view text) {
     std::string s;
     s.reserve(text.size());
     for (char c : text)
@@ -23,7 +23,7 @@ std::string withoutBlanks(std::string_view text) {
 // Rounds the decimal text "digits e exponent" to T. As in gfortran, a magnitude too large for T
 // gives infinity and one too small gives zero.
 template <class T>
-std::optional<T> roundDecimal(const std::string& text, bool negative) {
+std::optional<T> round_decimal(const std::string& text, bool negative) {
     T v{};
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
     if (ec == std::errc::result_out_of_range) {
@@ -38,20 +38,20 @@ std::optional<T> roundDecimal(const std::string& text, bool negative) {
 
 }  // namespace
 
-std::optional<RealText> parseReal(std::string_view text, int decimals, int scale) {
-    std::string s = withoutBlanks(text);
+std::optional<RealText> parse_real(std::string_view text, int decimals, int scale) {
+    std::string s = without_blanks(text);
     std::size_t i = 0;
     bool negative = false;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
     std::string digits;
     long exponent = 0;  // power of ten applied to `digits` read as an integer
     bool point = false;
-    int fractionDigits = 0;
+    int fraction_digits = 0;
     for (; i < s.size(); ++i) {
         char c = s[i];
-        if (isDigit(c)) {
+        if (is_digit(c)) {
             digits += c;
-            if (point) ++fractionDigits;
+            if (point) ++fraction_digits;
         } else if (c == '.' && !point) {
             point = true;
         } else {
@@ -62,46 +62,46 @@ std::optional<RealText> parseReal(std::string_view text, int decimals, int scale
         if (!s.empty()) return std::nullopt;  // a sign, a point or an exponent alone
         return RealText{};
     }
-    bool hasExponent = false;
+    bool has_exponent = false;
     if (i < s.size()) {
         char c = static_cast<char>(std::toupper(static_cast<unsigned char>(s[i])));
         if (c == 'E' || c == 'D' || c == 'Q') ++i;
         else if (c != '+' && c != '-') return std::nullopt;
-        bool expNegative = false;
-        if (i < s.size() && (s[i] == '+' || s[i] == '-')) expNegative = s[i++] == '-';
+        bool exp_negative = false;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-')) exp_negative = s[i++] == '-';
         if (i == s.size()) return std::nullopt;
         long e = 0;
         for (; i < s.size(); ++i) {
-            if (!isDigit(s[i])) return std::nullopt;
+            if (!is_digit(s[i])) return std::nullopt;
             if (e < 100000) e = e * 10 + (s[i] - '0');
         }
-        exponent = expNegative ? -e : e;
-        hasExponent = true;
+        exponent = exp_negative ? -e : e;
+        has_exponent = true;
     }
-    exponent -= point ? fractionDigits : decimals;
-    if (!hasExponent) exponent -= scale;
+    exponent -= point ? fraction_digits : decimals;
+    if (!has_exponent) exponent -= scale;
     std::string decimal = digits + "e" + std::to_string(exponent);
-    auto d = roundDecimal<double>(decimal, negative);
-    auto f = roundDecimal<float>(decimal, negative);
+    auto d = round_decimal<double>(decimal, negative);
+    auto f = round_decimal<float>(decimal, negative);
     if (!d || !f) return std::nullopt;
     return RealText{*d, *f};
 }
 
-std::optional<std::int64_t> parseInteger(std::string_view text) {
-    std::string s = withoutBlanks(text);
+std::optional<std::int64_t> parse_integer(std::string_view text) {
+    std::string s = without_blanks(text);
     if (s.empty()) return 0;
     std::size_t start = (s[0] == '+' || s[0] == '-') ? 1 : 0;
     if (start == s.size()) return std::nullopt;
     for (std::size_t i = start; i < s.size(); ++i)
-        if (!isDigit(s[i])) return std::nullopt;
+        if (!is_digit(s[i])) return std::nullopt;
     std::int64_t v = 0;
     auto [end, ec] = std::from_chars(s.data() + (s[0] == '+' ? 1 : 0), s.data() + s.size(), v);
     if (ec != std::errc()) return std::nullopt;
     return v;
 }
 
-std::optional<std::uint64_t> parseHex(std::string_view text) {
-    std::string s = withoutBlanks(text);
+std::optional<std::uint64_t> parse_hex(std::string_view text) {
+    std::string s = without_blanks(text);
     if (s.empty()) return 0;
     std::uint64_t v = 0;
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v, 16);
@@ -109,7 +109,7 @@ std::optional<std::uint64_t> parseHex(std::string_view text) {
     return v;
 }
 
-std::string shortReal(double value) {
+std::string short_real(double value) {
     char text[32];
     std::snprintf(text, sizeof text, "%G", value);
     return text;

@@ -21,15 +21,15 @@ struct RealText {
 // ("45" read with F6.1 is 4.5); a scale factor k divides a value without exponent by 10^k.
 // A magnitude too large for the type gives infinity, as in gfortran. Returns nothing when the
 // text is not a number.
-std::optional<RealText> parseReal(std::string_view text, int decimals = 0, int scale = 0);
+std::optional<RealText> parse_real(std::string_view text, int decimals = 0, int scale = 0);
 
 // A real as a message names it, in the shortest common form ("1E+39", "0.001", "-5").
-std::string shortReal(double value);
+std::string short_real(double value);
 
 // An integer field: [sign] digits; blanks ignored, an all-blank field is 0.
-std::optional<std::int64_t> parseInteger(std::string_view text);
+std::optional<std::int64_t> parse_integer(std::string_view text);
 
 // A hexadecimal field (digits 0-9, A-F in any case); blanks ignored, an all-blank field is 0.
-std::optional<std::uint64_t> parseHex(std::string_view text);
+std::optional<std::uint64_t> parse_hex(std::string_view text);
 
 }  // namespace sheet::fmt

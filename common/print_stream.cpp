@@ -32,29 +32,29 @@ void PrintStream::write(std::string_view list, const fmt::Items& items) {
     out() << fmt::write(list, items);
 }
 
-void PrintStream::selectScreen() { close(); }
+void PrintStream::select_screen() { close(); }
 
-void PrintStream::selectDiscard() {
+void PrintStream::select_discard() {
     close();
-    discardBuffer_ = std::make_unique<DiscardBuffer>();
-    owned_ = std::make_unique<std::ostream>(discardBuffer_.get());
+    discard_buffer_ = std::make_unique<DiscardBuffer>();
+    owned_ = std::make_unique<std::ostream>(discard_buffer_.get());
     current_ = owned_.get();
     target_ = Target::Discard;
 }
 
-bool PrintStream::selectFile(const std::string& path) {
+bool PrintStream::select_file(const std::string& path) {
     close();
     auto file = std::make_unique<std::ofstream>(path, std::ios::out | std::ios::trunc);
     if (!file->is_open()) return false;
     owned_ = std::move(file);
     current_ = owned_.get();
     target_ = Target::File;
-    fileName_ = path;
+    file_name_ = path;
     return true;
 }
 
 void PrintStream::abandon() {
-    const std::string file = target_ == Target::File ? fileName_ : std::string();
+    const std::string file = target_ == Target::File ? file_name_ : std::string();
     close();
     if (file.empty()) return;
     std::error_code error;
@@ -65,9 +65,9 @@ void PrintStream::close() {
     if (owned_) owned_->flush();
     current_ = screen_;
     owned_.reset();
-    discardBuffer_.reset();
+    discard_buffer_.reset();
     target_ = Target::Screen;
-    fileName_.clear();
+    file_name_.clear();
 }
 
 }  // namespace sheet

@@ -24,20 +24,20 @@ public:
 
     std::ostream& out() { return *current_; }
     Target target() const { return target_; }
-    bool isScreen() const { return target_ == Target::Screen; }
+    bool is_screen() const { return target_ == Target::Screen; }
     // The file the report goes to (empty for the screen and the discarding sink).
-    const std::string& fileName() const { return fileName_; }
+    const std::string& file_name() const { return file_name_; }
 
     // Writes one edit-list record group.
     void write(const fmt::EditList& list, const fmt::Items& items = {});
     void write(std::string_view list, const fmt::Items& items = {});
 
     // Switch the target; a file in use is closed first.
-    void selectScreen();
-    void selectDiscard();
+    void select_screen();
+    void select_discard();
     // Opens `path` for writing (an existing file is truncated). Returns false when the file
     // cannot be opened; the stream is then on the screen.
-    bool selectFile(const std::string& path);
+    bool select_file(const std::string& path);
 
     // Closes a print file (or the discarding sink) and returns to the screen.
     void close();
@@ -50,9 +50,9 @@ private:
     std::ostream* screen_;
     std::ostream* current_;
     std::unique_ptr<std::ostream> owned_;
-    std::unique_ptr<std::streambuf> discardBuffer_;
+    std::unique_ptr<std::streambuf> discard_buffer_;
     Target target_ = Target::Screen;
-    std::string fileName_;
+    std::string file_name_;
 };
 
 }  // namespace sheet

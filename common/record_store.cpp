@@ -10,11 +10,11 @@ namespace sheet {
 
 namespace {
 
-char lowerLetter(char op) { return (op >= 'A' && op <= 'Z') ? static_cast<char>(op - 'A' + 'a') : op; }
+char lower_letter(char op) { return (op >= 'A' && op <= 'Z') ? static_cast<char>(op - 'A' + 'a') : op; }
 
 // Open flags of the open letters; -1 for any other letter.
-int openFlags(char mode) {
-    switch (lowerLetter(mode)) {
+int open_flags(char mode) {
+    switch (lower_letter(mode)) {
         case 't': return O_RDONLY;
         case 'n': return O_RDWR | O_CREAT | O_TRUNC;
         case 'o': return O_RDWR;
@@ -25,7 +25,7 @@ int openFlags(char mode) {
 // Moves up to `size` bytes at `offset`; returns the number moved (short at end of file) and
 // sets `error` when the system reports a failure.
 template <class Buffer, class Transfer>
-std::size_t transferAll(Buffer* data, std::size_t size, off_t offset, Transfer transfer,
+std::size_t transfer_all(Buffer* data, std::size_t size, off_t offset, Transfer transfer,
                         int& error) {
     std::size_t done = 0;
     while (done < size) {
@@ -47,7 +47,7 @@ struct Transfer {
 };
 
 // Checks the arguments of a transfer; false when it cannot start.
-bool planTransfer(std::int32_t I, std::int32_t J, std::int32_t K, std::int32_t LREC,
+bool plan_transfer(std::int32_t I, std::int32_t J, std::int32_t K, std::int32_t LREC,
                   std::size_t size1, std::size_t size2, Transfer& t) {
     if (I < 1 || K < 0 || LREC < 0 || (J != 1 && J != 2)) return false;
     t.offset = (static_cast<std::int64_t>(I) - 1) * LREC;
@@ -60,29 +60,29 @@ bool planTransfer(std::int32_t I, std::int32_t J, std::int32_t K, std::int32_t L
 RecordStore::~RecordStore() { close(); }
 
 RecordStore::RecordStore(RecordStore&& other) noexcept
-    : rule_(other.rule_), fd_(std::exchange(other.fd_, -1)), lastError_(other.lastError_) {}
+    : rule_(other.rule_), fd_(std::exchange(other.fd_, -1)), last_error_(other.last_error_) {}
 
 RecordStore& RecordStore::operator=(RecordStore&& other) noexcept {
     if (this != &other) {
         close();
         rule_ = other.rule_;
         fd_ = std::exchange(other.fd_, -1);
-        lastError_ = other.lastError_;
+        last_error_ = other.last_error_;
     }
     return *this;
 }
 
 int RecordStore::fail(int error) {
-    lastError_ = error != 0 ? error : EIO;
+    last_error_ = error != 0 ? error : EIO;
     return kFailed;
 }
 
 int RecordStore::succeed() {
-    lastError_ = 0;
+    last_error_ = 0;
     return kOk;
 }
 
-std::string RecordStore::fileName(std::string_view field) const {
+std::string RecordStore::file_name(std::string_view field) const {
     std::string_view name = field.substr(0, kNameLength);
     if (rule_ == StoreNameRule::CutAtFirstBlank) {
         name = name.substr(0, name.find(' '));
@@ -96,7 +96,7 @@ std::string RecordStore::fileName(std::string_view field) const {
 int RecordStore::operator()(char op, std::string_view name, std::int32_t I, std::int32_t J,
                             std::int32_t K, std::int32_t LREC, std::span<std::byte> buf1,
                             std::span<std::byte> buf2) {
-    switch (lowerLetter(op)) {
+    switch (lower_letter(op)) {
         case 't':
         case 'n':
         case 'o': return open(op, name);
@@ -108,12 +108,12 @@ int RecordStore::operator()(char op, std::string_view name, std::int32_t I, std:
 }
 
 int RecordStore::open(char mode, std::string_view name) {
-    const int flags = openFlags(mode);
+    const int flags = open_flags(mode);
     if (flags < 0) return fail(EINVAL);
     // A handle still open on this channel is closed first, so that it is neither leaked nor left
     // with its file unsynchronised.
     close();
-    const std::string path = fileName(name);
+    const std::string path = file_name(name);
     if (path.empty()) return fail(ENOENT);
     fd_ = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
     return fd_ < 0 ? fail(errno) : succeed();
@@ -128,14 +128,14 @@ int RecordStore::close() {
 int RecordStore::read(std::int32_t I, std::int32_t J, std::int32_t K, std::int32_t LREC,
                       std::span<std::byte> buf1, std::span<std::byte> buf2) {
     Transfer t{};
-    if (!planTransfer(I, J, K, LREC, buf1.size(), buf2.size(), t)) return fail(EINVAL);
+    if (!plan_transfer(I, J, K, LREC, buf1.size(), buf2.size(), t)) return fail(EINVAL);
     if (fd_ < 0) return fail(EBADF);
     const auto pread = [this](std::byte* p, std::size_t n, off_t at) { return ::pread(fd_, p, n, at); };
     std::span<std::byte> parts[2] = {buf1, buf2};
     for (int part = 0; part < J; ++part) {
         int error = 0;
         const off_t at = static_cast<off_t>(t.offset + part * static_cast<std::int64_t>(t.bytes));
-        if (transferAll(parts[part].data(), t.bytes, at, pread, error) < t.bytes) return fail(error);
+        if (transfer_all(parts[part].data(), t.bytes, at, pread, error) < t.bytes) return fail(error);
     }
     return succeed();
 }
@@ -143,7 +143,7 @@ int RecordStore::read(std::int32_t I, std::int32_t J, std::int32_t K, std::int32
 int RecordStore::write(std::int32_t I, std::int32_t J, std::int32_t K, std::int32_t LREC,
                        std::span<const std::byte> buf1, std::span<const std::byte> buf2) {
     Transfer t{};
-    if (!planTransfer(I, J, K, LREC, buf1.size(), buf2.size(), t)) return fail(EINVAL);
+    if (!plan_transfer(I, J, K, LREC, buf1.size(), buf2.size(), t)) return fail(EINVAL);
     if (fd_ < 0) return fail(EBADF);
     const auto pwrite = [this](const std::byte* p, std::size_t n, off_t at) {
         return ::pwrite(fd_, p, n, at);
@@ -152,7 +152,7 @@ int RecordStore::write(std::int32_t I, std::int32_t J, std::int32_t K, std::int3
     for (int part = 0; part < J; ++part) {
         int error = 0;
         const off_t at = static_cast<off_t>(t.offset + part * static_cast<std::int64_t>(t.bytes));
-        if (transferAll(parts[part].data(), t.bytes, at, pwrite, error) < t.bytes) return fail(error);
+        if (transfer_all(parts[part].data(), t.bytes, at, pwrite, error) < t.bytes) return fail(error);
     }
     return succeed();
 }

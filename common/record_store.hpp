@@ -51,12 +51,12 @@ public:
     int write(std::int32_t I, std::int32_t J, std::int32_t K, std::int32_t LREC,
               std::span<const std::byte> buf1, std::span<const std::byte> buf2 = {});
 
-    bool isOpen() const { return fd_ >= 0; }
+    bool is_open() const { return fd_ >= 0; }
     // The system's error number of the last failed operation (0 after a success), for callers
     // that report a failed open themselves.
-    int lastError() const { return lastError_; }
+    int last_error() const { return last_error_; }
     // The file name the store uses for a name field under this channel's rule.
-    std::string fileName(std::string_view field) const;
+    std::string file_name(std::string_view field) const;
 
 private:
     int fail(int error);
@@ -64,7 +64,7 @@ private:
 
     StoreNameRule rule_;
     int fd_ = -1;
-    int lastError_ = 0;
+    int last_error_ = 0;
 };
 
 // The two channels of a program.
@@ -77,11 +77,11 @@ struct StoreChannels {
 
 // Views of caller arrays as store buffers.
 template <class T>
-std::span<std::byte> storeBytes(std::span<T> words) {
+std::span<std::byte> store_bytes(std::span<T> words) {
     static_assert(sizeof(T) == 4, "the store moves 4-byte words");
     return std::as_writable_bytes(words);
 }
-inline std::span<std::byte> storeBytes(std::string& text) {
+inline std::span<std::byte> store_bytes(std::string& text) {
     return std::as_writable_bytes(std::span<char>(text.data(), text.size()));
 }
 

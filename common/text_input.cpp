@@ -10,7 +10,7 @@ std::string shown_in_message(std::string_view text) {
     return std::string(text.substr(0, kShown)) + "...";
 }
 
-std::optional<std::string> TextInput::nextLine() {
+std::optional<std::string> TextInput::next_line() {
     std::string line;
     if (!std::getline(in_, line)) return std::nullopt;
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -18,8 +18,8 @@ std::optional<std::string> TextInput::nextLine() {
     return line;
 }
 
-std::string TextInput::requireLine() {
-    auto line = nextLine();
+std::string TextInput::require_line() {
+    auto line = next_line();
     if (!line) {
         if (name_.empty()) throw FatalError("<<<  Unexpected end of input  >>>");
         throw FatalError("<<<  Unexpected end of the " + name_ + " after line " + std::to_string(line_) + "  >>>");

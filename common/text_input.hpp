@@ -19,13 +19,13 @@ public:
 
     // The next line without its line end (a '\r' before it is dropped too); nothing at the end
     // of the text.
-    std::optional<std::string> nextLine();
+    std::optional<std::string> next_line();
     // The next line; the end of the text throws FatalError "<<<  Unexpected end of input  >>>"
     // (for a named text: "<<<  Unexpected end of the model deck after line 12  >>>").
-    std::string requireLine();
+    std::string require_line();
 
     // Number of the last line handed out (0 before the first).
-    int lineNumber() const { return line_; }
+    int line_number() const { return line_; }
     // Where the last line came from, for messages: "line 3" or "model deck, line 3".
     std::string where() const { return where(line_); }
     // The same for an earlier line of this text.

@@ -15,37 +15,37 @@ constexpr std::int32_t kKernelUnitsCounted = 106;  // the printed kernel-file si
 
 }  // namespace
 
-std::int32_t planeRecords(std::int32_t NXY) {
+std::int32_t plane_records(std::int32_t NXY) {
     return (4 * NXY + kWorkRecordLength - 1) / kWorkRecordLength;
 }
 
-RecordPlan recordPlan(std::int32_t NXY) {
+RecordPlan record_plan(std::int32_t NXY) {
     RecordPlan plan;
     WorkFilePlan& w = plan.work;
-    const std::int32_t NR = planeRecords(NXY);
+    const std::int32_t NR = plane_records(NXY);
     w.NXY = NXY;
     w.NR = NR;
-    w.normalHx = 6;
-    w.normalHy = 6 + 2 * NR;
-    w.normalHz = 6 + 4 * NR;
-    w.totalHx = 6 + 6 * NR;
-    w.totalHy = 6 + 8 * NR;
-    w.totalHz = 6 + 10 * NR;
-    w.normalConductance = 6 + 12 * NR;
-    w.sourceX = 6 + 13 * NR;
-    w.sourceY = 6 + 15 * NR;
+    w.normal_hx = 6;
+    w.normal_hy = 6 + 2 * NR;
+    w.normal_hz = 6 + 4 * NR;
+    w.total_hx = 6 + 6 * NR;
+    w.total_hy = 6 + 8 * NR;
+    w.total_hz = 6 + 10 * NR;
+    w.normal_conductance = 6 + 12 * NR;
+    w.source_x = 6 + 13 * NR;
+    w.source_y = 6 + 15 * NR;
     w.conductance = 6 + 17 * NR;
-    w.totalEx = 6 + 18 * NR;
-    w.totalEy = 6 + 20 * NR;
-    w.lastRecord = 5 + 22 * NR;
-    w.indexFileSize = 5 + 17 * NR;
-    w.contiguousFileSize =
+    w.total_ex = 6 + 18 * NR;
+    w.total_ey = 6 + 20 * NR;
+    w.last_record = 5 + 22 * NR;
+    w.index_file_size = 5 + 17 * NR;
+    w.contiguous_file_size =
         static_cast<std::int32_t>(std::int64_t{kKernelUnitsCounted} * 4 * NXY / kWorkRecordLength);
-    plan.kernel.recordLength = 4 * NXY;
+    plan.kernel.record_length = 4 * NXY;
     return plan;
 }
 
-int writeStatusText(RecordStore& store, int step) {
+int write_status_text(RecordStore& store, int step) {
     static const fmt::EditList i4("(I4)");
     std::string text = i4.write({step});
     std::int32_t word = 0;
@@ -53,11 +53,11 @@ int writeStatusText(RecordStore& store, int step) {
     return store.write(1, 1, 1, kWorkRecordLength, std::as_bytes(std::span(&word, 1)));
 }
 
-int writeStatusInteger(RecordStore& store, std::int32_t step) {
+int write_status_integer(RecordStore& store, std::int32_t step) {
     return store.write(1, 1, 1, kWorkRecordLength, std::as_bytes(std::span(&step, 1)));
 }
 
-std::optional<int> parseStatusText(std::string_view word) {
+std::optional<int> parse_status_text(std::string_view word) {
     static const fmt::EditList i4("(I4)");
     try {
         return static_cast<int>(i4.read(word.substr(0, 4)).at(0).integer);
@@ -66,15 +66,15 @@ std::optional<int> parseStatusText(std::string_view word) {
     }
 }
 
-std::optional<int> readStatusText(RecordStore& store) {
+std::optional<int> read_status_text(RecordStore& store) {
     std::string text(4, ' ');
-    if (store.read(1, 1, 1, kWorkRecordLength, storeBytes(text)) != RecordStore::kOk) return {};
-    return parseStatusText(text);
+    if (store.read(1, 1, 1, kWorkRecordLength, store_bytes(text)) != RecordStore::kOk) return {};
+    return parse_status_text(text);
 }
 
-std::optional<std::int32_t> readStatusInteger(RecordStore& store) {
+std::optional<std::int32_t> read_status_integer(RecordStore& store) {
     std::int32_t word = 0;
-    if (store.read(1, 1, 1, kWorkRecordLength, storeBytes(std::span(&word, 1))) != RecordStore::kOk) {
+    if (store.read(1, 1, 1, kWorkRecordLength, store_bytes(std::span(&word, 1))) != RecordStore::kOk) {
         return {};
     }
     return word;

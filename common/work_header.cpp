@@ -22,22 +22,22 @@ constexpr std::string_view kHeaderRestList =
 // Three slots of (3I6,4E12.5), columns 1-198.
 constexpr std::string_view kIterationList = "(3I6,4E12.5,3I6,4E12.5,3I6,4E12.5)";
 
-const fmt::EditList& headerStartList() {
+const fmt::EditList& header_start_list() {
     static const fmt::EditList list(kHeaderStartList);
     return list;
 }
 
-const fmt::EditList& headerRestList() {
+const fmt::EditList& header_rest_list() {
     static const fmt::EditList list(kHeaderRestList);
     return list;
 }
 
-const fmt::EditList& nxyField() {
+const fmt::EditList& nxy_field() {
     static const fmt::EditList list("(I5)");
     return list;
 }
 
-const fmt::EditList& iterationList() {
+const fmt::EditList& iteration_list() {
     static const fmt::EditList list(kIterationList);
     return list;
 }
@@ -50,7 +50,7 @@ std::string record(const fmt::EditList& list, const fmt::Items& items) {
 }
 
 // The one record an edit list writes, without its line end, padded with blanks to `length`.
-std::string paddedRecord(const fmt::EditList& list, const fmt::Items& items, std::size_t length) {
+std::string padded_record(const fmt::EditList& list, const fmt::Items& items, std::size_t length) {
     std::string text = record(list, items);
     text.resize(length, ' ');
     return text;
@@ -58,23 +58,23 @@ std::string paddedRecord(const fmt::EditList& list, const fmt::Items& items, std
 
 // A text item at the width of its field, cut or padded with blanks on the right, as the
 // fixed-length texts of the record hold it (an A item wider than its text would pad on the left).
-std::string fixedWidth(std::string_view text, std::size_t width) {
+std::string fixed_width(std::string_view text, std::size_t width) {
     std::string s(text.substr(0, width));
     s.resize(width, ' ');
     return s;
 }
 
 template <class T, std::size_t N>
-void appendAll(fmt::Items& items, const std::array<T, N>& values) {
+void append_all(fmt::Items& items, const std::array<T, N>& values) {
     fmt::append(items, std::span<const T>(values));
 }
 
-void appendComplex(fmt::Items& items, std::complex<float> z) {
+void append_complex(fmt::Items& items, std::complex<float> z) {
     items.emplace_back(z.real());
     items.emplace_back(z.imag());
 }
 
-void appendComplex(fmt::Items& items, std::complex<double> z) {
+void append_complex(fmt::Items& items, std::complex<double> z) {
     items.emplace_back(z.real());
     items.emplace_back(z.imag());
 }
@@ -114,46 +114,46 @@ private:
 
 }  // namespace
 
-std::string trimmedTag(std::string_view creatorTag) {
-    const auto first = creatorTag.find_first_not_of(' ');
+std::string trimmed_tag(std::string_view creator_tag) {
+    const auto first = creator_tag.find_first_not_of(' ');
     if (first == std::string_view::npos) return {};
-    const auto last = creatorTag.find_last_not_of(' ');
-    return std::string(creatorTag.substr(first, last - first + 1));
+    const auto last = creator_tag.find_last_not_of(' ');
+    return std::string(creator_tag.substr(first, last - first + 1));
 }
 
-std::string formatHeader(const WorkHeader& h) {
+std::string format_header(const WorkHeader& h) {
     const std::string start = record(
-        headerStartList(), {fixedWidth(h.creatorTag, 16), fixedWidth(h.title, 80), h.T, std::string(1, h.polarization),
-                            h.NX, h.NY, record(nxyField(), {h.NXY}), h.DX, h.DY, h.DXDY});
+        header_start_list(), {fixed_width(h.creator_tag, 16), fixed_width(h.title, 80), h.T, std::string(1, h.polarization),
+                            h.NX, h.NY, record(nxy_field(), {h.NXY}), h.DX, h.DY, h.DXDY});
     fmt::Items items{h.NLAYER};
-    appendAll(items, h.DZ);
-    appendAll(items, h.SIGMA);
-    items.insert(items.end(), {h.sheetCount, h.sheetIndex, h.ZRECV, h.NS_DPL});
-    appendAll(items, h.IS_DPL);
-    appendAll(items, h.JS_DPL);
-    appendAll(items, h.ZS_DPL);
+    append_all(items, h.DZ);
+    append_all(items, h.SIGMA);
+    items.insert(items.end(), {h.sheet_count, h.sheet_index, h.ZRECV, h.NS_DPL});
+    append_all(items, h.IS_DPL);
+    append_all(items, h.JS_DPL);
+    append_all(items, h.ZS_DPL);
     items.emplace_back(h.NPOINT);
-    for (const std::string& name : h.pointName) items.emplace_back(fixedWidth(name, 20));
-    appendAll(items, h.pointX);
-    appendAll(items, h.pointY);
-    appendComplex(items, h.Z);
-    items.insert(items.end(), {fixedWidth(h.SYB, 4), fixedWidth(h.SBL, 4)});
-    appendAll(items, h.fftScratch);
-    items.insert(items.end(), {h.IND_IN, h.optionWord, h.Snorm, h.S0, h.SMLT});
-    appendComplex(items, h.Lambda0);
-    appendComplex(items, h.Zd);
-    appendComplex(items, h.Lambda0Single);
-    appendAll(items, h.testValues);
-    items.emplace_back(h.polarizationAngle);
-    std::string text = start + record(headerRestList(), items);
+    for (const std::string& name : h.point_name) items.emplace_back(fixed_width(name, 20));
+    append_all(items, h.point_x);
+    append_all(items, h.point_y);
+    append_complex(items, h.Z);
+    items.insert(items.end(), {fixed_width(h.SYB, 4), fixed_width(h.SBL, 4)});
+    append_all(items, h.fft_scratch);
+    items.insert(items.end(), {h.IND_IN, h.option_word, h.Snorm, h.S0, h.SMLT});
+    append_complex(items, h.Lambda0);
+    append_complex(items, h.Zd);
+    append_complex(items, h.Lambda0Single);
+    append_all(items, h.test_values);
+    items.emplace_back(h.polarization_angle);
+    std::string text = start + record(header_rest_list(), items);
     text.resize(kHeaderLength, ' ');
     return text;
 }
 
-WorkHead parseHeaderStart(std::string_view text) {
-    ValueCursor in(headerStartList().read(text));
+WorkHead parse_header_start(std::string_view text) {
+    ValueCursor in(header_start_list().read(text));
     WorkHead h;
-    h.creatorTag = in.text();
+    h.creator_tag = in.text();
     h.title = in.text();
     h.T = in.real4();
     const std::string polarization = in.text();
@@ -161,7 +161,7 @@ WorkHead parseHeaderStart(std::string_view text) {
     h.NX = in.integer();
     h.NY = in.integer();
     try {
-        h.NXY = static_cast<std::int32_t>(nxyField().read(in.text()).at(0).integer);
+        h.NXY = static_cast<std::int32_t>(nxy_field().read(in.text()).at(0).integer);
     } catch (const fmt::FormatReadError&) {
         h.NXY = -1;
     }
@@ -171,66 +171,66 @@ WorkHead parseHeaderStart(std::string_view text) {
     return h;
 }
 
-WorkHeader parseHeader(std::string_view text) {
+WorkHeader parse_header(std::string_view text) {
     WorkHeader h;
-    static_cast<WorkHead&>(h) = parseHeaderStart(text);
+    static_cast<WorkHead&>(h) = parse_header_start(text);
     if (h.NXY < 0) throw fmt::FormatReadError("the header's NXY holds no number");
-    ValueCursor in(headerRestList().read(text.substr(std::min(text.size(), kHeaderStartLength))));
+    ValueCursor in(header_rest_list().read(text.substr(std::min(text.size(), kHeaderStartLength))));
     h.NLAYER = in.integer();
     in.reals(h.DZ);
     in.reals(h.SIGMA);
-    h.sheetCount = in.integer();
-    h.sheetIndex = in.integer();
+    h.sheet_count = in.integer();
+    h.sheet_index = in.integer();
     h.ZRECV = in.real4();
     h.NS_DPL = in.integer();
     in.integers(h.IS_DPL);
     in.integers(h.JS_DPL);
     in.reals(h.ZS_DPL);
     h.NPOINT = in.integer();
-    for (auto& name : h.pointName) name = in.text();
-    in.reals(h.pointX);
-    in.reals(h.pointY);
+    for (auto& name : h.point_name) name = in.text();
+    in.reals(h.point_x);
+    in.reals(h.point_y);
     h.Z = in.complex4();
     h.SYB = in.text();
     h.SBL = in.text();
-    in.integers(h.fftScratch);
+    in.integers(h.fft_scratch);
     h.IND_IN = in.integer();
-    h.optionWord = in.integer();
+    h.option_word = in.integer();
     h.Snorm = in.real4();
     h.S0 = in.real4();
     h.SMLT = in.real4();
     h.Lambda0 = in.complex8();
     h.Zd = in.complex8();
     h.Lambda0Single = in.complex4();
-    in.reals(h.testValues);
-    h.polarizationAngle = in.real4();
+    in.reals(h.test_values);
+    h.polarization_angle = in.real4();
     return h;
 }
 
-int writeHeaderRecord(RecordStore& store, const WorkHeader& header) {
-    std::string text = formatHeader(header);
-    return store.write(2, 1, kHeaderLength / 4, kWorkRecordLength, storeBytes(text));
+int write_header_record(RecordStore& store, const WorkHeader& header) {
+    std::string text = format_header(header);
+    return store.write(2, 1, kHeaderLength / 4, kWorkRecordLength, store_bytes(text));
 }
 
-int readHeaderText(RecordStore& store, std::string& text) {
+int read_header_text(RecordStore& store, std::string& text) {
     text.assign(kHeaderLength, ' ');
-    return store.read(2, 1, kHeaderLength / 4, kWorkRecordLength, storeBytes(text));
+    return store.read(2, 1, kHeaderLength / 4, kWorkRecordLength, store_bytes(text));
 }
 
-std::string formatIterationState(const IterateSlots& slots, std::size_t length) {
+std::string format_iteration_state(const IterateSlots& slots, std::size_t length) {
     fmt::Items items;
     for (const IterateSlot& s : slots) {
-        items.insert(items.end(), {s.planeX, s.planeY, s.iteration, s.ANORM, s.SNORM, s.EPS, s.R});
+        items.insert(items.end(), {s.plane_x, s.plane_y, s.iteration, s.ANORM, s.SNORM, s.EPS, s.R});
     }
-    return paddedRecord(iterationList(), items, length);
+    return padded_record(iteration_list(), items, length);
 }
 
-IterateSlots parseIterationState(std::string_view text) {
-    ValueCursor in(iterationList().read(text));
+IterateSlots parse_iteration_state(std::string_view text) {
+    ValueCursor in(iteration_list().read(text));
     IterateSlots slots;
     for (IterateSlot& s : slots) {
-        s.planeX = in.integer();
-        s.planeY = in.integer();
+        s.plane_x = in.integer();
+        s.plane_y = in.integer();
         s.iteration = in.integer();
         s.ANORM = in.real4();
         s.SNORM = in.real4();
@@ -240,19 +240,19 @@ IterateSlots parseIterationState(std::string_view text) {
     return slots;
 }
 
-IterateSlot parseNewestSlot(std::string_view text) { return parseIterationState(text)[0]; }
+IterateSlot parse_newest_slot(std::string_view text) { return parse_iteration_state(text)[0]; }
 
-int writeIterationState(RecordStore& store, const IterateSlots& slots, std::size_t length) {
-    std::string text = formatIterationState(slots, length);
+int write_iteration_state(RecordStore& store, const IterateSlots& slots, std::size_t length) {
+    std::string text = format_iteration_state(slots, length);
     return store.write(4, 1, static_cast<std::int32_t>(length / 4), kWorkRecordLength,
-                       storeBytes(text));
+                       store_bytes(text));
 }
 
 namespace {
 
-std::optional<std::string> readIterationText(RecordStore& store) {
+std::optional<std::string> read_iteration_text(RecordStore& store) {
     std::string text(kIterationStateShort, ' ');
-    if (store.read(4, 1, kIterationStateShort / 4, kWorkRecordLength, storeBytes(text)) !=
+    if (store.read(4, 1, kIterationStateShort / 4, kWorkRecordLength, store_bytes(text)) !=
         RecordStore::kOk) {
         return {};
     }
@@ -261,16 +261,16 @@ std::optional<std::string> readIterationText(RecordStore& store) {
 
 }  // namespace
 
-std::optional<IterateSlot> readNewestSlot(RecordStore& store) {
-    const std::optional<std::string> text = readIterationText(store);
+std::optional<IterateSlot> read_newest_slot(RecordStore& store) {
+    const std::optional<std::string> text = read_iteration_text(store);
     if (!text) return {};
-    return parseNewestSlot(*text);
+    return parse_newest_slot(*text);
 }
 
-std::optional<IterateSlots> readIterationState(RecordStore& store) {
-    const std::optional<std::string> text = readIterationText(store);
+std::optional<IterateSlots> read_iteration_state(RecordStore& store) {
+    const std::optional<std::string> text = read_iteration_text(store);
     if (!text) return {};
-    return parseIterationState(*text);
+    return parse_iteration_state(*text);
 }
 
 }  // namespace sheet

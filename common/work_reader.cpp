@@ -71,39 +71,39 @@ private:
     RecordStore* store_;
 };
 
-std::int64_t recordOffset(std::int32_t record) {
+std::int64_t record_offset(std::int32_t record) {
     return (static_cast<std::int64_t>(record) - 1) * kWorkRecordLength;
 }
 
 // ---- header checks --------------------------------------------------------------------------
 
-[[noreturn]] void failFor(std::string_view name, WorkFault fault, std::string_view what) {
+[[noreturn]] void fail_for(std::string_view name, WorkFault fault, std::string_view what) {
     throw WorkFileError(fault, std::string(name) + ": " + std::string(what));
 }
 
-[[noreturn]] void damagedHeader(std::string_view name, std::string_view item) {
-    failFor(name, WorkFault::Damaged, "damaged header record (" + std::string(item) + ")");
+[[noreturn]] void damaged_header(std::string_view name, std::string_view item) {
+    fail_for(name, WorkFault::Damaged, "damaged header record (" + std::string(item) + ")");
 }
 
 bool positive(float v) { return std::isfinite(v) && v > 0.0f; }
 
 template <class Values>
-bool allFinite(const Values& values) {
+bool all_finite(const Values& values) {
     return std::all_of(std::begin(values), std::end(values), [](auto v) { return std::isfinite(v); });
 }
 
 bool finite(std::complex<float> z) { return std::isfinite(z.real()) && std::isfinite(z.imag()); }
 bool finite(std::complex<double> z) { return std::isfinite(z.real()) && std::isfinite(z.imag()); }
 
-bool headerRealsFinite(const WorkHeader& h) {
-    return allFinite(h.DZ) && allFinite(h.SIGMA) && std::isfinite(h.ZRECV) && allFinite(h.ZS_DPL) &&
-           allFinite(h.pointX) && allFinite(h.pointY) && finite(h.Z) && std::isfinite(h.Snorm) &&
+bool header_reals_finite(const WorkHeader& h) {
+    return all_finite(h.DZ) && all_finite(h.SIGMA) && std::isfinite(h.ZRECV) && all_finite(h.ZS_DPL) &&
+           all_finite(h.point_x) && all_finite(h.point_y) && finite(h.Z) && std::isfinite(h.Snorm) &&
            std::isfinite(h.S0) && std::isfinite(h.SMLT) && finite(h.Lambda0) && finite(h.Zd) &&
-           finite(h.Lambda0Single) && allFinite(h.testValues) && std::isfinite(h.polarizationAngle);
+           finite(h.Lambda0Single) && all_finite(h.test_values) && std::isfinite(h.polarization_angle);
 }
 
-bool dipolesInsideGrid(const WorkHeader& h) {
-    for (const DipoleCell& d : dipoleCells(h)) {
+bool dipoles_inside_grid(const WorkHeader& h) {
+    for (const DipoleCell& d : dipole_cells(h)) {
         if (d.i < 1 || d.i > h.NX || d.j < 1 || d.j > h.NY) return false;
     }
     return true;
@@ -112,26 +112,26 @@ bool dipolesInsideGrid(const WorkHeader& h) {
 // ---- record plans ---------------------------------------------------------------------------
 
 // The blocks of this suite's plan, in the shared record plan.
-std::int32_t ownRecord(ComplexBlock block, const WorkFilePlan& p) {
+std::int32_t own_record(ComplexBlock block, const WorkFilePlan& p) {
     switch (block) {
-        case ComplexBlock::NormalHx: return p.normalHx;
-        case ComplexBlock::NormalHy: return p.normalHy;
-        case ComplexBlock::NormalHz: return p.normalHz;
-        case ComplexBlock::TotalHx: return p.totalHx;
-        case ComplexBlock::TotalHy: return p.totalHy;
-        case ComplexBlock::TotalHz: return p.totalHz;
-        case ComplexBlock::SourceX: return p.sourceX;
-        case ComplexBlock::SourceY: return p.sourceY;
-        case ComplexBlock::TotalEx: return p.totalEx;
-        case ComplexBlock::TotalEy: return p.totalEy;
+        case ComplexBlock::NormalHx: return p.normal_hx;
+        case ComplexBlock::NormalHy: return p.normal_hy;
+        case ComplexBlock::NormalHz: return p.normal_hz;
+        case ComplexBlock::TotalHx: return p.total_hx;
+        case ComplexBlock::TotalHy: return p.total_hy;
+        case ComplexBlock::TotalHz: return p.total_hz;
+        case ComplexBlock::SourceX: return p.source_x;
+        case ComplexBlock::SourceY: return p.source_y;
+        case ComplexBlock::TotalEx: return p.total_ex;
+        case ComplexBlock::TotalEy: return p.total_ey;
     }
     return 0;
 }
 
 // The sibling programs start their planes one record earlier; up to the normal conductance
 // their blocks follow the order of ours. Offsets in records of one plane (NR).
-std::int32_t siblingRecord(Creator creator, ComplexBlock block, std::int32_t NR) {
-    const bool tLayerPlan = creator == Creator::QW;
+std::int32_t sibling_record(Creator creator, ComplexBlock block, std::int32_t NR) {
+    const bool t_layer_plan = creator == Creator::QW;
     auto at = [NR](std::int32_t planes) { return 5 + planes * NR; };
     switch (block) {
         case ComplexBlock::NormalHx: return at(0);
@@ -140,10 +140,10 @@ std::int32_t siblingRecord(Creator creator, ComplexBlock block, std::int32_t NR)
         case ComplexBlock::TotalHx: return at(6);
         case ComplexBlock::TotalHy: return at(8);
         case ComplexBlock::TotalHz: return at(10);
-        case ComplexBlock::SourceX: return at(tLayerPlan ? 14 : 13);
-        case ComplexBlock::SourceY: return at(tLayerPlan ? 16 : 15);
-        case ComplexBlock::TotalEx: return at(tLayerPlan ? 22 : 18);
-        case ComplexBlock::TotalEy: return at(tLayerPlan ? 24 : 20);
+        case ComplexBlock::SourceX: return at(t_layer_plan ? 14 : 13);
+        case ComplexBlock::SourceY: return at(t_layer_plan ? 16 : 15);
+        case ComplexBlock::TotalEx: return at(t_layer_plan ? 22 : 18);
+        case ComplexBlock::TotalEy: return at(t_layer_plan ? 24 : 20);
     }
     return 0;
 }
@@ -154,15 +154,15 @@ constexpr std::int32_t kSheetStridePlanes = 10;  // QY-PROG: planes from one she
 
 // ---- names, plans and header items ----------------------------------------------------------
 
-std::optional<Creator> creatorOf(std::string_view creatorTag) {
-    const std::string tag = trimmedTag(creatorTag);
+std::optional<Creator> creator_of(std::string_view creator_tag) {
+    const std::string tag = trimmed_tag(creator_tag);
     if (tag == "QX-PROG") return Creator::QX;
     if (tag == "QY-PROG") return Creator::QY;
     if (tag == "QW-PROG") return Creator::QW;
     return std::nullopt;
 }
 
-std::string_view blockName(RealBlock block) {
+std::string_view block_name(RealBlock block) {
     switch (block) {
         case RealBlock::NormalConductance: return "normal conductance";
         case RealBlock::Conductance: return "sheet conductance S(x,y)";
@@ -171,7 +171,7 @@ std::string_view blockName(RealBlock block) {
     return "?";
 }
 
-std::string_view blockName(ComplexBlock block) {
+std::string_view block_name(ComplexBlock block) {
     switch (block) {
         case ComplexBlock::NormalHx: return "normal Hx";
         case ComplexBlock::NormalHy: return "normal Hy";
@@ -187,11 +187,11 @@ std::string_view blockName(ComplexBlock block) {
     return "?";
 }
 
-std::optional<std::int32_t> blockRecord(Creator creator, RealBlock block, std::int32_t NXY, int sheet) {
-    const std::int32_t NR = planeRecords(NXY);
+std::optional<std::int32_t> block_record(Creator creator, RealBlock block, std::int32_t NXY, int sheet) {
+    const std::int32_t NR = plane_records(NXY);
     if (creator == Creator::QX) {
-        const WorkFilePlan p = recordPlan(NXY).work;
-        if (block == RealBlock::NormalConductance) return p.normalConductance;
+        const WorkFilePlan p = record_plan(NXY).work;
+        if (block == RealBlock::NormalConductance) return p.normal_conductance;
         if (block == RealBlock::Conductance) return p.conductance;
         return std::nullopt;
     }
@@ -203,42 +203,42 @@ std::optional<std::int32_t> blockRecord(Creator creator, RealBlock block, std::i
     return block == RealBlock::Conductance ? 5 + 20 * NR : 5 + 21 * NR;
 }
 
-std::int32_t blockRecord(Creator creator, ComplexBlock block, std::int32_t NXY) {
-    if (creator == Creator::QX) return ownRecord(block, recordPlan(NXY).work);
-    return siblingRecord(creator, block, planeRecords(NXY));
+std::int32_t block_record(Creator creator, ComplexBlock block, std::int32_t NXY) {
+    if (creator == Creator::QX) return own_record(block, record_plan(NXY).work);
+    return sibling_record(creator, block, plane_records(NXY));
 }
 
-WorkHead parseWorkHead(std::string_view headerText, std::string_view name) {
+WorkHead parse_work_head(std::string_view header_text, std::string_view name) {
     // A grid too large for the limit may not fit its NXY field: NXY then reads as -1 and is
-    // reported as a grid too large (checkWorkHead), not as a header that cannot be read.
+    // reported as a grid too large (check_work_head), not as a header that cannot be read.
     try {
-        return parseHeaderStart(headerText);
+        return parse_header_start(header_text);
     } catch (const fmt::FormatReadError&) {
-        damagedHeader(name, "grid or period");
+        damaged_header(name, "grid or period");
     }
 }
 
-void checkWorkHead(const WorkHead& h, std::string_view name) {
+void check_work_head(const WorkHead& h, std::string_view name) {
     // I4 fields hold at most 9999 in magnitude, so the product cannot overflow.
     if (h.NX * h.NY > NXY_MAX) {
-        failFor(name, WorkFault::GridTooLarge,
+        fail_for(name, WorkFault::GridTooLarge,
                 "grid of " + std::to_string(h.NX) + " x " + std::to_string(h.NY) + " cells is too large");
     }
-    if (h.NX < 1 || h.NY < 1 || h.NXY != h.NX * h.NY) damagedHeader(name, "NX, NY, NXY");
-    if (!positive(h.T)) damagedHeader(name, "period");
-    if (!positive(h.DX) || !positive(h.DY)) damagedHeader(name, "DX, DY");
+    if (h.NX < 1 || h.NY < 1 || h.NXY != h.NX * h.NY) damaged_header(name, "NX, NY, NXY");
+    if (!positive(h.T)) damaged_header(name, "period");
+    if (!positive(h.DX) || !positive(h.DY)) damaged_header(name, "DX, DY");
 }
 
-void checkWorkHeader(const WorkHeader& h, std::string_view name) {
-    if (!headerRealsFinite(h)) damagedHeader(name, "a real is NaN or infinite");
-    if (h.NLAYER < 1 || h.NLAYER > kMaxLayers) damagedHeader(name, "NLAYER");
-    if (h.sheetCount < 1 || h.sheetCount > kLayerEntries) damagedHeader(name, "number of sheets");
-    if (h.NS_DPL < 0 || h.NS_DPL > kMaxDipoles || !dipolesInsideGrid(h)) damagedHeader(name, "dipole cells");
-    if (h.NPOINT < 0 || h.NPOINT > kMaxPoints) damagedHeader(name, "NPOINT");
+void check_work_header(const WorkHeader& h, std::string_view name) {
+    if (!header_reals_finite(h)) damaged_header(name, "a real is NaN or infinite");
+    if (h.NLAYER < 1 || h.NLAYER > kMaxLayers) damaged_header(name, "NLAYER");
+    if (h.sheet_count < 1 || h.sheet_count > kLayerEntries) damaged_header(name, "number of sheets");
+    if (h.NS_DPL < 0 || h.NS_DPL > kMaxDipoles || !dipoles_inside_grid(h)) damaged_header(name, "dipole cells");
+    if (h.NPOINT < 0 || h.NPOINT > kMaxPoints) damaged_header(name, "NPOINT");
 }
 
-SourceMode sourceMode(const WorkHeader& header) {
-    const std::string mode = trimmedTag(header.SYB);
+SourceMode source_mode(const WorkHeader& header) {
+    const std::string mode = trimmed_tag(header.SYB);
     if (mode == "LOCL") return SourceMode::PlaneWave;
     if (mode == "RGNL") return SourceMode::Regional;
     if (mode == "EDIP") return SourceMode::ElectricDipoles;
@@ -247,7 +247,7 @@ SourceMode sourceMode(const WorkHeader& header) {
     return SourceMode::Unknown;
 }
 
-std::vector<DipoleCell> dipoleCells(const WorkHeader& h) {
+std::vector<DipoleCell> dipole_cells(const WorkHeader& h) {
     const auto count = static_cast<std::size_t>(std::clamp(h.NS_DPL, 0, kMaxDipoles));
     std::vector<DipoleCell> cells(count);
     for (std::size_t k = 0; k < count; ++k) cells[k] = {h.IS_DPL[k], h.JS_DPL[k], h.ZS_DPL[k]};
@@ -259,62 +259,62 @@ std::vector<DipoleCell> dipoleCells(const WorkHeader& h) {
 WorkFileReader WorkFileReader::open(const std::filesystem::path& path) {
     const std::string name = path.string();
     std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) failFor(name, WorkFault::CannotOpen, "cannot be opened: a directory");
+    if (std::filesystem::is_directory(path, ec)) fail_for(name, WorkFault::CannotOpen, "cannot be opened: a directory");
     errno = 0;
     std::ifstream stream(path, std::ios::binary);
     if (!stream) {
         const std::string reason = errno != 0 ? std::strerror(errno) : "not readable";
-        failFor(name, WorkFault::CannotOpen, "cannot be opened: " + reason);
+        fail_for(name, WorkFault::CannotOpen, "cannot be opened: " + reason);
     }
     return WorkFileReader(std::make_unique<PathSource>(std::move(stream)), name);
 }
 
-WorkFileReader WorkFileReader::fromBytes(std::span<const std::byte> bytes, std::string name) {
+WorkFileReader WorkFileReader::from_bytes(std::span<const std::byte> bytes, std::string name) {
     return WorkFileReader(std::make_unique<MemorySource>(bytes), std::move(name));
 }
 
-WorkFileReader WorkFileReader::fromStore(RecordStore store, std::string name) {
+WorkFileReader WorkFileReader::from_store(RecordStore store, std::string name) {
     return WorkFileReader(std::make_unique<StoreSource>(std::move(store)), std::move(name));
 }
 
-WorkFileReader WorkFileReader::onStore(RecordStore& store, std::string name) {
+WorkFileReader WorkFileReader::on_store(RecordStore& store, std::string name) {
     return WorkFileReader(std::make_unique<StoreSource>(&store), std::move(name));
 }
 
 WorkFileReader::WorkFileReader(std::unique_ptr<WorkSource> source, std::string name)
     : source_(std::move(source)), name_(std::move(name)) {}
 
-void WorkFileReader::fail(WorkFault fault, std::string_view what) const { failFor(name_, fault, what); }
+void WorkFileReader::fail(WorkFault fault, std::string_view what) const { fail_for(name_, fault, what); }
 
-std::optional<int> WorkFileReader::statusWord() {
+std::optional<int> WorkFileReader::status_word() {
     std::string word(4, ' ');
     if (!source_->read(0, std::as_writable_bytes(std::span(word)))) return std::nullopt;
-    return parseStatusText(word);
+    return parse_status_text(word);
 }
 
-void WorkFileReader::requireComplete() {
-    if (statusWord() != kCompleteStatus) fail(WorkFault::NotComplete, "the run's output step has not finished");
+void WorkFileReader::require_complete() {
+    if (status_word() != kCompleteStatus) fail(WorkFault::NotComplete, "the run's output step has not finished");
 }
 
-const std::string& WorkFileReader::headerText() {
-    if (!headerText_) {
+const std::string& WorkFileReader::header_text() {
+    if (!header_text_) {
         std::string text(kHeaderLength, ' ');
-        headerWhole_ = source_->read(recordOffset(2), std::as_writable_bytes(std::span(text)));
-        headerText_ = std::move(text);
+        header_whole_ = source_->read(record_offset(2), std::as_writable_bytes(std::span(text)));
+        header_text_ = std::move(text);
     }
-    return *headerText_;
+    return *header_text_;
 }
 
-bool WorkFileReader::headerWhole() {
-    headerText();
-    return headerWhole_;
+bool WorkFileReader::header_whole() {
+    header_text();
+    return header_whole_;
 }
 
 const WorkHead& WorkFileReader::head() {
     if (!head_) {
-        if (!headerWhole()) fail(WorkFault::Truncated, "the file ends inside the header record");
-        WorkHead head = parseWorkHead(headerText(), name_);
-        checkWorkHead(head, name_);
+        if (!header_whole()) fail(WorkFault::Truncated, "the file ends inside the header record");
+        WorkHead head = parse_work_head(header_text(), name_);
+        check_work_head(head, name_);
         head_ = std::move(head);
     }
     return *head_;
@@ -325,36 +325,36 @@ const WorkHeader& WorkFileReader::header() {
         head();
         WorkHeader header;
         try {
-            header = parseHeader(headerText());
+            header = parse_header(header_text());
         } catch (const fmt::FormatReadError&) {
             fail(WorkFault::Damaged, "damaged header record (an item holds no number)");
         }
-        checkWorkHeader(header, name_);
+        check_work_header(header, name_);
         header_ = std::move(header);
     }
     return *header_;
 }
 
 Creator WorkFileReader::creator() {
-    const std::optional<Creator> c = creatorOf(std::string_view(headerText()).substr(0, 16));
+    const std::optional<Creator> c = creator_of(std::string_view(header_text()).substr(0, 16));
     if (!c) fail(WorkFault::UnknownCreator, "written by an unknown program");
     return *c;
 }
 
-IterateSlot WorkFileReader::newestSlot() {
+IterateSlot WorkFileReader::newest_slot() {
     std::string text(kIterationStateShort, ' ');
-    if (!source_->read(recordOffset(4), std::as_writable_bytes(std::span(text)))) {
+    if (!source_->read(record_offset(4), std::as_writable_bytes(std::span(text)))) {
         fail(WorkFault::Truncated, "the file ends inside the iteration state record");
     }
     try {
-        return parseNewestSlot(text);
+        return parse_newest_slot(text);
     } catch (const fmt::FormatReadError&) {
         fail(WorkFault::Damaged, "damaged iteration state record");
     }
 }
 
-void WorkFileReader::readPlanes(std::int32_t record, std::string_view block, std::span<float> values) {
-    if (!source_->read(recordOffset(record), std::as_writable_bytes(values))) {
+void WorkFileReader::read_planes(std::int32_t record, std::string_view block, std::span<float> values) {
+    if (!source_->read(record_offset(record), std::as_writable_bytes(values))) {
         fail(WorkFault::Truncated, "the file ends before the end of the " + std::string(block) + " block");
     }
     const auto bad = std::find_if(values.begin(), values.end(), [](float v) { return !std::isfinite(v); });
@@ -370,10 +370,10 @@ void WorkFileReader::readPlanes(std::int32_t record, std::string_view block, std
 
 std::vector<float> WorkFileReader::read(RealBlock block, int sheet) {
     const std::int32_t NXY = head().NXY;
-    const std::optional<std::int32_t> record = blockRecord(creator(), block, NXY, sheet);
-    if (!record) fail(WorkFault::Damaged, "holds no " + std::string(blockName(block)) + " block");
+    const std::optional<std::int32_t> record = block_record(creator(), block, NXY, sheet);
+    if (!record) fail(WorkFault::Damaged, "holds no " + std::string(block_name(block)) + " block");
     std::vector<float> plane(static_cast<std::size_t>(NXY));
-    readPlanes(*record, blockName(block), plane);
+    read_planes(*record, block_name(block), plane);
     return plane;
 }
 
@@ -381,15 +381,15 @@ ComplexPlane WorkFileReader::read(ComplexBlock block) {
     const auto NXY = static_cast<std::size_t>(head().NXY);
     // One transfer: the imaginary plane follows the real plane directly.
     std::vector<float> both(2 * NXY);
-    readPlanes(blockRecord(creator(), block, head().NXY), blockName(block), both);
+    read_planes(block_record(creator(), block, head().NXY), block_name(block), both);
     const auto middle = both.begin() + static_cast<std::ptrdiff_t>(NXY);
     return {std::vector<float>(both.begin(), middle), std::vector<float>(middle, both.end())};
 }
 
 // ---- whole files ----------------------------------------------------------------------------
 
-WorkResults readWorkResults(WorkFileReader& reader) {
-    reader.requireComplete();
+WorkResults read_work_results(WorkFileReader& reader) {
+    reader.require_complete();
     WorkResults r;
     r.header = reader.header();
     r.S = reader.read(RealBlock::Conductance);
@@ -401,14 +401,14 @@ WorkResults readWorkResults(WorkFileReader& reader) {
     return r;
 }
 
-std::optional<WorkFault> checkWorkBytes(std::span<const std::byte> bytes, std::string* message) {
-    WorkFileReader reader = WorkFileReader::fromBytes(bytes);
+std::optional<WorkFault> check_work_bytes(std::span<const std::byte> bytes, std::string* message) {
+    WorkFileReader reader = WorkFileReader::from_bytes(bytes);
     try {
-        reader.requireComplete();
+        reader.require_complete();
         const WorkHeader& h = reader.header();
         const Creator creator = reader.creator();
-        reader.newestSlot();
-        const int sheets = creator == Creator::QY ? h.sheetCount : 1;
+        reader.newest_slot();
+        const int sheets = creator == Creator::QY ? h.sheet_count : 1;
         for (int sheet = 0; sheet < sheets; ++sheet) reader.read(RealBlock::Conductance, sheet);
         reader.read(RealBlock::NormalConductance);
         if (creator == Creator::QW) reader.read(RealBlock::TLayer);

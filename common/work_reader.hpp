@@ -9,7 +9,7 @@
 // A typical use:
 //
 //     WorkFileReader work = WorkFileReader::open("block.wkf");
-//     work.requireComplete();
+//     work.require_complete();
 //     const WorkHeader& h = work.header();
 //     const ComplexPlane Ex = work.read(ComplexBlock::TotalEx);
 //
@@ -65,7 +65,7 @@ enum class Creator { QX, QY, QW };
 
 // The creator of a header's tag, compared without leading and trailing blanks; empty for any
 // other tag.
-std::optional<Creator> creatorOf(std::string_view creatorTag);
+std::optional<Creator> creator_of(std::string_view creator_tag);
 
 // The real blocks of a work file.
 enum class RealBlock {
@@ -91,15 +91,15 @@ inline constexpr std::array<RealBlock, 3> kRealBlocks{
     RealBlock::NormalConductance, RealBlock::Conductance, RealBlock::TLayer};
 
 // Names of the blocks for messages: "total Ex", "sheet conductance S(x,y)".
-std::string_view blockName(RealBlock block);
-std::string_view blockName(ComplexBlock block);
+std::string_view block_name(RealBlock block);
+std::string_view block_name(ComplexBlock block);
 
 // First record of a block in a file of `creator` with NXY cells; empty when such files hold no
 // such block (the T-layer outside QW-PROG files). `sheet` (0, 1, ...) selects the conductance
 // plane of a sheet of a QY-PROG file.
-std::optional<std::int32_t> blockRecord(Creator creator, RealBlock block, std::int32_t NXY,
+std::optional<std::int32_t> block_record(Creator creator, RealBlock block, std::int32_t NXY,
                                         int sheet = 0);
-std::int32_t blockRecord(Creator creator, ComplexBlock block, std::int32_t NXY);
+std::int32_t block_record(Creator creator, ComplexBlock block, std::int32_t NXY);
 
 // A complex grid field as its real and imaginary planes.
 struct ComplexPlane {
@@ -107,27 +107,27 @@ struct ComplexPlane {
     std::vector<float> im;
 };
 
-// Parses items 1-7 of a header text (parseHeaderStart). Throws WorkFileError (Damaged) when an
+// Parses items 1-7 of a header text (parse_header_start). Throws WorkFileError (Damaged) when an
 // item other than NXY holds no number; `name` is the file's name for the message.
-WorkHead parseWorkHead(std::string_view headerText, std::string_view name);
+WorkHead parse_work_head(std::string_view header_text, std::string_view name);
 // Checks items 1-7: GridTooLarge when NX * NY > NXY_MAX; Damaged when NX or NY is below 1,
 // NXY is not NX * NY, or T, DX or DY is not a finite positive number.
-void checkWorkHead(const WorkHead& head, std::string_view name);
+void check_work_head(const WorkHead& head, std::string_view name);
 // Checks the whole header beyond items 1-7: Damaged when a real is NaN or infinite, NLAYER is
 // outside 1..22, the sheet count outside 1..23, NS_DPL or NPOINT outside 0..64, or a dipole
 // cell outside the grid.
-void checkWorkHeader(const WorkHeader& header, std::string_view name);
+void check_work_header(const WorkHeader& header, std::string_view name);
 
 // How a run was excited (the header's SYB).
 enum class SourceMode { PlaneWave, Regional, ElectricDipoles, MagneticDipoles, Test, Unknown };
-SourceMode sourceMode(const WorkHeader& header);
+SourceMode source_mode(const WorkHeader& header);
 
 // One dipole cell of the header (grid indices from 1) and its level.
 struct DipoleCell {
     std::int32_t i = 0, j = 0;
     float z = 0.0f;
 };
-std::vector<DipoleCell> dipoleCells(const WorkHeader& header);
+std::vector<DipoleCell> dipole_cells(const WorkHeader& header);
 
 // Where the reader takes its bytes from: a file, or bytes in memory.
 class WorkSource {
@@ -144,27 +144,27 @@ public:
     // reason.
     static WorkFileReader open(const std::filesystem::path& path);
     // A work file held in memory (copied); nothing touches the disk. `name` names it in messages.
-    static WorkFileReader fromBytes(std::span<const std::byte> bytes,
+    static WorkFileReader from_bytes(std::span<const std::byte> bytes,
                                     std::string name = "work file");
     // A file the caller has opened on a record-store channel (the caller keeps its own name
     // rules and open-failure report).
-    static WorkFileReader fromStore(RecordStore store, std::string name);
+    static WorkFileReader from_store(RecordStore store, std::string name);
     // Reads through a store the caller keeps open and goes on using (a program that also writes
     // the file); the store must outlive the reader.
-    static WorkFileReader onStore(RecordStore& store, std::string name);
+    static WorkFileReader on_store(RecordStore& store, std::string name);
     WorkFileReader(std::unique_ptr<WorkSource> source, std::string name);
 
     const std::string& name() const { return name_; }
 
     // The status word read as (I4) text; empty when it is missing or holds no such text.
-    std::optional<int> statusWord();
+    std::optional<int> status_word();
     // Throws NotComplete unless the status word reads "   3".
-    void requireComplete();
+    void require_complete();
 
     // The 8192 characters of the header record, blanks where the file holds nothing.
-    const std::string& headerText();
+    const std::string& header_text();
     // False when the file ends before the header record's end.
-    bool headerWhole();
+    bool header_whole();
     // Items 1-7, parsed and checked (Truncated, Damaged, GridTooLarge).
     const WorkHead& head();
     // The whole header, parsed and checked (Truncated, Damaged, GridTooLarge).
@@ -173,22 +173,22 @@ public:
     Creator creator();
 
     // The newest slot of the iteration state record (Truncated, Damaged).
-    IterateSlot newestSlot();
+    IterateSlot newest_slot();
 
     // A block of the grid of head(): Truncated when the file does not hold it whole, NotFinite
     // when a value is NaN or infinite, UnknownCreator when the creator's plan is not known,
-    // Damaged for a T-layer outside QW-PROG files. `sheet` as for blockRecord.
+    // Damaged for a T-layer outside QW-PROG files. `sheet` as for block_record.
     std::vector<float> read(RealBlock block, int sheet = 0);
     ComplexPlane read(ComplexBlock block);
 
 private:
     [[noreturn]] void fail(WorkFault fault, std::string_view what) const;
-    void readPlanes(std::int32_t record, std::string_view block, std::span<float> values);
+    void read_planes(std::int32_t record, std::string_view block, std::span<float> values);
 
     std::unique_ptr<WorkSource> source_;
     std::string name_;
-    std::optional<std::string> headerText_;
-    bool headerWhole_ = false;
+    std::optional<std::string> header_text_;
+    bool header_whole_ = false;
     std::optional<WorkHead> head_;
     std::optional<WorkHeader> header_;
 };
@@ -204,12 +204,12 @@ struct WorkResults {
 
 // Checks the file whole (complete, header, the six planes) and returns its results; throws
 // WorkFileError.
-WorkResults readWorkResults(WorkFileReader& reader);
+WorkResults read_work_results(WorkFileReader& reader);
 
 // Checks a work file held in memory as a program reading it would: the status word, the header,
 // the iteration state record and every block of its creator's plan. Returns the fault found
 // (its message in `message` when given), or nothing for a sound file. Never touches the disk.
-std::optional<WorkFault> checkWorkBytes(std::span<const std::byte> bytes,
+std::optional<WorkFault> check_work_bytes(std::span<const std::byte> bytes,
                                         std::string* message = nullptr);
 
 }  // namespace sheet

@@ -19,7 +19,7 @@ RecordStore open_store(const NameField& name, StoreNameRule rule)
 {
     RecordStore store(rule);
     if (store.open('t', name.field()) != RecordStore::kOk) {
-        throw FatalError(openFailureReport(name.field(), store.lastError()) + std::string(message::kNotExecuted));
+        throw FatalError(open_failure_report(name.field(), store.last_error()) + std::string(message::kNotExecuted));
     }
     return store;
 }
@@ -27,22 +27,22 @@ RecordStore open_store(const NameField& name, StoreNameRule rule)
 WorkFileReader open_reader(const NameField& name, StoreNameRule rule)
 {
     RecordStore store = open_store(name, rule);
-    std::string path = store.fileName(name.field());
-    return WorkFileReader::fromStore(std::move(store), std::move(path));
+    std::string path = store.file_name(name.field());
+    return WorkFileReader::from_store(std::move(store), std::move(path));
 }
 
 }  // namespace
 
 bool same_model(const WorkHead& a, const WorkHead& b)
 {
-    return a.creatorTag == b.creatorTag && a.title == b.title && a.T == b.T && a.NX == b.NX &&
+    return a.creator_tag == b.creator_tag && a.title == b.title && a.T == b.T && a.NX == b.NX &&
            a.NY == b.NY && a.DX == b.DX && a.DY == b.DY;
 }
 
 std::string header_note(const WorkHead& h)
 {
     static const fmt::EditList note("(3/,' ',A16,2/,' ',A80,2/,' ',7X,'T=',F11.5,' s ')");
-    return note.write({h.creatorTag, h.title, h.T});
+    return note.write({h.creator_tag, h.title, h.T});
 }
 
 char polarization_letter(const WorkHead& h)
@@ -59,7 +59,7 @@ std::string file_line(const NameField& name)
 DiagramWorkFile::DiagramWorkFile(const NameField& name, StoreNameRule rule)
     : name_(name), reader_(open_reader(name, rule))
 {
-    if (reader_.statusWord() != kCompleteStatus) {
+    if (reader_.status_word() != kCompleteStatus) {
         throw FatalError(std::string(message::kNotExecuted));
     }
     try {
@@ -105,7 +105,7 @@ std::vector<Complex> DiagramWorkFile::complex_plane(ComplexBlock block)
 IterateSlot DiagramWorkFile::newest_slot()
 {
     try {
-        return reader_.newestSlot();
+        return reader_.newest_slot();
     } catch (const WorkFileError& error) {
         fail(error);
     }

@@ -52,7 +52,7 @@ void write_header_points(std::ostream& out, const WorkHeader& h)
     }
     fmt::Items items;
     for (std::size_t n = 0; n < static_cast<std::size_t>(h.NPOINT); ++n) {
-        items.insert(items.end(), {fmt::field(h.pointName[n], 20), h.pointX[n], h.pointY[n]});
+        items.insert(items.end(), {fmt::field(h.point_name[n], 20), h.point_x[n], h.point_y[n]});
     }
     out << table.write(items);
 }

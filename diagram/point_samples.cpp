@@ -31,12 +31,12 @@ std::vector<PointSample> gather_samples(DiagramWorkFile& file, int NY,
     auto complex_block = [&](ComplexBlock block, Complex PointSample::*member) {
         sample(file.complex_plane(block), points, NY, samples, member);
     };
-    real_block(RealBlock::NormalConductance, &PointSample::normalS);
-    complex_block(ComplexBlock::SourceX, &PointSample::normalEx);
-    complex_block(ComplexBlock::SourceY, &PointSample::normalEy);
-    complex_block(ComplexBlock::NormalHx, &PointSample::normalHx);
-    complex_block(ComplexBlock::NormalHy, &PointSample::normalHy);
-    complex_block(ComplexBlock::NormalHz, &PointSample::normalHz);
+    real_block(RealBlock::NormalConductance, &PointSample::normal_s);
+    complex_block(ComplexBlock::SourceX, &PointSample::normal_ex);
+    complex_block(ComplexBlock::SourceY, &PointSample::normal_ey);
+    complex_block(ComplexBlock::NormalHx, &PointSample::normal_hx);
+    complex_block(ComplexBlock::NormalHy, &PointSample::normal_hy);
+    complex_block(ComplexBlock::NormalHz, &PointSample::normal_hz);
     real_block(RealBlock::Conductance, &PointSample::S);
     complex_block(ComplexBlock::TotalEx, &PointSample::Ex);
     complex_block(ComplexBlock::TotalEy, &PointSample::Ey);

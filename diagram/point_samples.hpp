@@ -13,8 +13,8 @@ namespace sheet::diagram {
 // One point of one polarization.
 struct PointSample {
     // The normal field: normal conductance, the x and y source planes, the normal H.
-    float normalS = 0.0F;
-    Complex normalEx, normalEy, normalHx, normalHy, normalHz;
+    float normal_s = 0.0F;
+    Complex normal_ex, normal_ey, normal_hx, normal_hy, normal_hz;
     // The total field: the sheet conductance S(x,y) and the total E and H.
     float S = 0.0F;
     Complex Ex, Ey, Hx, Hy, Hz;

@@ -51,7 +51,7 @@ public:
         if (prompts_) {
             console_.write(ask, {std::string(prompt)});
         }
-        return console_.readLine();
+        return console_.read_line();
     }
 
     NameField name(std::string_view prompt, const NameUse& use)
@@ -84,11 +84,11 @@ void refuse_print_file(const NameField& name, const std::string& path, const std
 
 DiagramWorkFile open_work_file(Dialogue& dialogue, StoreNameRule rule, const std::string& print_path)
 {
-    const bool cutAtBlank = rule == StoreNameRule::CutAtFirstBlank;
+    const bool cut_at_blank = rule == StoreNameRule::CutAtFirstBlank;
     NameField name =
-        dialogue.name(kWorkPrompt, store_file_name(NameField::kShortWidth, ".wkf", cutAtBlank, DotSearch::FromFirst));
+        dialogue.name(kWorkPrompt, store_file_name(NameField::kShortWidth, ".wkf", cut_at_blank, DotSearch::FromFirst));
     ADD_EXT(name, ".wkf", DotSearch::FromFirst);
-    refuse_print_file(name, RecordStore(rule).fileName(name.field()), print_path);
+    refuse_print_file(name, RecordStore(rule).file_name(name.field()), print_path);
     return DiagramWorkFile(name, rule);
 }
 
@@ -138,7 +138,7 @@ void write_switches(Console& console, const OptionWord& option)
 void write_start_note(Console& console, const WorkHeader& header, const OptionWord& option)
 {
     static const fmt::EditList program("(3/,2A)");
-    console.write(program, {"    The modelling program was  :   ", trimmedTag(header.creatorTag)});
+    console.write(program, {"    The modelling program was  :   ", trimmed_tag(header.creator_tag)});
     console.screen() << normal_summary_text(header.title, header.T, header.Z);
     write_switches(console, option);
 }
@@ -240,7 +240,7 @@ CheckedInput checked_input(Dialogue& dialogue, Console& console, const DiagramVa
         base_index = base_point_index(deck.NBASE, list.points.size());
     }
 
-    const std::optional<Creator> creator = creatorOf(grid.creatorTag);
+    const std::optional<Creator> creator = creator_of(grid.creator_tag);
     if (!creator) {
         fail(message::kUnknownProgram);
     }
@@ -256,7 +256,7 @@ void write_report(std::ostream& out, CheckedInput& in, const ReportForms& forms)
     const std::array<FileData, 2> data{gather(in.files[0], h.NY, in.points),
                                        gather(in.files[1], h.NY, in.points)};
     // The sibling program "QY-PROG" writes one conductance map per sheet; the others one.
-    const int sheets = in.creator == Creator::QY ? h.sheetCount : 1;
+    const int sheets = in.creator == Creator::QY ? h.sheet_count : 1;
     const std::vector<LayerMap> maps = layer_maps(in.files[0], in.creator, h, sheets);
 
     write_model_report(out, h, sheet_depths(h, sheets), maps);
@@ -286,7 +286,7 @@ void run(std::istream& keyboard, std::ostream& screen, const DiagramVariant& var
     NameField print_name = dialogue.name(kPrintPrompt, text_file_name(NameField::kShortWidth, ".PRN"));
     OPEN_PRNT(print, print_name, PrintFileRule::MustBeNew);
 
-    CheckedInput input = checked_input(dialogue, console, variant, print.fileName());
+    CheckedInput input = checked_input(dialogue, console, variant, print.file_name());
     write_start_note(console, input.header, input.option);
     write_report(print.out(), input, *variant.forms);
 }

@@ -41,8 +41,8 @@ fmt::Items row_items(const OutputPoint& p, const PointSample& s, FieldKind kind)
 {
     fmt::Items items{p.IDG, p.JDG};
     if (kind == FieldKind::Normal) {
-        items.emplace_back(s.normalS);
-        for (Complex w : {s.normalEx, s.normalEy, s.normalHx, s.normalHy, s.normalHz}) {
+        items.emplace_back(s.normal_s);
+        for (Complex w : {s.normal_ex, s.normal_ey, s.normal_hx, s.normal_hy, s.normal_hz}) {
             append(items, w);
         }
     } else {

@@ -29,7 +29,7 @@ GridFields read_grid_fields(const fs::path& file)
 {
     try {
         WorkFileReader reader = WorkFileReader::open(file);
-        WorkResults work = readWorkResults(reader);
+        WorkResults work = read_work_results(reader);
         const WorkHeader& h = work.header;
         GridFields g;
         g.title = trimmed(h.title);

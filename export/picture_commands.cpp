@@ -96,10 +96,10 @@ std::vector<std::pair<int, int>> dipole_cells_of(const fs::path& file)
     try {
         WorkFileReader work = WorkFileReader::open(file);
         const WorkHeader& header = work.header();
-        const SourceMode mode = sourceMode(header);
+        const SourceMode mode = source_mode(header);
         std::vector<std::pair<int, int>> cells;
         if (mode != SourceMode::ElectricDipoles && mode != SourceMode::MagneticDipoles) return cells;
-        for (const DipoleCell& cell : dipoleCells(header)) cells.emplace_back(cell.i - 1, cell.j - 1);
+        for (const DipoleCell& cell : dipole_cells(header)) cells.emplace_back(cell.i - 1, cell.j - 1);
         return cells;
     } catch (const WorkFileError& error) {
         throw ExportError(error.what());

@@ -11,7 +11,7 @@ constexpr std::size_t kTitleWidth = 16;
 constexpr int kComputedScale = 0;  // PRINT_MAP mode: the scale is computed from the window
 }  // namespace
 
-MapWindow areaWindow(int W, const Area& area) {
+MapWindow area_window(int W, const Area& area) {
     MapWindow w = MAP_WINDOW(W, area.NXA(), area.NYA());
     w.IMIN += area.Imin - 1;
     w.IMAX += area.Imin - 1;
@@ -20,15 +20,15 @@ MapWindow areaWindow(int W, const Area& area) {
     return w;
 }
 
-void writeMaps(std::ostream& out, const FieldSet& set, const ScaleOptions& scales, const MapWindow& window) {
-    static const fmt::EditList changeLine("(2/,5X,A)");
+void write_maps(std::ostream& out, const FieldSet& set, const ScaleOptions& scales, const MapWindow& window) {
+    static const fmt::EditList change_line("(2/,5X,A)");
     for (const Quantity& q : quantities(set)) {
         const std::string title = fmt::field(q.title(), kTitleWidth);
         std::vector<float> values(q.values.begin(), q.values.end());
         const int option = scales[static_cast<std::size_t>(q.group)];
         if (option != 0) {
             const std::string label = DYN_RANGE(values, option);
-            out << changeLine.write({title + " Dynamic Range Change :" + label});
+            out << change_line.write({title + " Dynamic Range Change :" + label});
         }
         float scale = 0.0f;
         PRINT_MAP(kComputedScale, set.NX, set.NY, title, values, scale, window, out);

@@ -13,11 +13,11 @@ inline constexpr int kScreenMapColumns = 25;
 inline constexpr int kFileMapColumns = 40;
 
 // MAP_WINDOW with at most W columns computed on the area's size, then shifted into the area.
-MapWindow areaWindow(int W, const Area& area);
+MapWindow area_window(int W, const Area& area);
 
 // The thirteen maps in output order. A quantity whose scale group has an option other than 0 is
 // transformed by DYN_RANGE over the whole grid first, and a line names the change. Every map
 // takes its own scale.
-void writeMaps(std::ostream& out, const FieldSet& set, const ScaleOptions& scales, const MapWindow& window);
+void write_maps(std::ostream& out, const FieldSet& set, const ScaleOptions& scales, const MapWindow& window);
 
 }  // namespace sheet::fieldmap

@@ -16,7 +16,7 @@ std::vector<Quantity> quantities(const FieldSet& set) {
             {"Im_Hz", 4, set.Hz.im}};
 }
 
-void checkArea(const Area& a, int NX, int NY) {
+void check_area(const Area& a, int NX, int NY) {
     if (a.Imin < 1 || a.Imin > a.Imax || a.Imax > NX) fail(ErrorSource::Routine, message::kWrongColumns);
     if (a.Jmin < 1 || a.Jmin > a.Jmax || a.Jmax > NY) fail(ErrorSource::Routine, message::kWrongRows);
     if (a.Imin == a.Imax && a.Jmin == a.Jmax) fail(ErrorSource::Routine, message::kOneCell);

@@ -56,6 +56,6 @@ struct Area {
 };
 
 // Ends the run when the area does not lie in the NX by NY grid or is a single cell.
-void checkArea(const Area& area, int NX, int NY);
+void check_area(const Area& area, int NX, int NY);
 
 }  // namespace sheet::fieldmap

@@ -39,16 +39,16 @@ public:
 
     void run() {
         console_.write("(3/,10X,A,3/)", {"***  QF-FIELD program  ***"});
-        const WorkHead head = openWorkFile();
-        const OutputOption option = askOutputOption();
+        const WorkHead head = open_work_file();
+        const OutputOption option = ask_output_option();
         if (option == OutputOption::None) return;
         if (option == OutputOption::Maps) {
-            choosePrintFile();
-            if (head.polarization != 'R') askScaleOptions();
+            choose_print_file();
+            if (head.polarization != 'R') ask_scale_options();
         } else {
-            chooseDataFile();
+            choose_data_file();
         }
-        processWorkFile(option);
+        process_work_file(option);
     }
 
 private:
@@ -57,38 +57,38 @@ private:
         console_.write(list, {text});
     }
 
-    NameField askName(std::string_view text, const NameUse& use) {
+    NameField ask_name(std::string_view text, const NameUse& use) {
         prompt(text);
-        return whole_name(console_.readLine(), use);
+        return whole_name(console_.read_line(), use);
     }
 
     // The work file (opened read-only), its creator tag and the first items of its header.
-    WorkHead openWorkFile() {
-        NameField name = askName(" <<  Enter WorkFileName [.wkf]: ", store_file_name(NameField::kShortWidth, ".wkf"));
+    WorkHead open_work_file() {
+        NameField name = ask_name(" <<  Enter WorkFileName [.wkf]: ", store_file_name(NameField::kShortWidth, ".wkf"));
         ADD_EXT(name, ".wkf");
         RecordStore store;
         if (store.open('t', name) != RecordStore::kOk) {
-            fail(ErrorSource::Dialogue, message::kCannotOpen, openFailureReport(name.field(), store.lastError()));
+            fail(ErrorSource::Dialogue, message::kCannotOpen, open_failure_report(name.field(), store.last_error()));
         }
-        workPath_ = store.fileName(name);
-        work_.emplace(WorkFileReader::fromStore(std::move(store), workPath_));
-        const std::string& text = work_->headerText();
-        if (trimmedTag(std::string_view(text).substr(0, 16)) != kCreatorTag) {
+        work_path_ = store.file_name(name);
+        work_.emplace(WorkFileReader::from_store(std::move(store), work_path_));
+        const std::string& text = work_->header_text();
+        if (trimmed_tag(std::string_view(text).substr(0, 16)) != kCreatorTag) {
             fail(ErrorSource::Dialogue, message::kUnknownProgram);
         }
-        if (!work_->headerWhole()) fail(ErrorSource::Dialogue, message::kTruncated);
+        if (!work_->header_whole()) fail(ErrorSource::Dialogue, message::kTruncated);
         try {
-            const WorkHead head = parseWorkHead(text, workPath_);
+            const WorkHead head = parse_work_head(text, work_path_);
             console_.write("(3/,2A,2/)",
-                           {" <<<  WorkFile was created by the  ", trimmedTag(head.creatorTag) + " program"});
-            checkWorkHead(head, workPath_);
+                           {" <<<  WorkFile was created by the  ", trimmed_tag(head.creator_tag) + " program"});
+            check_work_head(head, work_path_);
             return head;
         } catch (const WorkFileError& e) {
-            failWorkFile(ErrorSource::Dialogue, e);
+            fail_work_file(ErrorSource::Dialogue, e);
         }
     }
 
-    OutputOption askOutputOption() {
+    OutputOption ask_output_option() {
         console_.write("(/,A)", {" <<  The OutPut Options are         : "});
         console_.write("(A,I2)", {" Do not Output               => ", 0});
         console_.write("(A,I2)", {" Print as a Map              => ", 1});
@@ -101,20 +101,20 @@ private:
     }
 
     // An output named after the work file would destroy it: refused before anything is opened.
-    void refuseWorkFile(const std::string& path) const {
-        if (same_file(path, workPath_)) fail(ErrorSource::Dialogue, message::kOutputIsWorkFile);
+    void refuse_work_file(const std::string& path) const {
+        if (same_file(path, work_path_)) fail(ErrorSource::Dialogue, message::kOutputIsWorkFile);
     }
 
     // The print file is checked here and written only when the maps are complete.
-    void choosePrintFile() {
-        NameField name = askName(" <<  Enter   FnPrnt    [.prn] : ", text_file_name(NameField::kShortWidth, ".PRN"));
-        reportPath_ = printFileName(print_, name);
-        if (reportPath_.empty()) return;  // the screen or DUMMY
-        refuseWorkFile(reportPath_);
-        checkPrintFile(name);
+    void choose_print_file() {
+        NameField name = ask_name(" <<  Enter   FnPrnt    [.prn] : ", text_file_name(NameField::kShortWidth, ".PRN"));
+        report_path_ = print_file_name(print_, name);
+        if (report_path_.empty()) return;  // the screen or DUMMY
+        refuse_work_file(report_path_);
+        check_print_file(name);
     }
 
-    void askScaleOptions() {
+    void ask_scale_options() {
         console_.write("(/,A)", {" <<  Dynamic Range Changing Options : "});
         console_.write("(A,A)", {" Do not Change Dynamic Range => ", "00        "});
         console_.write("(A,A)", {" Root^(2n+1)[Array]          => ", "n:=1,2,..."});
@@ -128,31 +128,31 @@ private:
     }
 
     // The data file is checked here and written only when every answer is in.
-    void chooseDataFile() {
-        NameField name = askName(" <<  Enter FnGraf       [.dat]: ", text_file_name(NameField::kShortWidth, ".DAT"));
-        dataPath_ = dataFileName(name);
-        refuseWorkFile(dataPath_);
-        checkDataFile(name);
+    void choose_data_file() {
+        NameField name = ask_name(" <<  Enter FnGraf       [.dat]: ", text_file_name(NameField::kShortWidth, ".DAT"));
+        data_path_ = data_file_name(name);
+        refuse_work_file(data_path_);
+        check_data_file(name);
     }
 
-    WorkHeader readFullHeader() {
+    WorkHeader read_full_header() {
         try {
-            work_->requireComplete();
+            work_->require_complete();
             return work_->header();
         } catch (const WorkFileError& e) {
-            failWorkFile(ErrorSource::Routine, e);
+            fail_work_file(ErrorSource::Routine, e);
         }
     }
 
-    ComplexPlane readBlock(ComplexBlock block) {
+    ComplexPlane read_block(ComplexBlock block) {
         try {
             return work_->read(block);
         } catch (const WorkFileError& e) {
-            failWorkFile(ErrorSource::Routine, e);
+            fail_work_file(ErrorSource::Routine, e);
         }
     }
 
-    Area askArea() {
+    Area ask_area() {
         console_.write("(/,A)", {" <<  Specify Ouput Area.  Enter  Imin=Imax  or  Jmin=Jmax  for a profile."});
         Area area{0, 0, 0, 0};
         console_.write("(A,$)", {" <<  Enter     Imin,   Imax   : "});
@@ -162,57 +162,57 @@ private:
         return area;
     }
 
-    FieldSet readFields(const WorkHeader& h) {
+    FieldSet read_fields(const WorkHeader& h) {
         WorkResults r;
         try {
-            r = readWorkResults(*work_);
+            r = read_work_results(*work_);
         } catch (const WorkFileError& e) {
-            failWorkFile(ErrorSource::Routine, e);
+            fail_work_file(ErrorSource::Routine, e);
         }
         FieldSet set{h.NX, h.NY, std::move(r.S), std::move(r.Ex), std::move(r.Ey), {}, std::move(r.Hx),
                      std::move(r.Hy), std::move(r.Hz)};
-        set.Jz.re = verticalCurrent(h.NX, h.NY, h.DX, h.DY, set.S, set.Ex.re, set.Ey.re);
-        set.Jz.im = verticalCurrent(h.NX, h.NY, h.DX, h.DY, set.S, set.Ex.im, set.Ey.im);
+        set.Jz.re = vertical_current(h.NX, h.NY, h.DX, h.DY, set.S, set.Ex.re, set.Ey.re);
+        set.Jz.im = vertical_current(h.NX, h.NY, h.DX, h.DY, set.S, set.Ex.im, set.Ey.im);
         return set;
     }
 
-    void processWorkFile(OutputOption option) {
-        const WorkHeader h = readFullHeader();
-        Summary summary{h, normalValues(h.T, h.Z), std::nullopt};
+    void process_work_file(OutputOption option) {
+        const WorkHeader h = read_full_header();
+        Summary summary{h, normal_values(h.T, h.Z), std::nullopt};
         if (h.NS_DPL > 0) {
-            summary.dipole = totalDipoleMoment(h, readBlock(ComplexBlock::SourceX), readBlock(ComplexBlock::SourceY));
+            summary.dipole = total_dipole_moment(h, read_block(ComplexBlock::SourceX), read_block(ComplexBlock::SourceY));
         }
-        console_.screen() << reportSummary(summary, HeadForm::Polarization);
-        const Area area = askArea();
-        checkArea(area, h.NX, h.NY);
-        const FieldSet set = readFields(h);
+        console_.screen() << report_summary(summary, HeadForm::Polarization);
+        const Area area = ask_area();
+        check_area(area, h.NX, h.NY);
+        const FieldSet set = read_fields(h);
         if (option == OutputOption::Maps) {
-            writeReport(summary, set, area);
+            write_report(summary, set, area);
         } else {
-            writePlotData(summary, set, area);
+            write_plot_data(summary, set, area);
         }
     }
 
-    static void writeReportText(std::ostream& out, const Summary& summary, const FieldSet& set, const ScaleOptions& scales,
+    static void write_report_text(std::ostream& out, const Summary& summary, const FieldSet& set, const ScaleOptions& scales,
                           const Area& area, int W) {
-        out << reportSummary(summary, fileHeadForm(summary.header.polarization));
-        writeMaps(out, set, scales, areaWindow(W, area));
+        out << report_summary(summary, file_head_form(summary.header.polarization));
+        write_maps(out, set, scales, area_window(W, area));
     }
 
-    void writeReport(const Summary& summary, const FieldSet& set, const Area& area) {
-        if (!reportPath_.empty()) {
-            ResultFile file(reportPath_);
-            writeReportText(file.stream(), summary, set, scales_, area, kFileMapColumns);
+    void write_report(const Summary& summary, const FieldSet& set, const Area& area) {
+        if (!report_path_.empty()) {
+            ResultFile file(report_path_);
+            write_report_text(file.stream(), summary, set, scales_, area, kFileMapColumns);
             file.commit();
             return;
         }
         std::ostream& out = print_.out();
-        writeReportText(out, summary, set, scales_, area, print_.isScreen() ? kScreenMapColumns : kFileMapColumns);
+        write_report_text(out, summary, set, scales_, area, print_.is_screen() ? kScreenMapColumns : kFileMapColumns);
         out.flush();
         if (!out) fail(ErrorSource::Routine, message::kWriteFailed);
     }
 
-    void writePlotData(const Summary& summary, const FieldSet& set, const Area& area) {
+    void write_plot_data(const Summary& summary, const FieldSet& set, const Area& area) {
         const WorkHeader& h = summary.header;
         console_.write("(/,A)", {" <<  Specify Coordinates of the Left Upper Corner of the Numerical Grid."});
         console_.write("(A)", {" <<  Numerical Grid Cell Centers :  x(i)=x0+(i-0.5)*Dx,  y(j)=y0+(j-0.5)*Dy"});
@@ -220,21 +220,21 @@ private:
         float x0 = 0.0f;
         float y0 = 0.0f;
         console_.read(x0, y0);
-        ResultFile file(dataPath_);
+        ResultFile file(data_path_);
         std::ostream& out = file.stream();
-        out << plotDataSummary(summary, fileHeadForm(h.polarization));
-        out << plotDataPoints(h, x0, y0);
-        const CellCentres centres{cellCentres(x0, h.DX, h.NX), cellCentres(y0, h.DY, h.NY)};
-        writePlotSets(out, set, area, centres);
+        out << plot_data_summary(summary, file_head_form(h.polarization));
+        out << plot_data_points(h, x0, y0);
+        const CellCentres centres{cell_centres(x0, h.DX, h.NX), cell_centres(y0, h.DY, h.NY)};
+        write_plot_sets(out, set, area, centres);
         file.commit();
     }
 
     Console& console_;
     std::optional<WorkFileReader> work_;
-    std::string workPath_;
+    std::string work_path_;
     PrintStream print_;
-    std::string reportPath_;  // empty: the report goes to the print stream (screen or DUMMY)
-    std::string dataPath_;
+    std::string report_path_;  // empty: the report goes to the print stream (screen or DUMMY)
+    std::string data_path_;
     ScaleOptions scales_{};
 };
 

@@ -22,7 +22,7 @@ void fail(ErrorSource source, std::string_view message, std::string_view report)
     throw FatalError(text);
 }
 
-void failWorkFile(ErrorSource source, const WorkFileError& error) {
+void fail_work_file(ErrorSource source, const WorkFileError& error) {
     switch (error.fault()) {
         case WorkFault::CannotOpen:
         case WorkFault::Truncated: fail(source, message::kTruncated);

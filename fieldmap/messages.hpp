@@ -42,6 +42,6 @@ inline constexpr std::string_view kOutputIsWorkFile = "Output File is the WorkFi
 
 // Ends the run with the message of the reader's fault: a file cut short, a damaged header, a
 // grid too large, a foreign creator, an incomplete run, NaN or infinity in a plane.
-[[noreturn]] void failWorkFile(ErrorSource source, const WorkFileError& error);
+[[noreturn]] void fail_work_file(ErrorSource source, const WorkFileError& error);
 
 }  // namespace sheet::fieldmap

@@ -17,11 +17,11 @@ inline constexpr int kMatrixColumns = 98;
 // Centres of `count` cells of size `step` along one axis starting at `origin`: the first at
 // origin + 0.5 step, each next one by adding `step` in single precision (as the data file has
 // always placed them, rounding included).
-std::vector<float> cellCentres(float origin, float step, int count);
+std::vector<float> cell_centres(float origin, float step, int count);
 
 // The window of a matrix set: MAP_WINDOW with 98 columns on the area's size, shifted into the
 // area; a range of more than 98 entries is cut to 97 around its middle.
-MapWindow matrixWindow(const Area& area);
+MapWindow matrix_window(const Area& area);
 
 // Cell centres of every column (x) and row (y) of the grid.
 struct CellCentres {
@@ -31,6 +31,6 @@ struct CellCentres {
 
 // The form line of a profile and the data sets of the area: one set per scale group for a
 // profile, one set per real array for matrices. The values are written unscaled.
-void writePlotSets(std::ostream& out, const FieldSet& set, const Area& area, const CellCentres& centres);
+void write_plot_sets(std::ostream& out, const FieldSet& set, const Area& area, const CellCentres& centres);
 
 }  // namespace sheet::fieldmap

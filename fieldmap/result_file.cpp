@@ -10,7 +10,7 @@ namespace sheet::fieldmap {
 namespace {
 
 // True for a name that exists and does not stand for a regular file (followed through links).
-bool specialFile(const std::filesystem::path& path) {
+bool special_file(const std::filesystem::path& path) {
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(path, error);
     return !error && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status);
@@ -19,7 +19,7 @@ bool specialFile(const std::filesystem::path& path) {
 }  // namespace
 
 ResultFile::ResultFile(const std::filesystem::path& path) {
-    if (!specialFile(path)) {
+    if (!special_file(path)) {
         try {
             staged_.emplace(path);
             return;

@@ -17,13 +17,13 @@ private:
     int NY_;
 };
 
-std::vector<float> sheetCurrent(std::span<const float> S, std::span<const float> E) {
+std::vector<float> sheet_current(std::span<const float> S, std::span<const float> E) {
     std::vector<float> j(S.size());
     for (std::size_t k = 0; k < S.size(); ++k) j[k] = S[k] * E[k];
     return j;
 }
 
-void copyEdges(int NX, int NY, const GridView& jz) {
+void copy_edges(int NX, int NY, const GridView& jz) {
     for (int i = 2; i <= NX - 1; ++i) {
         jz(1, i) = jz(2, i);
         jz(NY, i) = jz(NY - 1, i);
@@ -40,7 +40,7 @@ void copyEdges(int NX, int NY, const GridView& jz) {
 
 }  // namespace
 
-std::vector<float> verticalCurrent(int NX, int NY, float DX, float DY, std::span<const float> S,
+std::vector<float> vertical_current(int NX, int NY, float DX, float DY, std::span<const float> S,
                                    std::span<const float> Ex, std::span<const float> Ey) {
     const std::size_t cells = static_cast<std::size_t>(NX) * static_cast<std::size_t>(NY);
     if (NX < 1 || NY < 1 || S.size() < cells || Ex.size() < cells || Ey.size() < cells) {
@@ -51,23 +51,23 @@ std::vector<float> verticalCurrent(int NX, int NY, float DX, float DY, std::span
     // its Jz stays zero.
     if (NX < 3 || NY < 3) return result;
 
-    std::vector<float> jxData = sheetCurrent(S.first(cells), Ex.first(cells));
-    std::vector<float> jyData = sheetCurrent(S.first(cells), Ey.first(cells));
-    const GridView jx(jxData, NY);
-    const GridView jy(jyData, NY);
+    std::vector<float> jx_data = sheet_current(S.first(cells), Ex.first(cells));
+    std::vector<float> jy_data = sheet_current(S.first(cells), Ey.first(cells));
+    const GridView jx(jx_data, NY);
+    const GridView jy(jy_data, NY);
     const GridView jz(result, NY);
-    const float eightDX = 8.0f * DX;
-    const float eightDY = 8.0f * DY;
+    const float eight_dx = 8.0f * DX;
+    const float eight_dy = 8.0f * DY;
     for (int i = 2; i <= NX - 1; ++i) {
         for (int j = 2; j <= NY - 1; ++j) {
             const float dx = (jx(j - 1, i + 1) + 2.0f * jx(j, i + 1) + jx(j + 1, i + 1)) -
                              (jx(j - 1, i - 1) + 2.0f * jx(j, i - 1) + jx(j + 1, i - 1));
             const float dy = (jy(j + 1, i - 1) + 2.0f * jy(j + 1, i) + jy(j + 1, i + 1)) -
                              (jy(j - 1, i - 1) + 2.0f * jy(j - 1, i) + jy(j - 1, i + 1));
-            jz(j, i) = -dx / eightDX - dy / eightDY;
+            jz(j, i) = -dx / eight_dx - dy / eight_dy;
         }
     }
-    copyEdges(NX, NY, jz);
+    copy_edges(NX, NY, jz);
     return result;
 }
 

@@ -11,7 +11,7 @@ namespace sheet::fieldmap {
 //   Jz = -[sum over rows j-1, j, j+1 (weights 1, 2, 1) of jx(., i+1) - jx(., i-1)] / (8 DX)
 //        -[sum over columns i-1, i, i+1 (weights 1, 2, 1) of jy(j+1, .) - jy(j-1, .)] / (8 DY);
 // edge cells copy their inner neighbour and each corner its diagonal inner neighbour.
-std::vector<float> verticalCurrent(int NX, int NY, float DX, float DY, std::span<const float> S,
+std::vector<float> vertical_current(int NX, int NY, float DX, float DY, std::span<const float> S,
                                    std::span<const float> Ex, std::span<const float> Ey);
 
 }  // namespace sheet::fieldmap

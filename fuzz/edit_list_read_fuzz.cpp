@@ -16,7 +16,7 @@ namespace {
 constexpr long kMaxPassWork = 1L << 16;
 
 // The columns and descriptors of one pass through the list, counted up to just past the bound.
-long passWork(std::string_view list) {
+long pass_work(std::string_view list) {
     using namespace sheet::fmt::detail;
     const Node root = parse(list);
     Cursor cursor(root);
@@ -29,7 +29,7 @@ long passWork(std::string_view list) {
     return work;
 }
 
-sheet::fmt::Items asItems(const std::vector<sheet::fmt::ReadValue>& values) {
+sheet::fmt::Items as_items(const std::vector<sheet::fmt::ReadValue>& values) {
     using sheet::fmt::ReadValue;
     sheet::fmt::Items items;
     for (const ReadValue& v : values) {
@@ -45,11 +45,11 @@ sheet::fmt::Items asItems(const std::vector<sheet::fmt::ReadValue>& values) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const sheet::fuzz::HeadAndBody input = sheet::fuzz::splitFirstLine(sheet::fuzz::bytes(data, size));
-    sheet::fuzz::refuseQuietly([&] {
-        if (passWork(input.head) > kMaxPassWork) return;
+    const sheet::fuzz::HeadAndBody input = sheet::fuzz::split_first_line(sheet::fuzz::bytes(data, size));
+    sheet::fuzz::refuse_quietly([&] {
+        if (pass_work(input.head) > kMaxPassWork) return;
         const sheet::fmt::EditList edits(input.head);
-        (void)sheet::fmt::writeFree(asItems(edits.read(input.body)));
+        (void)sheet::fmt::write_free(as_items(edits.read(input.body)));
     });
     return 0;
 }

@@ -25,7 +25,7 @@ struct HeadAndBody {
     std::string_view head;
     std::string_view body;
 };
-inline HeadAndBody splitFirstLine(std::string_view input) {
+inline HeadAndBody split_first_line(std::string_view input) {
     const std::size_t end = input.find('\n');
     if (end == std::string_view::npos) return {input, {}};
     return {input.substr(0, end), input.substr(end + 1)};
@@ -35,7 +35,7 @@ inline HeadAndBody splitFirstLine(std::string_view input) {
 // holds no number), a WorkFileError (the work-file reader's report) and an invalid_argument (an
 // edit list that does not parse) are the expected answers to bad input.
 template <class Step>
-void refuseQuietly(Step&& step) {
+void refuse_quietly(Step&& step) {
     try {
         step();
     } catch (const FatalError&) {

@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::array<float, 4> reals{};
     std::array<double, 3> precises{};
     std::array<std::string, 3> names;
-    sheet::fuzz::refuseQuietly([&] {
+    sheet::fuzz::refuse_quietly([&] {
         sheet::GroupInput("GROUP")
             .member("N", count)
             .member("R", real)

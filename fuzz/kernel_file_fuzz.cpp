@@ -8,7 +8,7 @@
 
 namespace {
 
-sheet::engine::KernelFingerprint runFingerprint() {
+sheet::engine::KernelFingerprint run_fingerprint() {
     sheet::engine::KernelFingerprint f;
     f.NX = 2;
     f.NY = 1;
@@ -28,8 +28,8 @@ sheet::engine::KernelFingerprint runFingerprint() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const sheet::engine::KernelFingerprint expected = runFingerprint();
+    static const sheet::engine::KernelFingerprint expected = run_fingerprint();
     std::istringstream file{std::string(sheet::fuzz::bytes(data, size))};
-    sheet::fuzz::refuseQuietly([&] { (void)sheet::engine::check_kernel_file(file, expected); });
+    sheet::fuzz::refuse_quietly([&] { (void)sheet::engine::check_kernel_file(file, expected); });
     return 0;
 }

@@ -19,7 +19,7 @@ struct RunSetting {
     int NX = 32, NY = 32;
 };
 
-RunSetting readSetting(std::string_view head) {
+RunSetting read_setting(std::string_view head) {
     RunSetting s;
     std::istringstream in{std::string(head)};
     unsigned mode = 0, nx = 0, ny = 0;
@@ -31,7 +31,7 @@ RunSetting readSetting(std::string_view head) {
     return s;
 }
 
-void readDeck(const RunSetting& s, sheet::TextInput& deck) {
+void read_deck(const RunSetting& s, sheet::TextInput& deck) {
     using namespace sheet::engine;
     ModelDeck d;
     read_title(deck, d);
@@ -42,20 +42,20 @@ void readDeck(const RunSetting& s, sheet::TextInput& deck) {
     read_inhom_cond_layer(deck, d);
     prepare_sheet_and_sources(d, s.SYB, at, s.NX, s.NY);
     const std::size_t count = static_cast<std::size_t>(d.ILN) * static_cast<std::size_t>(d.JLN);
-    const auto fields = sheet::readFreeFields(deck, count);
+    const auto fields = sheet::read_free_fields(deck, count);
     for (const auto& field : fields) {
         float v = 0.0f;
-        if (field) sheet::detail::convertFree(*field, v, deck);
+        if (field) sheet::detail::convert_free(*field, v, deck);
     }
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const auto [head, body] = sheet::fuzz::splitFirstLine(sheet::fuzz::bytes(data, size));
-    const RunSetting setting = readSetting(head);
+    const auto [head, body] = sheet::fuzz::split_first_line(sheet::fuzz::bytes(data, size));
+    const RunSetting setting = read_setting(head);
     std::istringstream text{std::string(body)};
     sheet::TextInput deck(text, "model deck");
-    sheet::fuzz::refuseQuietly([&] { readDeck(setting, deck); });
+    sheet::fuzz::refuse_quietly([&] { read_deck(setting, deck); });
     return 0;
 }

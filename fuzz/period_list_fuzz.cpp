@@ -7,6 +7,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::istringstream text{std::string(sheet::fuzz::bytes(data, size))};
-    sheet::fuzz::refuseQuietly([&] { sheet::batch::read_period_list(text); });
+    sheet::fuzz::refuse_quietly([&] { sheet::batch::read_period_list(text); });
     return 0;
 }

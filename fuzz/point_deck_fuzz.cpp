@@ -8,13 +8,13 @@
 #include "fuzz/fuzz_input.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const auto [head, body] = sheet::fuzz::splitFirstLine(sheet::fuzz::bytes(data, size));
+    const auto [head, body] = sheet::fuzz::split_first_line(sheet::fuzz::bytes(data, size));
     std::istringstream grid{std::string(head)};
     int NX = 32, NY = 32;
     grid >> NX >> NY;
     std::istringstream text{std::string(body)};
     sheet::TextInput in(text, "point deck");
-    sheet::fuzz::refuseQuietly([&] {
+    sheet::fuzz::refuse_quietly([&] {
         using namespace sheet::diagram;
         const PointDeck deck = read_point_deck(in);
         const PointList list = point_list(deck);

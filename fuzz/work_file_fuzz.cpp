@@ -27,18 +27,18 @@ void place(std::vector<std::byte>& file, std::size_t offset, std::string_view te
                    [](char c) { return static_cast<std::byte>(c); });
 }
 
-std::vector<std::byte> buildFile(std::string_view input) {
+std::vector<std::byte> build_file(std::string_view input) {
     if (input.size() < 5) return {};
-    const std::size_t planeRecords = static_cast<unsigned char>(input[0]) % 64;
-    std::vector<std::byte> file((5 + planeRecords) * kRecord, std::byte{0});
+    const std::size_t plane_records = static_cast<unsigned char>(input[0]) % 64;
+    std::vector<std::byte> file((5 + plane_records) * kRecord, std::byte{0});
     place(file, 0, input.substr(1, 4), 4);
-    const auto header = sheet::fuzz::splitFirstLine(input.substr(5));
+    const auto header = sheet::fuzz::split_first_line(input.substr(5));
     place(file, kRecord, header.head, 2 * kRecord);
-    const auto state = sheet::fuzz::splitFirstLine(header.body);
+    const auto state = sheet::fuzz::split_first_line(header.body);
     place(file, 3 * kRecord, state.head, 2 * kRecord);
     // The plane bytes once, then the filled part doubled until the planes are full.
     const std::size_t start = 5 * kRecord;
-    const std::size_t room = planeRecords * kRecord;
+    const std::size_t room = plane_records * kRecord;
     const std::string_view planes = state.body;
     if (planes.empty() || room == 0) return file;
     place(file, start, planes, room);
@@ -52,8 +52,8 @@ std::vector<std::byte> buildFile(std::string_view input) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::vector<std::byte> file = buildFile(sheet::fuzz::bytes(data, size));
+    const std::vector<std::byte> file = build_file(sheet::fuzz::bytes(data, size));
     std::string message;
-    (void)sheet::checkWorkBytes(file, &message);
+    (void)sheet::check_work_bytes(file, &message);
     return 0;
 }

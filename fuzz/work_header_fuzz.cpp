@@ -8,14 +8,14 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text = sheet::fuzz::bytes(data, size);
-    sheet::fuzz::refuseQuietly([&] {
-        const sheet::WorkHead head = sheet::parseWorkHead(text, "fuzz.wkf");
-        sheet::checkWorkHead(head, "fuzz.wkf");
-        const sheet::WorkHeader header = sheet::parseHeader(text);
-        sheet::checkWorkHeader(header, "fuzz.wkf");
-        (void)sheet::sourceMode(header);
-        (void)sheet::dipoleCells(header);
+    sheet::fuzz::refuse_quietly([&] {
+        const sheet::WorkHead head = sheet::parse_work_head(text, "fuzz.wkf");
+        sheet::check_work_head(head, "fuzz.wkf");
+        const sheet::WorkHeader header = sheet::parse_header(text);
+        sheet::check_work_header(header, "fuzz.wkf");
+        (void)sheet::source_mode(header);
+        (void)sheet::dipole_cells(header);
     });
-    sheet::fuzz::refuseQuietly([&] { (void)sheet::parseIterationState(text); });
+    sheet::fuzz::refuse_quietly([&] { (void)sheet::parse_iteration_state(text); });
     return 0;
 }

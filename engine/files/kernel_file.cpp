@@ -14,10 +14,10 @@ constexpr int kUnitsPerBlock = fft::unit::per_doubled_array / 2;
 
 }  // namespace
 
-std::int32_t KernelFileSpectra::unitLength() const { return static_cast<std::int32_t>(4 * shape_.nxy()); }
+std::int32_t KernelFileSpectra::unit_length() const { return static_cast<std::int32_t>(4 * shape_.nxy()); }
 
-void KernelFileSpectra::checkSizes(std::size_t reSize, std::size_t imSize) const {
-    if (reSize != shape_.ntot() || imSize != shape_.ntot())
+void KernelFileSpectra::check_sizes(std::size_t re_size, std::size_t im_size) const {
+    if (re_size != shape_.ntot() || im_size != shape_.ntot())
         throw std::invalid_argument("KernelFileSpectra: an array is not a doubled-grid array");
 }
 
@@ -29,25 +29,25 @@ void KernelFileSpectra::fail(const char* what, int unit) const {
 // The store reports the end of the file as a failed read with the bytes before it moved, and
 // (having no error number of the system for it) EIO. Such a block is read again into zeros, so
 // that the zeros stand for the rest; a block the file holds whole is read once.
-void KernelFileSpectra::readBlock(int unit, std::span<float> block) {
-    if (!store_->isOpen()) fail("read", unit);
+void KernelFileSpectra::read_block(int unit, std::span<float> block) {
+    if (!store_->is_open()) fail("read", unit);
     const auto words = static_cast<std::int32_t>(block.size());
-    if (store_->read(unit, 1, words, unitLength(), storeBytes(block)) == RecordStore::kOk) return;
-    if (store_->lastError() != EIO) fail("read", unit);
+    if (store_->read(unit, 1, words, unit_length(), store_bytes(block)) == RecordStore::kOk) return;
+    if (store_->last_error() != EIO) fail("read", unit);
     std::ranges::fill(block, 0.0f);
-    store_->read(unit, 1, words, unitLength(), storeBytes(block));
+    store_->read(unit, 1, words, unit_length(), store_bytes(block));
 }
 
 void KernelFileSpectra::read(int first_unit, std::span<float> re, std::span<float> im) {
-    checkSizes(re.size(), im.size());
-    readBlock(first_unit, re);
-    readBlock(first_unit + kUnitsPerBlock, im);
+    check_sizes(re.size(), im.size());
+    read_block(first_unit, re);
+    read_block(first_unit + kUnitsPerBlock, im);
 }
 
 void KernelFileSpectra::write(int first_unit, std::span<const float> re, std::span<const float> im) {
-    checkSizes(re.size(), im.size());
+    check_sizes(re.size(), im.size());
     const auto words = static_cast<std::int32_t>(re.size());
-    if (store_->write(first_unit, 2, words, unitLength(), std::as_bytes(re), std::as_bytes(im)) !=
+    if (store_->write(first_unit, 2, words, unit_length(), std::as_bytes(re), std::as_bytes(im)) !=
         RecordStore::kOk)
         fail("write", first_unit);
 }

@@ -32,10 +32,10 @@ public:
     void write(int first_unit, std::span<const float> re, std::span<const float> im) override;
 
 private:
-    void readBlock(int unit, std::span<float> block);
-    void checkSizes(std::size_t reSize, std::size_t imSize) const;
+    void read_block(int unit, std::span<float> block);
+    void check_sizes(std::size_t re_size, std::size_t im_size) const;
     [[noreturn]] void fail(const char* what, int unit) const;
-    std::int32_t unitLength() const;
+    std::int32_t unit_length() const;
 
     RecordStore* store_;
     std::string name_;

@@ -70,7 +70,7 @@ std::optional<KernelFingerprint> parse_record(std::span<const std::byte> record)
 }
 
 std::string pair(double file, double run) {
-    return " (" + fmt::shortReal(file) + " in the file, " + fmt::shortReal(run) + " in this run)";
+    return " (" + fmt::short_real(file) + " in the file, " + fmt::short_real(run) + " in this run)";
 }
 
 // The first value that differs, named for the message; empty when none does.
@@ -153,7 +153,7 @@ void write_kernel_fingerprint(const Model& m, float S0, const KernelFile& kernel
     const std::array<std::byte, kFingerprintBytes> record = fingerprint_record(kernel_fingerprint(m, S0));
     const KernelFilePlan& k = kernel.plan();
     constexpr auto words = static_cast<std::int32_t>(kFingerprintBytes / 4);
-    if (kernel.store().write(k.units + 1, 1, words, k.recordLength, record) != RecordStore::kOk)
+    if (kernel.store().write(k.units + 1, 1, words, k.record_length, record) != RecordStore::kOk)
         throw FatalError("<<<  Cannot write the fingerprint record of " + kernel.name + "  >>>");
 }
 

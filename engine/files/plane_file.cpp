@@ -10,7 +10,7 @@ namespace {
 
 std::int32_t words(std::span<const float> plane) { return static_cast<std::int32_t>(plane.size()); }
 
-void requireSameSize(std::span<const float> re, std::span<const float> im) {
+void require_same_size(std::span<const float> re, std::span<const float> im) {
     if (re.size() != im.size()) throw std::invalid_argument("complex plane parts of different sizes");
 }
 
@@ -22,24 +22,24 @@ void PlaneFile::fail(const char* what, std::int32_t record) const {
 }
 
 void PlaneFile::read(std::int32_t record, std::span<float> plane) const {
-    if (store_->read(record, 1, words(plane), recordLength_, storeBytes(plane)) != RecordStore::kOk)
+    if (store_->read(record, 1, words(plane), record_length_, store_bytes(plane)) != RecordStore::kOk)
         fail("read", record);
 }
 
 void PlaneFile::read(std::int32_t record, std::span<float> re, std::span<float> im) const {
-    requireSameSize(re, im);
-    if (store_->read(record, 2, words(re), recordLength_, storeBytes(re), storeBytes(im)) != RecordStore::kOk)
+    require_same_size(re, im);
+    if (store_->read(record, 2, words(re), record_length_, store_bytes(re), store_bytes(im)) != RecordStore::kOk)
         fail("read", record);
 }
 
 void PlaneFile::write(std::int32_t record, std::span<const float> plane) const {
-    if (store_->write(record, 1, words(plane), recordLength_, std::as_bytes(plane)) != RecordStore::kOk)
+    if (store_->write(record, 1, words(plane), record_length_, std::as_bytes(plane)) != RecordStore::kOk)
         fail("write", record);
 }
 
 void PlaneFile::write(std::int32_t record, std::span<const float> re, std::span<const float> im) const {
-    requireSameSize(re, im);
-    if (store_->write(record, 2, words(re), recordLength_, std::as_bytes(re), std::as_bytes(im)) !=
+    require_same_size(re, im);
+    if (store_->write(record, 2, words(re), record_length_, std::as_bytes(re), std::as_bytes(im)) !=
         RecordStore::kOk)
         fail("write", record);
 }

@@ -16,9 +16,9 @@ namespace sheet::engine {
 
 class PlaneFile {
 public:
-    // `name` is the file's name for messages; `recordLength` in bytes.
-    PlaneFile(RecordStore& store, std::string name, std::int32_t recordLength)
-        : store_(&store), name_(std::move(name)), recordLength_(recordLength) {}
+    // `name` is the file's name for messages; `record_length` in bytes.
+    PlaneFile(RecordStore& store, std::string name, std::int32_t record_length)
+        : store_(&store), name_(std::move(name)), record_length_(record_length) {}
 
     void read(std::int32_t record, std::span<float> plane) const;
     void read(std::int32_t record, std::span<float> re, std::span<float> im) const;
@@ -32,7 +32,7 @@ private:
 
     RecordStore* store_;
     std::string name_;
-    std::int32_t recordLength_;
+    std::int32_t record_length_;
 };
 
 }  // namespace sheet::engine

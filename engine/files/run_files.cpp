@@ -30,37 +30,37 @@ void WorkFile::write_pair(std::int32_t record, fft::ConstPlaneView plane) const 
 
 void WorkFile::read_conductance(std::span<float> S) const { by_record().read(plan_->conductance, S); }
 void WorkFile::write_conductance(std::span<const float> S) const { by_record().write(plan_->conductance, S); }
-void WorkFile::read_normal_conductance(std::span<float> Sn) const { by_record().read(plan_->normalConductance, Sn); }
+void WorkFile::read_normal_conductance(std::span<float> Sn) const { by_record().read(plan_->normal_conductance, Sn); }
 void WorkFile::write_normal_conductance(std::span<const float> Sn) const {
-    by_record().write(plan_->normalConductance, Sn);
+    by_record().write(plan_->normal_conductance, Sn);
 }
 
 void WorkFile::read_source(Component c, fft::PlaneView plane) const {
-    read_pair(horizontal(c, plan_->sourceX, plan_->sourceY, "source"), plane);
+    read_pair(horizontal(c, plan_->source_x, plan_->source_y, "source"), plane);
 }
 void WorkFile::write_source(Component c, fft::ConstPlaneView plane) const {
-    write_pair(horizontal(c, plan_->sourceX, plan_->sourceY, "source"), plane);
+    write_pair(horizontal(c, plan_->source_x, plan_->source_y, "source"), plane);
 }
 
 void WorkFile::read_normal_h(Component c, fft::PlaneView plane) const {
-    read_pair(of_component(c, plan_->normalHx, plan_->normalHy, plan_->normalHz), plane);
+    read_pair(of_component(c, plan_->normal_hx, plan_->normal_hy, plan_->normal_hz), plane);
 }
 void WorkFile::write_normal_h(Component c, fft::ConstPlaneView plane) const {
-    write_pair(of_component(c, plan_->normalHx, plan_->normalHy, plan_->normalHz), plane);
+    write_pair(of_component(c, plan_->normal_hx, plan_->normal_hy, plan_->normal_hz), plane);
 }
 
 void WorkFile::read_total_e(Component c, fft::PlaneView plane) const {
-    read_pair(horizontal(c, plan_->totalEx, plan_->totalEy, "electric"), plane);
+    read_pair(horizontal(c, plan_->total_ex, plan_->total_ey, "electric"), plane);
 }
 void WorkFile::write_total_e(Component c, fft::ConstPlaneView plane) const {
-    write_pair(horizontal(c, plan_->totalEx, plan_->totalEy, "electric"), plane);
+    write_pair(horizontal(c, plan_->total_ex, plan_->total_ey, "electric"), plane);
 }
 
 void WorkFile::read_total_h(Component c, fft::PlaneView plane) const {
-    read_pair(of_component(c, plan_->totalHx, plan_->totalHy, plan_->totalHz), plane);
+    read_pair(of_component(c, plan_->total_hx, plan_->total_hy, plan_->total_hz), plane);
 }
 void WorkFile::write_total_h(Component c, fft::ConstPlaneView plane) const {
-    write_pair(of_component(c, plan_->totalHx, plan_->totalHy, plan_->totalHz), plane);
+    write_pair(of_component(c, plan_->total_hx, plan_->total_hy, plan_->total_hz), plane);
 }
 
 void KernelFile::write_pair(std::int32_t unit, fft::ConstPlaneView plane) const {
@@ -71,24 +71,24 @@ void KernelFile::read_contrast(std::span<float> R) const { by_unit().read(plan_-
 void KernelFile::write_contrast(std::span<const float> R) const { by_unit().write(plan_->contrast, R); }
 
 void KernelFile::read_initial(Component c, fft::PlaneView plane) const {
-    by_unit().read(horizontal(c, plan_->initialX, plan_->initialY, "initial"), plane.re, plane.im);
+    by_unit().read(horizontal(c, plan_->initial_x, plan_->initial_y, "initial"), plane.re, plane.im);
 }
 void KernelFile::write_initial(Component c, fft::ConstPlaneView plane) const {
-    write_pair(horizontal(c, plan_->initialX, plan_->initialY, "initial"), plane);
+    write_pair(horizontal(c, plan_->initial_x, plan_->initial_y, "initial"), plane);
 }
 
 void KernelFile::read_iterate(const IterateSlot& slot, Component c, fft::PlaneView plane) const {
-    by_unit().read(horizontal(c, slot.planeX, slot.planeY, "iterate"), plane.re, plane.im);
+    by_unit().read(horizontal(c, slot.plane_x, slot.plane_y, "iterate"), plane.re, plane.im);
 }
 void KernelFile::write_iterate(const IterateSlot& slot, Component c, fft::ConstPlaneView plane) const {
-    write_pair(horizontal(c, slot.planeX, slot.planeY, "iterate"), plane);
+    write_pair(horizontal(c, slot.plane_x, slot.plane_y, "iterate"), plane);
 }
 
 void KernelFile::clear_iterate_slots(std::size_t NXY) const {
     const std::vector<float> zero(NXY, 0.0f);
-    for (std::size_t slot = 0; slot < plan_->slotX.size(); ++slot) {
-        write_pair(plan_->slotX[slot], {zero, zero});
-        write_pair(plan_->slotY[slot], {zero, zero});
+    for (std::size_t slot = 0; slot < plan_->slot_x.size(); ++slot) {
+        write_pair(plan_->slot_x[slot], {zero, zero});
+        write_pair(plan_->slot_y[slot], {zero, zero});
     }
 }
 

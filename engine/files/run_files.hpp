@@ -88,7 +88,7 @@ public:
 
     // The planes by unit number, for the tests and benchmarks that lay out or check the file unit
     // by unit.
-    PlaneFile by_unit() const { return PlaneFile(*store_, name, plan_->recordLength); }
+    PlaneFile by_unit() const { return PlaneFile(*store_, name, plan_->record_length); }
 
 private:
     void write_pair(std::int32_t unit, fft::ConstPlaneView plane) const;
@@ -101,7 +101,7 @@ private:
 class RunFiles {
 public:
     explicit RunFiles(fft::GridShape shape)
-        : shape_(shape), plan_(recordPlan(static_cast<std::int32_t>(shape.nxy()))), work(channels_.WORK_IO1, plan_.work),
+        : shape_(shape), plan_(record_plan(static_cast<std::int32_t>(shape.nxy()))), work(channels_.WORK_IO1, plan_.work),
           kernel(channels_.WORK_IO2, plan_.kernel) {}
     RunFiles(const RunFiles&) = delete;
     RunFiles& operator=(const RunFiles&) = delete;

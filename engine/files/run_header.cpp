@@ -36,7 +36,7 @@ WorkHeader make_header(const Model& m, const RunConfig& config, const SetUpValue
     WorkHeader h;
     h.title = m.title;
     h.T = m.T;
-    h.polarization = m.polarizationId;
+    h.polarization = m.polarization_id;
     h.NX = m.NX;
     h.NY = m.NY;
     h.NXY = m.NXY;
@@ -46,31 +46,31 @@ WorkHeader make_header(const Model& m, const RunConfig& config, const SetUpValue
     h.NLAYER = m.NLAYER;
     copy_converted(m.DZ, h.DZ);
     copy_converted(m.SIGMA, h.SIGMA);
-    h.sheetCount = 1;
-    h.sheetIndex = 0;
+    h.sheet_count = 1;
+    h.sheet_index = 0;
     h.ZRECV = m.ZRECV;
     h.NS_DPL = m.NS_DPL;
     copy_converted(m.IS_DPL, h.IS_DPL);
     copy_converted(m.JS_DPL, h.JS_DPL);
     h.ZS_DPL = m.ZS_DPL;
     h.NPOINT = m.NPOINT;
-    h.pointName = m.POINT;
-    h.pointX = m.XPNT;
-    h.pointY = m.YPNT;
+    h.point_name = m.POINT;
+    h.point_x = m.XPNT;
+    h.point_y = m.YPNT;
     h.Z = {values.normal.re_z, values.normal.im_z};
     h.SYB = config.SYB_text;
     h.SBL = config.SBL_text;
-    h.fftScratch = values.fftScratch;
+    h.fft_scratch = values.fft_scratch;
     h.IND_IN = m.IND_IN;
-    h.optionWord = 0;
+    h.option_word = 0;
     h.Snorm = m.Snorm;
     h.S0 = values.S0;
     h.SMLT = m.SMLT;
     h.Lambda0 = values.normal.lambda0;
     h.Zd = values.normal.z;
     h.Lambda0Single = values.normal.lambda0_single;
-    h.testValues = values.testValues;
-    h.polarizationAngle = m.polarizationAngle;
+    h.test_values = values.test_values;
+    h.polarization_angle = m.polarization_angle;
     return h;
 }
 
@@ -80,8 +80,8 @@ void restore_from_header(SheetRun& run, const WorkHeader& h) {
     m.title = h.title;
     m.title.resize(kTitleWidth, ' ');
     m.T = h.T;
-    m.polarizationId = h.polarization;
-    m.polarizationAngle = h.polarizationAngle;
+    m.polarization_id = h.polarization;
+    m.polarization_angle = h.polarization_angle;
     m.DX = h.DX;
     m.DY = h.DY;
     m.DXDY = h.DXDY;
@@ -97,33 +97,33 @@ void restore_from_header(SheetRun& run, const WorkHeader& h) {
     copy_converted(h.JS_DPL, m.JS_DPL);
     m.ZS_DPL = h.ZS_DPL;
     m.NPOINT = h.NPOINT;
-    m.POINT = h.pointName;
-    m.XPNT = h.pointX;
-    m.YPNT = h.pointY;
+    m.POINT = h.point_name;
+    m.XPNT = h.point_x;
+    m.YPNT = h.point_y;
     m.IND_IN = h.IND_IN;
     m.Snorm = h.Snorm;
     m.SMLT = h.SMLT;
     run.set_model(m);
     run.config.set_modes(h.SBL, h.SYB);
     run.set_up.S0 = h.S0;
-    run.set_up.fftScratch = h.fftScratch;
-    run.set_up.testValues = h.testValues;
+    run.set_up.fft_scratch = h.fft_scratch;
+    run.set_up.test_values = h.test_values;
     run.set_up.normal = hankel::normal_response_from_header(h.T, h.Lambda0Single, h.Z.real(), h.Z.imag());
     run.set_up.normal.lambda0 = h.Lambda0;
     run.set_up.normal.z = h.Zd;
 }
 
 void write_header(const Model& m, const RunConfig& config, const SetUpValues& values, const WorkFile& work) {
-    if (writeHeaderRecord(work.store(), make_header(m, config, values)) != RecordStore::kOk)
+    if (write_header_record(work.store(), make_header(m, config, values)) != RecordStore::kOk)
         throw FatalError("<<<  Cannot write the header record of " + work.name + "  >>>");
 }
 
 std::optional<WorkHeader> read_header(const WorkFile& work) {
     std::string text;
-    if (readHeaderText(work.store(), text) != RecordStore::kOk) return std::nullopt;
+    if (read_header_text(work.store(), text) != RecordStore::kOk) return std::nullopt;
     try {
-        WorkHeader header = parseHeader(text);
-        if (trimmedTag(header.creatorTag) != "QX-PROG") return std::nullopt;
+        WorkHeader header = parse_header(text);
+        if (trimmed_tag(header.creator_tag) != "QX-PROG") return std::nullopt;
         return header;
     } catch (const fmt::FormatReadError&) {
         return std::nullopt;

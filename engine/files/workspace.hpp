@@ -39,7 +39,7 @@ inline GridPlanePair grid_plane_pair(const Model& m) { return GridPlanePair(stat
 // approximation χ0 of both components.
 struct SolverInputs {
     std::vector<float> R;
-    std::vector<float> chi0xRe, chi0xIm, chi0yRe, chi0yIm;
+    std::vector<float> chi0x_re, chi0x_im, chi0y_re, chi0y_im;
 };
 
 class Workspace {

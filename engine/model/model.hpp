@@ -36,8 +36,8 @@ struct Model {
     std::array<float, kMaxDipoles> ZS_DPL{};
     float ZRECV = 0.0f;
     float T = 0.0f;               // period, s
-    char polarizationId = '?';    // 'X', 'Y', 'A', 'R', 'E', 'M', 'T'
-    float polarizationAngle = 0.0f;  // degrees
+    char polarization_id = '?';    // 'X', 'Y', 'A', 'R', 'E', 'M', 'T'
+    float polarization_angle = 0.0f;  // degrees
 
     Model() { POINT.fill(std::string(kPointNameWidth, ' ')); }
 };

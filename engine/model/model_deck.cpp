@@ -73,7 +73,7 @@ void check_magnetic_dipoles(const ModelDeck& d) {
 }  // namespace
 
 void read_title(TextInput& deck, ModelDeck& d) {
-    std::string line = deck.requireLine();
+    std::string line = deck.require_line();
     line.resize(kTitleWidth, ' ');
     d.title = line;
 }
@@ -146,20 +146,20 @@ void check_layers(const ModelDeck& d) {
     const std::string layers = " for NLAYER = " + std::to_string(d.NLAYER);
     for (int k = 2; k <= d.NLAYER; ++k)
         if (!(d.DZ[k - 1] > 0.0))
-            stop("<<<  Error: DZ(" + std::to_string(k) + ") = " + fmt::shortReal(d.DZ[k - 1]) + layers +
+            stop("<<<  Error: DZ(" + std::to_string(k) + ") = " + fmt::short_real(d.DZ[k - 1]) + layers +
                  "; each conducting layer needs a thickness above 0  >>>");
     for (int k = 2; k <= d.NLAYER + 1; ++k)
         if (!(d.SIGMA[k - 1] >= kMinConductivity))
-            stop("<<<  Error: SIGMA(" + std::to_string(k) + ") = " + fmt::shortReal(d.SIGMA[k - 1]) + layers +
-                 "; each conducting layer and the half-space need " + fmt::shortReal(kMinConductivity) + " .. " +
-                 fmt::shortReal(kMaxConductivity) + " S/m  >>>");
+            stop("<<<  Error: SIGMA(" + std::to_string(k) + ") = " + fmt::short_real(d.SIGMA[k - 1]) + layers +
+                 "; each conducting layer and the half-space need " + fmt::short_real(kMinConductivity) + " .. " +
+                 fmt::short_real(kMaxConductivity) + " S/m  >>>");
 }
 
 void check_region_value(const ModelDeck& d, float v, const std::string& where) {
     const float S = sheet_conductance(d, v);
     if (!(S <= kMaxSheetConductance))
-        stop("<<<  Error: the conductance value " + fmt::shortReal(v) + " gives SMLT*value = " + fmt::shortReal(S) + " S, above " +
-             fmt::shortReal(kMaxSheetConductance) + " S (" + where + ")  >>>");
+        stop("<<<  Error: the conductance value " + fmt::short_real(v) + " gives SMLT*value = " + fmt::short_real(S) + " S, above " +
+             fmt::short_real(kMaxSheetConductance) + " S (" + where + ")  >>>");
 }
 
 void prepare_sheet_and_sources(ModelDeck& d, SourceMode SYB, RegionPlacement at, int NX, int NY) {
@@ -181,8 +181,8 @@ void prepare_sheet_and_sources(ModelDeck& d, SourceMode SYB, RegionPlacement at,
     if (!(d.SMIN >= 0.0f)) stop("<<<  Wrong  Smin    value  >>>");
     if (!(d.SMAX > d.SMIN)) stop("<<<  Wrong  Smax    value  >>>");
     if (!(d.SMLT * d.SNRM <= kMaxSheetConductance))
-        stop("<<<  Error: the normal sheet conductance SMLT*SNRM = " + fmt::shortReal(d.SMLT * d.SNRM) + " S lies above " +
-             fmt::shortReal(kMaxSheetConductance) + " S  >>>");
+        stop("<<<  Error: the normal sheet conductance SMLT*SNRM = " + fmt::short_real(d.SMLT * d.SNRM) + " S lies above " +
+             fmt::short_real(kMaxSheetConductance) + " S  >>>");
 
     if (!dipoles) return;
     if (d.NS_DPL < 1) stop("<<<  Wrong  NS_Dpl  value  >>>");

@@ -28,14 +28,14 @@ float ask_period(Console& console) {
     constexpr float kMinPeriod = 1e-6f;
     constexpr float kMaxPeriod = 1e8f;
     if (T < kMinPeriod || T > kMaxPeriod)
-        throw FatalError("<<<  Error: the period " + fmt::shortReal(T) + " s lies outside " + fmt::shortReal(kMinPeriod) +
-                         " .. " + fmt::shortReal(kMaxPeriod) + " s  >>>");
+        throw FatalError("<<<  Error: the period " + fmt::short_real(T) + " s lies outside " + fmt::short_real(kMinPeriod) +
+                         " .. " + fmt::short_real(kMaxPeriod) + " s  >>>");
     return T;
 }
 
 Polarization ask_polarization(Console& console) {
     console.write("(/,A,$)", {" <<  Enter Polariz_Id / Angle : "});
-    std::optional<Polarization> p = read_polarization(console.readLine());
+    std::optional<Polarization> p = read_polarization(console.read_line());
     if (!p) {
         console.write("(/,A)", {" <<< ShPolar Subroutine Error :  Legal Input is {X,Y,Ndegree}   "});
         throw FatalError("5", 5);
@@ -46,23 +46,23 @@ Polarization ask_polarization(Console& console) {
 // The polarization id and angle by source mode; the dipole and test modes start the iterations
 // from zero (SBL "INTL").
 void choose_source_mode(Console& console, RunConfig& p, Model& m) {
-    m.polarizationId = '?';
-    m.polarizationAngle = 0.0f;
+    m.polarization_id = '?';
+    m.polarization_angle = 0.0f;
     switch (p.SYB) {
     case SourceMode::LOCL: {
         const Polarization pol = ask_polarization(console);
-        m.polarizationId = pol.id;
-        m.polarizationAngle = pol.angle;
+        m.polarization_id = pol.id;
+        m.polarization_angle = pol.angle;
         return;
     }
     case SourceMode::RGNL:
-        m.polarizationId = 'R';
+        m.polarization_id = 'R';
         return;
     case SourceMode::EDIP:
     case SourceMode::MDIP:
     case SourceMode::TEST:
         p.start_from_zero();
-        m.polarizationId = p.SYB == SourceMode::EDIP ? 'E' : p.SYB == SourceMode::MDIP ? 'M' : 'T';
+        m.polarization_id = p.SYB == SourceMode::EDIP ? 'E' : p.SYB == SourceMode::MDIP ? 'M' : 'T';
         return;
     case SourceMode::kOther:
         break;
@@ -79,14 +79,14 @@ std::vector<float> read_region_values(TextInput& deck, const ModelDeck& d) {
     const std::string missing = "<<<  Error: the model deck holds fewer than ILN*JLN = " + std::to_string(count) +
                                 " conductance values  >>>";
     try {
-        fields = readFreeFields(deck, count);
+        fields = read_free_fields(deck, count);
     } catch (const FatalError&) {
         throw FatalError(missing);
     }
     std::vector<float> values(count, 0.0f);
     for (std::size_t k = 0; k < count; ++k) {
         if (!fields[k]) throw FatalError(missing);
-        detail::convertFree(*fields[k], values[k], deck);
+        detail::convert_free(*fields[k], values[k], deck);
         check_region_value(d, values[k], deck.where(fields[k]->line));
     }
     return values;

@@ -26,8 +26,8 @@ struct FieldMaps {
 // with map number `first` (0-based), the second with the next.
 struct MapPair {
     int first;
-    const char* reLabel;
-    const char* imLabel;
+    const char* re_label;
+    const char* im_label;
 };
 
 // One component of H at the receiver level: the operator's units, the component, and the sign with which the operator's result adds to the normal
@@ -81,8 +81,8 @@ private:
 
     void print_pair(FieldMaps& maps, MapPair pair, fft::ConstPlaneView field) {
         const auto k = static_cast<std::size_t>(pair.first);
-        print_map(maps.mode[k], pair.reLabel, field.re, maps.scale[k]);
-        print_map(maps.mode[k + 1], pair.imLabel, field.im, maps.scale[k + 1]);
+        print_map(maps.mode[k], pair.re_label, field.re, maps.scale[k]);
+        print_map(maps.mode[k + 1], pair.im_label, field.im, maps.scale[k + 1]);
     }
 
     // The test mode's reference maps set the scales; each map whose scale is set keeps it.

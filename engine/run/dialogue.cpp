@@ -22,7 +22,7 @@ const fmt::EditList& prompt() {
 
 std::string ask_line(Console& console, std::string_view text) {
     console.write(prompt(), {text});
-    return console.readLine();
+    return console.read_line();
 }
 
 // Folds an answer to upper case only when it is one of the given lower-case modes.
@@ -34,7 +34,7 @@ std::string fold_known(std::string text, std::initializer_list<std::string_view>
 
 // The failed open of a store file: the report of the input deck's layout, with its own ending.
 [[noreturn]] void store_open_error(const NameField& name, int code, std::string_view ending) {
-    throw FatalError(openFailureReport(name.field(), code) + std::string(ending));
+    throw FatalError(open_failure_report(name.field(), code) + std::string(ending));
 }
 
 // The deck of a new model, opened before any output.
@@ -47,7 +47,7 @@ void open_model_deck(SheetRun& run) {
 // A work or kernel file that is the model deck would empty or overwrite it.
 void refuse_deck_as_output(const SheetRun& run, const RecordStore& store, const NameField& name,
                            std::string_view which) {
-    const std::string output = store.fileName(name.field());
+    const std::string output = store.file_name(name.field());
     if (same_file(output, run.config.DATAFN.name()))
         throw FatalError("<<<  The " + std::string(which) + " " + output + " is the model deck " +
                          run.config.DATAFN.name() + ": give it another name  >>>");
@@ -55,9 +55,9 @@ void refuse_deck_as_output(const SheetRun& run, const RecordStore& store, const 
 
 void open_store_file(RecordStore& store, char mode, const NameField& name, std::string& opened,
                      std::string_view ending) {
-    if (store.isOpen()) store.close();
-    if (store.open(mode, name.field()) != RecordStore::kOk) store_open_error(name, store.lastError(), ending);
-    opened = store.fileName(name.field());
+    if (store.is_open()) store.close();
+    if (store.open(mode, name.field()) != RecordStore::kOk) store_open_error(name, store.last_error(), ending);
+    opened = store.file_name(name.field());
 }
 
 }  // namespace
@@ -107,7 +107,7 @@ ModeAnswer parse_mode_answer(std::string_view line) {
 
 void ask_mode(SheetRun& run) {
     run.console.write("(/,A,/,A,$)", {" <<  Enter  SBL (intl/extl) and ", "     SYB (locl/rgnl/edip)[2A4]: "});
-    ModeAnswer mode = parse_mode_answer(run.console.readLine());
+    ModeAnswer mode = parse_mode_answer(run.console.read_line());
     run.config.set_modes(mode.SBL, mode.SYB);
 }
 
@@ -129,10 +129,10 @@ void open_run_files(SheetRun& run) {
         refuse_deck_as_output(run, run.files.work.store(), p.WORKFN, "work file");
         refuse_deck_as_output(run, run.files.kernel.store(), p.GKRNFN, "kernel file");
     }
-    const char workMode = p.SYB == SourceMode::RGNL || p.NBSTEP >= 1 ? 'o' : 'n';
-    open_store_file(run.files.work.store(), workMode, p.WORKFN, run.files.work.name, "<<<  WORK_FILE open error  >>>");
-    const char kernelMode = p.NBSTEP == 0 ? 'n' : 'o';
-    open_store_file(run.files.kernel.store(), kernelMode, p.GKRNFN, run.files.kernel.name, "<<<  GKRN_FILE open error  >>>");
+    const char work_mode = p.SYB == SourceMode::RGNL || p.NBSTEP >= 1 ? 'o' : 'n';
+    open_store_file(run.files.work.store(), work_mode, p.WORKFN, run.files.work.name, "<<<  WORK_FILE open error  >>>");
+    const char kernel_mode = p.NBSTEP == 0 ? 'n' : 'o';
+    open_store_file(run.files.kernel.store(), kernel_mode, p.GKRNFN, run.files.kernel.name, "<<<  GKRN_FILE open error  >>>");
 }
 
 void ask_iteration_limits(SheetRun& run) {

@@ -26,7 +26,7 @@ constexpr int kPrintMapWidth = 40;
 
 // The print file's maps show every row; a report on the screen uses the screen window.
 MapWindow print_window(const SheetRun& run) {
-    if (run.report.print.isScreen()) return run.screenWindow;
+    if (run.report.print.is_screen()) return run.screen_window;
     MapWindow w = MAP_WINDOW(kPrintMapWidth, run.model.NX, run.model.NY);
     w.JMIN = 1;
     w.JMAX = run.model.NY;
@@ -138,7 +138,7 @@ void run_dialogue_and_steps(SheetRun& run, const Mesh& mesh) {
         ask_first_step(run);
         open_run_files(run);
         ask_iteration_limits(run);
-        run.screenWindow = MAP_WINDOW(kScreenMapWidth, mesh.NX, mesh.NY);
+        run.screen_window = MAP_WINDOW(kScreenMapWidth, mesh.NX, mesh.NY);
     } while (!run_road(run));
 }
 
@@ -159,16 +159,16 @@ void run_modelling(Console& console) {
 
 void run_sheetmodel(std::istream& keyboard, std::ostream& screen) {
     // A fatal message must start on a line of its own, also right after a prompt.
-    LineTrackingStream trackedScreen(screen);
-    Console console(keyboard, trackedScreen);
+    LineTrackingStream tracked_screen(screen);
+    Console console(keyboard, tracked_screen);
     try {
         run_modelling(console);
     } catch (const FatalError&) {
-        if (!trackedScreen.at_line_start()) trackedScreen << '\n';
-        trackedScreen.flush();
+        if (!tracked_screen.at_line_start()) tracked_screen << '\n';
+        tracked_screen.flush();
         throw;
     }
-    trackedScreen.flush();
+    tracked_screen.flush();
 }
 
 }  // namespace sheet::engine

@@ -51,7 +51,7 @@ public:
     void set_model(const Model& m) { model_ = m; }
 
     SetUpValues set_up;
-    MapWindow screenWindow;  // width 25
+    MapWindow screen_window;  // width 25
 
 private:
     Model model_;

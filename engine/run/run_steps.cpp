@@ -28,7 +28,7 @@ void prepare_sources(SheetRun& run) {
 void write_report_head(SheetRun& run) {
     const Model& m = run.model;
     std::ostream& out = run.report.print.out();
-    const bool letter = m.polarizationId == 'X' || m.polarizationId == 'Y';
+    const bool letter = m.polarization_id == 'X' || m.polarization_id == 'Y';
     out << (letter ? period_block_letter(m, run.set_up.normal) : period_block_angle(m, run.set_up.normal));
     run.report.print.write("(' ',10X,'Dx=',1P,E13.5,'     Dy=',E13.5,2/)", {m.DX, m.DY});
     out << layer_table_with_gap(m);

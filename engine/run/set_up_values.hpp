@@ -16,8 +16,8 @@ struct SetUpValues {
     float S0 = 0.0f;     // reference conductance
     float RATIO = 0.0f;  // Smax / Smin
     hankel::NormalResponse normal;
-    std::array<std::int32_t, 3> fftScratch{};  // the FFT scratch sizes s1, s2, s3
-    std::array<float, 2> testValues{};         // test amplitude A0 and radius a (test mode)
+    std::array<std::int32_t, 3> fft_scratch{};  // the FFT scratch sizes s1, s2, s3
+    std::array<float, 2> test_values{};         // test amplitude A0 and radius a (test mode)
 };
 
 // The report of a run: the screen, a print file or the discarding sink, and the window of its

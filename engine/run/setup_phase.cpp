@@ -51,19 +51,19 @@ void compute_normal_section(SheetRun& run) {
 void check_fft_scratch_sizes(SheetRun& run) {
     const fft::FftScratchCheck s =
         fft::check_fft_scratch({run.model.NX, run.model.NY}, run.workspace.fft_plan().scratch_sizes());
-    run.set_up.fftScratch = {s.s1, s.s2, s.s3};
+    run.set_up.fft_scratch = {s.s1, s.s2, s.s3};
 }
 
 void show_file_sizes(SheetRun& run) {
     run.console.write("(2/,' <<<  The index file size:',I5,'      The contiguous file size:',I5,'  >>>')",
-                      {run.files.work.plan().indexFileSize, run.files.work.plan().contiguousFileSize});
+                      {run.files.work.plan().index_file_size, run.files.work.plan().contiguous_file_size});
 }
 
 void show_conductance_map(SheetRun& run) {
     GridPlane S = grid_plane(run);
     run.files.work.read_conductance(S);
     float scale = run.model.SMLT;
-    PRINT_MAP(1, run.model.NX, run.model.NY, "S0(x,y)         ", S, scale, run.screenWindow, run.console.screen(),
+    PRINT_MAP(1, run.model.NX, run.model.NY, "S0(x,y)         ", S, scale, run.screen_window, run.console.screen(),
               MapLayout::Modelling);
     run.console.screen().flush();
 }

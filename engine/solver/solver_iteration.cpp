@@ -12,18 +12,18 @@ constexpr float kLargestRatio = 1000.0f;
 
 }  // namespace
 
-float sheet_norm(double sumOfSquares, float DX, float DY, float S0) {
-    return static_cast<float>(std::sqrt(sumOfSquares * DX * DY * S0));
+float sheet_norm(double sum_of_squares, float DX, float DY, float S0) {
+    return static_cast<float>(std::sqrt(sum_of_squares * DX * DY * S0));
 }
 
 IterateSlots initial_slots(const KernelFilePlan& kernel, float ANORM) {
     IterateSlots slots;
-    for (int k = 0; k < 3; ++k) slots[k] = {kernel.slotX[k], kernel.slotY[k], -(k + 1), ANORM, ANORM, 1.0f, 0.0f};
+    for (int k = 0; k < 3; ++k) slots[k] = {kernel.slot_x[k], kernel.slot_y[k], -(k + 1), ANORM, ANORM, 1.0f, 0.0f};
     return slots;
 }
 
 PassOutcome assess_pass(const IterateSlot& newest, PassSums sums, float DX, float DY, float S0, float EPS0,
-                        bool ratioTested) {
+                        bool ratio_tested) {
     PassOutcome p;
     p.IT = newest.iteration + 1;
     p.ANORM = sheet_norm(sums.delta2, DX, DY, S0);
@@ -33,12 +33,12 @@ PassOutcome assess_pass(const IterateSlot& newest, PassSums sums, float DX, floa
     if (p.ANORM == 0.0f) return p;
     p.R = newest.ANORM / p.ANORM;
     p.EPS = p.IT == 0 ? EPS0 : (p.ANORM / p.SNORM) / (kOnePlusUlp - 1.0f / p.R);
-    p.rejected = ratioTested && p.IT > 0 && !(p.R >= kSmallestRatio && p.R <= kLargestRatio);
+    p.rejected = ratio_tested && p.IT > 0 && !(p.R >= kSmallestRatio && p.R <= kLargestRatio);
     return p;
 }
 
 IterateSlots rotate_slots(const IterateSlots& slots, const PassOutcome& pass) {
-    const IterateSlot newest{slots[2].planeX, slots[2].planeY, pass.IT, pass.ANORM, pass.SNORM, pass.EPS, pass.R};
+    const IterateSlot newest{slots[2].plane_x, slots[2].plane_y, pass.IT, pass.ANORM, pass.SNORM, pass.EPS, pass.R};
     return {newest, slots[0], slots[1]};
 }
 

@@ -11,7 +11,7 @@ namespace sheet::engine {
 
 // The norm of a sheet field: sqrt(Σ·DX·DY·S0), the sum Σ of |value|² running over all cells and
 // both components.
-float sheet_norm(double sumOfSquares, float DX, float DY, float S0);
+float sheet_norm(double sum_of_squares, float DX, float DY, float S0);
 
 // The state record written by QX_ITR0: the slots (6, 8, −1), (10, 12, −2), (14, 16, −3), each
 // with ANORM = SNORM = ANORM of the initial approximation, EPS = 1 and R = 0.
@@ -36,11 +36,11 @@ struct PassOutcome {
 // IT = IT_prev + 1, ANORM and SNORM from the sums, R = ANORM_prev/ANORM, and
 //   EPS = EPS0 for IT = 0, otherwise (ANORM/SNORM)/(1.0000009536743164 − 1/R),
 // in single precision. For IT > 0 the pass is rejected when R lies outside
-// 0.0010000000475 ≤ R ≤ 1000 (a negative R counts as below), unless `ratioTested` is false.
+// 0.0010000000475 ≤ R ≤ 1000 (a negative R counts as below), unless `ratio_tested` is false.
 // A pass with ANORM = 0 left the iterate unchanged: it has converged exactly, so EPS = 0,
 // R = 0 (the ratio of the steps is undefined) and it is never rejected.
 PassOutcome assess_pass(const IterateSlot& newest, PassSums sums, float DX, float DY, float S0, float EPS0,
-                        bool ratioTested);
+                        bool ratio_tested);
 
 // The slots after a pass: the new newest slot takes the units of the oldest slot (where the pass
 // wrote its iterate) and the pass's values; the newest and the middle slot move down by one.

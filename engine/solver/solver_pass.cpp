@@ -21,8 +21,8 @@ const SolverInputs& solver_inputs(const Model& m, const KernelFile& kernel, Work
     SolverInputs in;
     in.R.resize(static_cast<std::size_t>(m.NXY));
     kernel.read_contrast(in.R);
-    read_initial(m, kernel, Component::x, in.chi0xRe, in.chi0xIm);
-    read_initial(m, kernel, Component::y, in.chi0yRe, in.chi0yIm);
+    read_initial(m, kernel, Component::x, in.chi0x_re, in.chi0x_im);
+    read_initial(m, kernel, Component::y, in.chi0y_re, in.chi0y_im);
     return workspace.solver_inputs.emplace(std::move(in));
 }
 
@@ -65,9 +65,9 @@ PassSums run_solver_pass(const Model& m, RunFiles& files, Workspace& workspace, 
 
     PassSums sums;
     ComponentPlanes planes(static_cast<std::size_t>(m.NXY));
-    next_component(kernel, op, fft::tensor::electric_x, ConstPlaneView(in.chi0xRe, in.chi0xIm), Component::x, from, into,
+    next_component(kernel, op, fft::tensor::electric_x, ConstPlaneView(in.chi0x_re, in.chi0x_im), Component::x, from, into,
                    planes, sums);
-    next_component(kernel, op, fft::tensor::electric_y, ConstPlaneView(in.chi0yRe, in.chi0yIm), Component::y, from, into,
+    next_component(kernel, op, fft::tensor::electric_y, ConstPlaneView(in.chi0y_re, in.chi0y_im), Component::y, from, into,
                    planes, sums);
     return sums;
 }

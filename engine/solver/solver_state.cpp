@@ -19,7 +19,7 @@ namespace {
 IterateSlots read_iteration_state(const WorkFile& work) {
     std::optional<IterateSlots> slots;
     try {
-        slots = readIterationState(work.store());
+        slots = read_iteration_state(work.store());
     } catch (const fmt::FormatReadError&) {
         state_error(work, "read");
     }
@@ -28,7 +28,7 @@ IterateSlots read_iteration_state(const WorkFile& work) {
 }
 
 void write_iteration_state(const WorkFile& work, const IterateSlots& slots, std::size_t length) {
-    if (writeIterationState(work.store(), slots, length) != RecordStore::kOk) state_error(work, "write");
+    if (write_iteration_state(work.store(), slots, length) != RecordStore::kOk) state_error(work, "write");
 }
 
 }  // namespace sheet::engine

@@ -107,13 +107,13 @@ private:
     PassOutcome accepted_pass(const IterateSlots& slots) {
         const float EPS0 = config_.EPS0;
         PassOutcome pass = assess_pass(slots[0], run_solver_pass(m_, files_, workspace_, slots[0], slots[2]), m_.DX,
-                                       m_.DY, values_.S0, EPS0, /*ratioTested=*/true);
+                                       m_.DY, values_.S0, EPS0, /*ratio_tested=*/true);
         if (pass.rejected) {
-            console_.screen() << fmt::writeFree({" <<<  QXITER :   ERROR STEP  >>>"}) << std::flush;
+            console_.screen() << fmt::write_free({" <<<  QXITER :   ERROR STEP  >>>"}) << std::flush;
             IterateSlot repeated = slots[0];
             repeated.ANORM = pass.ANORM;
             pass = assess_pass(repeated, run_solver_pass(m_, files_, workspace_, slots[0], slots[2]), m_.DX, m_.DY,
-                               values_.S0, EPS0, /*ratioTested=*/false);
+                               values_.S0, EPS0, /*ratio_tested=*/false);
         }
         return pass;
     }

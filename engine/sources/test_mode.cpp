@@ -11,7 +11,7 @@ namespace sheet::engine {
 namespace {
 
 TestModel test_model(const Model& m, const SetUpValues& values) {
-    return {m.NX, m.NY, m.DX, m.DY, m.Snorm, m.T, values.testValues[0], values.testValues[1]};
+    return {m.NX, m.NY, m.DX, m.DY, m.Snorm, m.T, values.test_values[0], values.test_values[1]};
 }
 
 std::size_t cells(const TestModel& model) {
@@ -81,7 +81,7 @@ void run_test_setup_hook(const Model& m, SetUpValues& values, const WorkFile& wo
     work.read_conductance(S);
     const float A0 = test_amplitude(S, m.Snorm);
     require_anomaly(A0);
-    values.testValues = {A0, test_radius(A0, m.NX, m.NY, m.DX, m.DY)};
+    values.test_values = {A0, test_radius(A0, m.NX, m.NY, m.DX, m.DY)};
 
     test_conductance(test_model(m, values), S);
     std::ranges::fill(Sn, m.Snorm);
@@ -110,11 +110,11 @@ void run_test_excitation_hook(const Model& m, const SetUpValues& values, const W
 }
 
 void run_test_reference_hook(const Model& m, const SetUpValues& values, Report& report,
-                             std::array<float, 10>& mapScales) {
+                             std::array<float, 10>& map_scales) {
     const TestModel model = test_model(m, values);
-    print_reference_electric_maps(report, model, mapScales);
-    print_reference_horizontal_maps(report, model, mapScales);
-    print_reference_vertical_maps(report, model, mapScales);
+    print_reference_electric_maps(report, model, map_scales);
+    print_reference_horizontal_maps(report, model, map_scales);
+    print_reference_vertical_maps(report, model, map_scales);
 }
 
 }  // namespace sheet::engine

@@ -49,7 +49,7 @@ std::string slurp(std::istream& in) { return {std::istreambuf_iterator<char>(in)
 // The fields of polarization k (1: X, 2: Y) at cell (i, j) for period T: E = Z H and Hz = V H
 // with transfer functions that change with T and with the cell.
 struct CellFields {
-    Cf sourceX, sourceY, normalHx, normalHy, Ex, Ey, Hx, Hy, Hz;
+    Cf source_x, source_y, normal_hx, normal_hy, Ex, Ey, Hx, Hy, Hz;
 };
 
 CellFields cell_fields(int k, int i, int j, double T)
@@ -65,10 +65,10 @@ CellFields cell_fields(int k, int i, int j, double T)
     const Cd hy = k == 1 ? Cd(0.1, -0.05) : Cd(1.0, 0.03);
     const Cd z0 = 1e-3 * s * Cd(1.0, 1.0);
     CellFields f;
-    f.sourceX = k == 1 ? Cf() : Cf(z0);
-    f.sourceY = k == 1 ? Cf(-z0) : Cf();
-    f.normalHx = k == 1 ? Cf(1.0F) : Cf();
-    f.normalHy = k == 1 ? Cf() : Cf(1.0F);
+    f.source_x = k == 1 ? Cf() : Cf(z0);
+    f.source_y = k == 1 ? Cf(-z0) : Cf();
+    f.normal_hx = k == 1 ? Cf(1.0F) : Cf();
+    f.normal_hy = k == 1 ? Cf() : Cf(1.0F);
     f.Ex = Cf(zxx * hx + zxy * hy);
     f.Ey = Cf(zyx * hx + zyy * hy);
     f.Hx = Cf(hx);
@@ -110,13 +110,13 @@ void write_work_file(const std::string& name, int NX, int NY, float T, char pola
 {
     const int k = polarization == 'X' ? 1 : 2;
     const std::int32_t NXY = NX * NY;
-    const WorkFilePlan plan = recordPlan(NXY).work;
+    const WorkFilePlan plan = record_plan(NXY).work;
     RecordStore store;
     check(store.open('n', name), "open work file");
     std::string status = "   3";
-    check(store.write(1, 1, 1, kWorkRecordLength, storeBytes(status)), "status word");
-    check(writeHeaderRecord(store, header_of(NX, NY, T, polarization)), "header");
-    check(writeIterationState(store, IterateSlots{}, kIterationStateShort), "iteration state");
+    check(store.write(1, 1, 1, kWorkRecordLength, store_bytes(status)), "status word");
+    check(write_header_record(store, header_of(NX, NY, T, polarization)), "header");
+    check(write_iteration_state(store, IterateSlots{}, kIterationStateShort), "iteration state");
     auto plane = [&](std::int32_t record, auto value) {
         std::vector<float> re(static_cast<std::size_t>(NXY)), im(re.size());
         for (int i = 1; i <= NX; ++i) {
@@ -126,26 +126,26 @@ void write_work_file(const std::string& name, int NX, int NY, float T, char pola
                 im[static_cast<std::size_t>((i - 1) * NY + (j - 1))] = w.imag();
             }
         }
-        check(store.write(record, 2, NXY, kWorkRecordLength, storeBytes(std::span(re)),
-                          storeBytes(std::span(im))),
+        check(store.write(record, 2, NXY, kWorkRecordLength, store_bytes(std::span(re)),
+                          store_bytes(std::span(im))),
               "plane");
     };
     auto real_plane = [&](std::int32_t record, float value) {
         std::vector<float> re(static_cast<std::size_t>(NXY), value);
-        check(store.write(record, 1, NXY, kWorkRecordLength, storeBytes(std::span(re))), "plane");
+        check(store.write(record, 1, NXY, kWorkRecordLength, store_bytes(std::span(re))), "plane");
     };
-    plane(plan.normalHx, [](const CellFields& f) { return f.normalHx; });
-    plane(plan.normalHy, [](const CellFields& f) { return f.normalHy; });
-    plane(plan.normalHz, [](const CellFields&) { return Cf(); });
-    plane(plan.totalHx, [](const CellFields& f) { return f.Hx; });
-    plane(plan.totalHy, [](const CellFields& f) { return f.Hy; });
-    plane(plan.totalHz, [](const CellFields& f) { return f.Hz; });
-    real_plane(plan.normalConductance, 10.0F);
-    plane(plan.sourceX, [](const CellFields& f) { return f.sourceX; });
-    plane(plan.sourceY, [](const CellFields& f) { return f.sourceY; });
+    plane(plan.normal_hx, [](const CellFields& f) { return f.normal_hx; });
+    plane(plan.normal_hy, [](const CellFields& f) { return f.normal_hy; });
+    plane(plan.normal_hz, [](const CellFields&) { return Cf(); });
+    plane(plan.total_hx, [](const CellFields& f) { return f.Hx; });
+    plane(plan.total_hy, [](const CellFields& f) { return f.Hy; });
+    plane(plan.total_hz, [](const CellFields& f) { return f.Hz; });
+    real_plane(plan.normal_conductance, 10.0F);
+    plane(plan.source_x, [](const CellFields& f) { return f.source_x; });
+    plane(plan.source_y, [](const CellFields& f) { return f.source_y; });
     real_plane(plan.conductance, 10.0F);
-    plane(plan.totalEx, [](const CellFields& f) { return f.Ex; });
-    plane(plan.totalEy, [](const CellFields& f) { return f.Ey; });
+    plane(plan.total_ex, [](const CellFields& f) { return f.Ex; });
+    plane(plan.total_ey, [](const CellFields& f) { return f.Ey; });
     check(store.close(), "close");
 }
 

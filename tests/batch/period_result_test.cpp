@@ -27,7 +27,7 @@ TEST_F(PeriodResultTest, TransferFunctionsCellsAndCoordinatesOfEveryPoint)
     // Given in the order Y, X: the result does not depend on it.
     diagram::testing::write_work_file("wr_y.wkf", diagram::testing::sample_file(2));
     diagram::testing::write_work_file("wr_x.wkf", diagram::testing::sample_file(1));
-    putFile("points.dat", " &OUTPUT_POINTS NDIAG=3, PDG='North-west','Parallel H','East', IDG=3,5,30, JDG=12,5,2, "
+    put_file("points.dat", " &OUTPUT_POINTS NDIAG=3, PDG='North-west','Parallel H','East', IDG=3,5,30, JDG=12,5,2, "
                           "NBASE=1 &END\n");
     const PeriodResult r = period_result(NameField(32, "wr_y.wkf"), NameField(32, "wr_x.wkf"), NameField(32, "points.dat"), 0.1);
 

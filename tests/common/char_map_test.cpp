@@ -15,7 +15,7 @@ namespace sheet {
 namespace {
 
 // The cases of the golden file: "=== name" lines, each followed by its text.
-std::map<std::string, std::string> goldenCases() {
+std::map<std::string, std::string> golden_cases() {
     std::ifstream in(std::string(SUITE_TEST_DATA) + "/common/golden/char_maps.txt");
     std::map<std::string, std::string> cases;
     std::string line, name;
@@ -106,7 +106,7 @@ TEST(DynRange, OtherOptionsChangeNothing) {
 }
 
 TEST(DynRange, LabelsMatchGfortran) {
-    std::istringstream golden(goldenCases().at("labels"));
+    std::istringstream golden(golden_cases().at("labels"));
     std::string expected[6];
     for (std::string& e : expected) std::getline(golden, e);
     std::vector<float> one{1.0f};
@@ -121,7 +121,7 @@ TEST(DynRange, LabelsMatchGfortran) {
 }
 
 TEST(PrintMap, MatchesGfortranMaps) {
-    const auto golden = goldenCases();
+    const auto golden = golden_cases();
     struct Case {
         std::string name;
         int mode, NX, NY;
@@ -156,7 +156,7 @@ TEST(PrintMap, ModellingLayout) {
     // A(j, i) y fastest: column 1 holds 1, 2; column 2 holds 3, -4; fixed scale 0.5.
     const std::vector<float> a{1, 2, 3, -4};
     const MapWindow w{1, 2, 1, 1, 2, 1};
-    EXPECT_EQ(formatMap(kTitle, 2, 2, a, 0.5f, w, MapLayout::Modelling),
+    EXPECT_EQ(format_map(kTitle, 2, 2, a, 0.5f, w, MapLayout::Modelling),
               "\n\n\n **********\n"
               "\n\n     Re_Ex(x,y,z0)        Scale=  5.000000E-01\n"
               "\n\n       1  2\n"
@@ -169,7 +169,7 @@ TEST(PrintMap, ModellingLayout) {
 TEST(PrintMap, ValuesBeyondAnyIntegerPrintAsAsterisks) {
     const std::vector<float> a{1.0e30f, -1.0e30f, INFINITY, 1.0f};
     const MapWindow w{1, 2, 1, 1, 2, 1};
-    const std::string text = formatMap(kTitle, 2, 2, a, 1.0e-20f, w);
+    const std::string text = format_map(kTitle, 2, 2, a, 1.0e-20f, w);
     EXPECT_NE(text.find("   1*******\n"), std::string::npos) << text;
     EXPECT_NE(text.find("   2*******\n"), std::string::npos) << text;
 }
@@ -177,13 +177,13 @@ TEST(PrintMap, ValuesBeyondAnyIntegerPrintAsAsterisks) {
 TEST(PrintMap, ShortTitlesArePaddedToSixteenColumns) {
     const std::vector<float> a(4, 1.0f);
     const MapWindow w{1, 2, 1, 1, 2, 1};
-    EXPECT_EQ(formatMap("S0(x,y)", 2, 2, a, 1.0f, w), formatMap("S0(x,y)         ", 2, 2, a, 1.0f, w));
+    EXPECT_EQ(format_map("S0(x,y)", 2, 2, a, 1.0f, w), format_map("S0(x,y)         ", 2, 2, a, 1.0f, w));
 }
 
 TEST(PrintMap, RejectsAWindowOutsideTheGrid) {
     const std::vector<float> a(4, 1.0f);
-    EXPECT_THROW(formatMap(kTitle, 2, 2, a, 1.0f, MapWindow{1, 3, 1, 1, 2, 1}), std::invalid_argument);
-    EXPECT_THROW(mapScale(2, 2, a, MapWindow{1, 2, 1, 0, 2, 1}), std::invalid_argument);
+    EXPECT_THROW(format_map(kTitle, 2, 2, a, 1.0f, MapWindow{1, 3, 1, 1, 2, 1}), std::invalid_argument);
+    EXPECT_THROW(map_scale(2, 2, a, MapWindow{1, 2, 1, 0, 2, 1}), std::invalid_argument);
 }
 
 }  // namespace

@@ -45,8 +45,8 @@ TEST(EditList, AppendsToALongRecordAndIsReusable) {
     Items items;
     append(items, values);
     std::string out = "head:";
-    list.writeTo(out, items);
-    list.writeTo(out, items);
+    list.write_to(out, items);
+    list.write_to(out, items);
     ASSERT_EQ(out.size(), 5u + 2 * (64 * 4 + 1));
     EXPECT_EQ(out.substr(5, 8), "   0 200");
     EXPECT_EQ(out.substr(5 + 63 * 4, 5), "****\n");  // 12600 does not fit I4

@@ -24,7 +24,7 @@ std::string slurp(const std::string& name) {
 }
 
 // Splits off the next line (without '\n') of `text` starting at `pos`.
-std::string nextLine(const std::string& text, std::size_t& pos) {
+std::string next_line(const std::string& text, std::size_t& pos) {
     std::size_t end = text.find('\n', pos);
     if (end == std::string::npos) end = text.size();
     std::string line = text.substr(pos, end - pos);
@@ -32,7 +32,7 @@ std::string nextLine(const std::string& text, std::size_t& pos) {
     return line;
 }
 
-bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+bool starts_with(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
 struct WriteCase {
     std::string list;
@@ -40,23 +40,23 @@ struct WriteCase {
     std::string expected;
 };
 
-std::vector<WriteCase> writeCases(const std::string& file) {
+std::vector<WriteCase> write_cases(const std::string& file) {
     std::string text = slurp(file);
     std::vector<WriteCase> cases;
     std::size_t pos = 0;
     while (pos < text.size()) {
-        std::string line = nextLine(text, pos);
-        if (startsWith(line, "@LIST ")) {
+        std::string line = next_line(text, pos);
+        if (starts_with(line, "@LIST ")) {
             cases.push_back({line.substr(6), {}, {}});
-        } else if (startsWith(line, "@I ")) {
+        } else if (starts_with(line, "@I ")) {
             cases.back().items.emplace_back(std::stoll(line.substr(3)));
-        } else if (startsWith(line, "@R4 ")) {
+        } else if (starts_with(line, "@R4 ")) {
             cases.back().items.emplace_back(
                 std::bit_cast<float>(static_cast<std::uint32_t>(std::stoul(line.substr(4, 8), nullptr, 16))));
-        } else if (startsWith(line, "@R8 ")) {
+        } else if (starts_with(line, "@R8 ")) {
             cases.back().items.emplace_back(
                 std::bit_cast<double>(static_cast<std::uint64_t>(std::stoull(line.substr(4, 16), nullptr, 16))));
-        } else if (startsWith(line, "@A ")) {
+        } else if (starts_with(line, "@A ")) {
             cases.back().items.emplace_back(line.substr(3));
         } else if (line == "@OUT") {
             std::size_t end = text.find("@END\n", pos);
@@ -69,25 +69,25 @@ std::vector<WriteCase> writeCases(const std::string& file) {
     return cases;
 }
 
-// The list "*" stands for list-directed output (writeFree).
-void expectWritesAsGfortran(const std::vector<WriteCase>& cases) {
+// The list "*" stands for list-directed output (write_free).
+void expect_writes_as_gfortran(const std::vector<WriteCase>& cases) {
     for (const auto& c : cases) {
-        std::string got = c.list == "*" ? sheet::fmt::writeFree(c.items) : EditList(c.list).write(c.items);
+        std::string got = c.list == "*" ? sheet::fmt::write_free(c.items) : EditList(c.list).write(c.items);
         EXPECT_EQ(got, c.expected) << c.list;
     }
 }
 
 TEST(EditListVectors, WritesAsGfortran) {
-    auto cases = writeCases("write_vectors.txt");
+    auto cases = write_cases("write_vectors.txt");
     ASSERT_GT(cases.size(), 150u);
-    expectWritesAsGfortran(cases);
+    expect_writes_as_gfortran(cases);
 }
 
 // Random numeric edit lists (F, E, D, G, I with scale factors) and values (make_random_cases.py).
 TEST(EditListVectors, WritesRandomCasesAsGfortran) {
-    auto cases = writeCases("random_write_vectors.txt");
+    auto cases = write_cases("random_write_vectors.txt");
     ASSERT_GT(cases.size(), 1000u);
-    expectWritesAsGfortran(cases);
+    expect_writes_as_gfortran(cases);
 }
 
 struct ReadCase {
@@ -97,14 +97,14 @@ struct ReadCase {
     std::vector<std::string> expected;  // the lines describing the values, as in the table
 };
 
-std::vector<ReadCase> readCases() {
+std::vector<ReadCase> read_cases() {
     std::string text = slurp("read_vectors.txt");
     std::vector<ReadCase> cases;
     std::size_t pos = 0;
     while (pos < text.size()) {
-        std::string line = nextLine(text, pos);
-        if (startsWith(line, "@LIST ")) cases.push_back({line.substr(6), {}, false, {}});
-        else if (startsWith(line, "@REC |")) cases.back().record = line.substr(6, line.size() - 7);
+        std::string line = next_line(text, pos);
+        if (starts_with(line, "@LIST ")) cases.push_back({line.substr(6), {}, false, {}});
+        else if (starts_with(line, "@REC |")) cases.back().record = line.substr(6, line.size() - 7);
         else if (line == "@ERROR") cases.back().error = true;
         else if (line != "@END") cases.back().expected.push_back(line);
     }
@@ -126,7 +126,7 @@ std::string describe(const ReadValue& v) {
 }
 
 TEST(EditListVectors, ReadsAsGfortran) {
-    auto cases = readCases();
+    auto cases = read_cases();
     ASSERT_GT(cases.size(), 40u);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.list + " |" + c.record + "|");

@@ -30,7 +30,7 @@ std::string padded(std::string name, std::size_t width) {
 
 // The message of the FatalError that `open` throws; empty when it throws none.
 template <class Open>
-std::string fatalMessage(Open open) {
+std::string fatal_message(Open open) {
     try {
         open();
     } catch (const FatalError& e) {
@@ -82,16 +82,16 @@ TEST_F(OpenFiles, PrintFileNames) {
 }
 
 TEST_F(OpenFiles, AnExistingPrintFileIsRefusedOrReplacedByRule) {
-    putFile("RUN1.PRN", "old report\n");
+    put_file("RUN1.PRN", "old report\n");
     std::ostringstream screen;
     PrintStream print(screen);
     NameField name(NameField::kLongWidth, "run1");
     const std::string message =
-        fatalMessage([&] { OPEN_PRNT(print, name, PrintFileRule::MustBeNew); });
+        fatal_message([&] { OPEN_PRNT(print, name, PrintFileRule::MustBeNew); });
     EXPECT_EQ(message, " <<<  File= " + padded("RUN1.PRN", 80) + "\n      IOstat=" + code5(EEXIST) +
                            "\n<<<  PRNT_FILE open error     ");
     EXPECT_EQ(contents("RUN1.PRN"), "old report\n");
-    EXPECT_TRUE(print.isScreen());
+    EXPECT_TRUE(print.is_screen());
 
     NameField again(NameField::kShortWidth, "run1");
     OPEN_PRNT(print, again, PrintFileRule::Replace);
@@ -125,14 +125,14 @@ TEST_F(OpenFiles, FailureReports) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
         NameField name(NameField::kShortWidth, c.answer);
-        EXPECT_EQ(fatalMessage([&] { c.open(name); }),
+        EXPECT_EQ(fatal_message([&] { c.open(name); }),
                   " <<<  File= " + padded(c.field, 32) + "  IOstat=" + code5(c.code) + tail + c.ending);
     }
 }
 
 TEST_F(OpenFiles, DataFilesKeepTheirCaseAndGetTheDefaultExtension) {
-    putFile("pts.DAT", "points\n");
-    putFile("deck.txt", "deck\n");
+    put_file("pts.DAT", "points\n");
+    put_file("deck.txt", "deck\n");
     std::ifstream in;
     NameField pts(NameField::kShortWidth, "pts");
     OPEN_DATA(in, pts);
@@ -147,7 +147,7 @@ TEST_F(OpenFiles, DataFilesKeepTheirCaseAndGetTheDefaultExtension) {
     std::getline(in2, line);
     EXPECT_EQ(line, "deck");
 
-    putFile("graf.DAT", "old contents\n");
+    put_file("graf.DAT", "old contents\n");
     std::ofstream out;
     NameField graf(NameField::kShortWidth, "graf");
     OPEN_WDATA(out, graf);
@@ -160,9 +160,9 @@ TEST_F(OpenFiles, ABlankDataFileNameIsRejected) {
     std::ifstream in;
     std::ofstream out;
     NameField blank(NameField::kShortWidth, "   ");
-    EXPECT_EQ(fatalMessage([&] { OPEN_DATA(in, blank); }),
+    EXPECT_EQ(fatal_message([&] { OPEN_DATA(in, blank); }),
               " <<<  No file name was given  >>>\n<<<  DATA_FILE open error  >>>");
-    EXPECT_EQ(fatalMessage([&] { OPEN_WDATA(out, blank); }),
+    EXPECT_EQ(fatal_message([&] { OPEN_WDATA(out, blank); }),
               " <<<  No file name was given  >>>\n<<<  Wdata_File open error  >>>");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 0);
 }

@@ -34,11 +34,11 @@ TEST(FreeInput, ReadsIntegersAsGfortranDoes) {
         std::istringstream text(c.text);
         TextInput in(text);
         int a = -7, b = -7, cc = -7;
-        sheet::readFree(in, a, b, cc);
+        sheet::read_free(in, a, b, cc);
         EXPECT_EQ(a, c.a) << c.text;
         EXPECT_EQ(b, c.b) << c.text;
         EXPECT_EQ(cc, c.c) << c.text;
-        EXPECT_EQ(in.nextLine().value_or("<end>"), c.next) << c.text;
+        EXPECT_EQ(in.next_line().value_or("<end>"), c.next) << c.text;
     }
 }
 
@@ -56,7 +56,7 @@ TEST(FreeInput, ReadsMixedRealsAndIntegers) {
         TextInput in(text);
         float x = 0;
         int n = 0;
-        sheet::readFree(in, x, n);
+        sheet::read_free(in, x, n);
         EXPECT_EQ(x, c.x) << c.text;
         EXPECT_EQ(n, c.n) << c.text;
     }
@@ -66,9 +66,9 @@ TEST(FreeInput, ReadsAnArrayOverSeveralLines) {
     std::istringstream text("1. 2.\n3*0.5\n\n 6 7\nlast");
     TextInput in(text, "model deck");
     std::vector<float> v(6);
-    sheet::readFree(in, std::span<float>(v));
+    sheet::read_free(in, std::span<float>(v));
     EXPECT_EQ(v, (std::vector<float>{1, 2, 0.5f, 0.5f, 0.5f, 6}));
-    EXPECT_EQ(in.nextLine(), "last");
+    EXPECT_EQ(in.next_line(), "last");
 }
 
 TEST(FreeInput, StopsWithAClearMessageOnBadValuesAndTheEndOfInput) {
@@ -88,7 +88,7 @@ TEST(FreeInput, StopsWithAClearMessageOnBadValuesAndTheEndOfInput) {
         TextInput in(text, "model deck");
         int a = 0, b = 0, d = 0;
         try {
-            sheet::readFree(in, a, b, d);
+            sheet::read_free(in, a, b, d);
             ADD_FAILURE() << c.text << " was read";
         } catch (const FatalError& e) {
             EXPECT_EQ(e.message(), c.message);
@@ -97,7 +97,7 @@ TEST(FreeInput, StopsWithAClearMessageOnBadValuesAndTheEndOfInput) {
     std::istringstream text("'x' 3");
     TextInput in(text);
     double x = 0;
-    EXPECT_THROW(sheet::readFree(in, x), FatalError);
+    EXPECT_THROW(sheet::read_free(in, x), FatalError);
 
     // A real too large for its type is no value; a long one is named by its start.
     const struct {
@@ -113,7 +113,7 @@ TEST(FreeInput, StopsWithAClearMessageOnBadValuesAndTheEndOfInput) {
         TextInput named(deck, "deck");
         float a = 0, b = 0;
         try {
-            sheet::readFree(named, a, b);
+            sheet::read_free(named, a, b);
             ADD_FAILURE() << c.message << " was read";
         } catch (const FatalError& e) {
             EXPECT_EQ(e.message(), c.message);
@@ -126,17 +126,17 @@ TEST(Console, WritesPromptsAndReadsAnswers) {
     std::ostringstream screen;
     Console console(keyboard, screen);
     console.write("(/,A,$)", {" <<  Enter   DATAFN    [.dat] : "});
-    EXPECT_EQ(console.readLine(), "model.dat  ");
-    EXPECT_EQ(console.readIntegers(2), (std::vector<long long>{16, 32}));
+    EXPECT_EQ(console.read_line(), "model.dat  ");
+    EXPECT_EQ(console.read_integers(2), (std::vector<long long>{16, 32}));
     float eps0 = 0;
-    int itMax = 0;
-    console.read(eps0, itMax);
+    int it_max = 0;
+    console.read(eps0, it_max);
     EXPECT_EQ(eps0, 0.001f);
-    EXPECT_EQ(itMax, 1000);
-    EXPECT_EQ(console.readReals(2), (std::vector<double>{5, 0}));
+    EXPECT_EQ(it_max, 1000);
+    EXPECT_EQ(console.read_reals(2), (std::vector<double>{5, 0}));
     EXPECT_EQ(screen.str(), "\n <<  Enter   DATAFN    [.dat] : ");
     try {
-        console.readLine();
+        console.read_line();
         ADD_FAILURE() << "read past the end";
     } catch (const FatalError& e) {
         EXPECT_EQ(e.message(), "<<<  Unexpected end of input  >>>");

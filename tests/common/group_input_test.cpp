@@ -32,16 +32,16 @@ struct Description {
 };
 
 // Reads the group from `deck` and returns the line that follows it.
-std::string readGroup(Description& d, const std::string& deck) {
+std::string read_group(Description& d, const std::string& deck) {
     std::istringstream text(deck);
     TextInput in(text, "deck");
     d.group().read(in);
-    return in.nextLine().value_or("<end>");
+    return in.next_line().value_or("<end>");
 }
 
 TEST(GroupInput, ReadsAssignmentsOverLinesWithSubscriptsRepeatsAndTexts) {
     Description d;
-    std::string next = readGroup(d,
+    std::string next = read_group(d,
                                  "title line\n"
                                  "&gen iln=4 jln=5\n"
                                  "  dx=1.5, xpnt(2)=100.,-100.,7.,\n"
@@ -74,14 +74,14 @@ TEST(GroupInput, FindsItsGroupAndEndsWhereTheDeckSays) {
     };
     for (const auto& c : cases) {
         Description d;
-        EXPECT_EQ(readGroup(d, c.deck), c.next) << c.deck;
+        EXPECT_EQ(read_group(d, c.deck), c.next) << c.deck;
         EXPECT_EQ(d.iln, c.iln) << c.deck;
         EXPECT_EQ(d.jln, c.jln) << c.deck;
     }
     Description d;
-    readGroup(d, "&GEN XPNT=1,,3 /");
+    read_group(d, "&GEN XPNT=1,,3 /");
     EXPECT_EQ(d.xpnt, (std::vector<float>{1, -1, 3, -1}));
-    readGroup(d, "&GEN POINT(3)=\"dq\" /");
+    read_group(d, "&GEN POINT(3)=\"dq\" /");
     EXPECT_EQ(d.point[2], "dq    ");
 }
 
@@ -121,7 +121,7 @@ TEST(GroupInput, RejectsMalformedGroupsNamingGroupMemberAndLine) {
     for (const auto& c : cases) {
         Description d;
         try {
-            readGroup(d, c.deck);
+            read_group(d, c.deck);
             ADD_FAILURE() << c.deck << " was read";
         } catch (const FatalError& e) {
             EXPECT_EQ(e.message(), c.message) << c.deck;

@@ -14,16 +14,16 @@ TEST(NameField, CutsAndPadsTheAnswerToItsWidth) {
     field.assign(" ab ");
     EXPECT_EQ(field.field(), " ab     ");
     EXPECT_EQ(field.name(), "ab");
-    EXPECT_FALSE(field.isBlank());
+    EXPECT_FALSE(field.is_blank());
     field.assign("");
-    EXPECT_TRUE(field.isBlank());
+    EXPECT_TRUE(field.is_blank());
     EXPECT_EQ(field.name(), "");
 }
 
 TEST(NameField, Positions) {
     struct Case {
         std::string_view text;
-        int first, last, skipUp;
+        int first, last, skip_up;
     };
     const Case cases[] = {
         {"", 0, 0, 0},
@@ -40,7 +40,7 @@ TEST(NameField, Positions) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(IFIRST(c.text), c.first);
         EXPECT_EQ(ILAST(c.text), c.last);
-        EXPECT_EQ(SKIP_UP(c.text), c.skipUp);
+        EXPECT_EQ(SKIP_UP(c.text), c.skip_up);
     }
 }
 

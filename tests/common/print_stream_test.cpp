@@ -24,18 +24,18 @@ TEST_F(PrintStreamTest, AbandonRemovesOnlyAnEmptyPrintFile) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         PrintStream print(screen);
-        ASSERT_TRUE(print.selectFile(c.file));
+        ASSERT_TRUE(print.select_file(c.file));
         print.out() << c.report;
         print.abandon();
-        EXPECT_TRUE(print.isScreen());
+        EXPECT_TRUE(print.is_screen());
         EXPECT_EQ(std::filesystem::exists(c.file), c.kept);
         if (c.kept) EXPECT_EQ(contents(c.file), c.report);
     }
     // On the screen or the discarding sink nothing is removed.
-    putFile("SCREEN.PRN", "");
+    put_file("SCREEN.PRN", "");
     PrintStream print(screen);
     print.abandon();
-    print.selectDiscard();
+    print.select_discard();
     print.abandon();
     EXPECT_TRUE(std::filesystem::exists("SCREEN.PRN"));
 }

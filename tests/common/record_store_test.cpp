@@ -18,10 +18,10 @@ namespace {
 
 using Store = testing::TempDirTest;
 
-std::span<std::byte> bytes(std::vector<std::int32_t>& words) { return storeBytes(std::span(words)); }
+std::span<std::byte> bytes(std::vector<std::int32_t>& words) { return store_bytes(std::span(words)); }
 
 // The 4-byte little-endian word at byte `offset` of a file's contents.
-std::int32_t wordAt(const std::string& file, std::size_t offset) {
+std::int32_t word_at(const std::string& file, std::size_t offset) {
     const auto* p = reinterpret_cast<const unsigned char*>(file.data() + offset);
     return static_cast<std::int32_t>(p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t{p[3]} << 24));
 }
@@ -49,10 +49,10 @@ TEST_F(Store, TwoPartTransfersPlaceTheSecondPartRightAfterTheFirst) {
 
     const std::string file = contents("two.wkf");
     ASSERT_EQ(file.size(), 1024u + 2 * 1200u);
-    EXPECT_EQ(wordAt(file, 1024), 1);
-    EXPECT_EQ(wordAt(file, 1024 + 1196), 300);
-    EXPECT_EQ(wordAt(file, 1024 + 1200), 1001);  // not on a record boundary
-    EXPECT_EQ(wordAt(file, 1024 + 2396), 1300);
+    EXPECT_EQ(word_at(file, 1024), 1);
+    EXPECT_EQ(word_at(file, 1024 + 1196), 300);
+    EXPECT_EQ(word_at(file, 1024 + 1200), 1001);  // not on a record boundary
+    EXPECT_EQ(word_at(file, 1024 + 2396), 1300);
 
     // Read back as one J = 2 transfer at another record: buf2 gets the bytes after buf1.
     std::vector<std::int32_t> a(100), b(100);
@@ -105,7 +105,7 @@ TEST_F(Store, FailedOpensLeaveTheChannelWithoutAFile) {
     StoreChannels io;
     std::vector<std::int32_t> buf{5};
     EXPECT_EQ(io.WORK_IO1('t', "missing.wkf", 0, 0, 0, 0, {}), -1);
-    EXPECT_EQ(io.WORK_IO1.lastError(), ENOENT);
+    EXPECT_EQ(io.WORK_IO1.last_error(), ENOENT);
     EXPECT_EQ(io.WORK_IO1('o', "missing.wkf", 0, 0, 0, 0, {}), -1);
     EXPECT_FALSE(std::filesystem::exists("missing.wkf"));
     EXPECT_EQ(io.WORK_IO1('n', "no_such_dir/x.wkf", 0, 0, 0, 0, {}), -1);
@@ -113,9 +113,9 @@ TEST_F(Store, FailedOpensLeaveTheChannelWithoutAFile) {
 
     // A channel whose open failed has no file: transfers fail and move nothing.
     io.WORK_IO1('n', "open.wkf", 0, 0, 0, 0, {});
-    ASSERT_TRUE(io.WORK_IO1.isOpen());
+    ASSERT_TRUE(io.WORK_IO1.is_open());
     io.WORK_IO1('t', "missing.wkf", 0, 0, 0, 0, {});
-    EXPECT_FALSE(io.WORK_IO1.isOpen());
+    EXPECT_FALSE(io.WORK_IO1.is_open());
     EXPECT_EQ(io.WORK_IO1('r', "", 1, 1, 1, 4096, bytes(buf)), -1);
     EXPECT_EQ(io.WORK_IO1('w', "", 1, 1, 1, 4096, bytes(buf)), -1);
     EXPECT_EQ(buf[0], 5);
@@ -148,8 +148,8 @@ TEST_F(Store, OpenKeepsTheFileAndNewTruncatesIt) {
     io.WORK_IO1('c', "", 0, 0, 0, 0, {});
     std::string file = contents("f.wkf");
     ASSERT_EQ(file.size(), 8u);
-    EXPECT_EQ(wordAt(file, 0), 3);
-    EXPECT_EQ(wordAt(file, 4), 2);  // a partly written record keeps the rest
+    EXPECT_EQ(word_at(file, 0), 3);
+    EXPECT_EQ(word_at(file, 4), 2);  // a partly written record keeps the rest
     io.WORK_IO1('n', "f.wkf", 0, 0, 0, 0, {});
     EXPECT_EQ(contents("f.wkf").size(), 0u);
 }
@@ -157,12 +157,12 @@ TEST_F(Store, OpenKeepsTheFileAndNewTruncatesIt) {
 TEST(StoreNames, FirstBlankOrTrailingBlanksWithinThirtyTwoCharacters) {
     const RecordStore cut(StoreNameRule::CutAtFirstBlank);
     const RecordStore trim(StoreNameRule::TrimTrailingBlanks);
-    EXPECT_EQ(cut.fileName("my run.wkf      "), "my");
-    EXPECT_EQ(trim.fileName("my run.wkf      "), "my run.wkf");
-    const std::string longName = std::string(30, 'a') + "bcdef.wkf";
-    EXPECT_EQ(cut.fileName(longName), std::string(30, 'a') + "bc");
-    EXPECT_EQ(trim.fileName(longName), std::string(30, 'a') + "bc");
-    EXPECT_EQ(trim.fileName(std::string(40, ' ')), "");
+    EXPECT_EQ(cut.file_name("my run.wkf      "), "my");
+    EXPECT_EQ(trim.file_name("my run.wkf      "), "my run.wkf");
+    const std::string long_name = std::string(30, 'a') + "bcdef.wkf";
+    EXPECT_EQ(cut.file_name(long_name), std::string(30, 'a') + "bc");
+    EXPECT_EQ(trim.file_name(long_name), std::string(30, 'a') + "bc");
+    EXPECT_EQ(trim.file_name(std::string(40, ' ')), "");
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ using WorkFileIo = testing::TempDirTest;
 
 TEST(RecordPlan, BlocksAndPrintedSizes) {
     struct Case {
-        std::int32_t NXY, NR, conductance, lastRecord, indexSize, contiguousSize;
+        std::int32_t NXY, NR, conductance, last_record, index_size, contiguous_size;
     };
     const Case cases[] = {
         {512, 1, 23, 27, 22, 53},
@@ -26,34 +26,34 @@ TEST(RecordPlan, BlocksAndPrintedSizes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.NXY);
-        const RecordPlan plan = recordPlan(c.NXY);
+        const RecordPlan plan = record_plan(c.NXY);
         const WorkFilePlan& w = plan.work;
         EXPECT_EQ(w.NR, c.NR);
         EXPECT_EQ(w.conductance, c.conductance);
-        EXPECT_EQ(w.lastRecord, c.lastRecord);
-        EXPECT_EQ(w.indexFileSize, c.indexSize);
-        EXPECT_EQ(w.contiguousFileSize, c.contiguousSize);
-        EXPECT_EQ(plan.kernel.recordLength, 4 * c.NXY);
+        EXPECT_EQ(w.last_record, c.last_record);
+        EXPECT_EQ(w.index_file_size, c.index_size);
+        EXPECT_EQ(w.contiguous_file_size, c.contiguous_size);
+        EXPECT_EQ(plan.kernel.record_length, 4 * c.NXY);
         // The blocks follow each other without gaps: complex blocks take 2 NR records.
         const std::vector<std::pair<std::int32_t, std::int32_t>> blocks = {
-            {w.normalHx, 2}, {w.normalHy, 2}, {w.normalHz, 2}, {w.totalHx, 2},
-            {w.totalHy, 2},  {w.totalHz, 2},  {w.normalConductance, 1}, {w.sourceX, 2},
-            {w.sourceY, 2},  {w.conductance, 1}, {w.totalEx, 2}, {w.totalEy, 2}};
+            {w.normal_hx, 2}, {w.normal_hy, 2}, {w.normal_hz, 2}, {w.total_hx, 2},
+            {w.total_hy, 2},  {w.total_hz, 2},  {w.normal_conductance, 1}, {w.source_x, 2},
+            {w.source_y, 2},  {w.conductance, 1}, {w.total_ex, 2}, {w.total_ey, 2}};
         std::int32_t next = 6;
         for (const auto& [first, planes] : blocks) {
             EXPECT_EQ(first, next);
             next = first + planes * c.NR;
         }
-        EXPECT_EQ(next - 1, w.lastRecord);
+        EXPECT_EQ(next - 1, w.last_record);
     }
 }
 
 TEST(RecordPlan, KernelUnitsTileTheFile) {
-    const KernelFilePlan k = recordPlan(1024).kernel;
+    const KernelFilePlan k = record_plan(1024).kernel;
     const std::vector<std::pair<std::int32_t, std::int32_t>> blocks = {
-        {k.contrast, 1},        {k.initialX, 2},        {k.initialY, 2},  {k.slotX[0], 2},
-        {k.slotY[0], 2},        {k.slotX[1], 2},        {k.slotY[1], 2},  {k.slotX[2], 2},
-        {k.slotY[2], 2},        {k.sourceSpectrumX, 8}, {k.sourceSpectrumY, 8}, {k.JSxx, 8},
+        {k.contrast, 1},        {k.initial_x, 2},        {k.initial_y, 2},  {k.slot_x[0], 2},
+        {k.slot_y[0], 2},        {k.slot_x[1], 2},        {k.slot_y[1], 2},  {k.slot_x[2], 2},
+        {k.slot_y[2], 2},        {k.source_spectrum_x, 8}, {k.source_spectrum_y, 8}, {k.JSxx, 8},
         {k.JSxy, 8},            {k.JSyy, 8},            {k.scratch, 8},   {k.HSxx, 8},
         {k.HSxy, 8},            {k.HSyy, 8},            {k.H_zx, 8},      {k.H_zy, 8}};
     std::int32_t next = 1;
@@ -68,22 +68,22 @@ TEST(RecordPlan, KernelUnitsTileTheFile) {
 TEST_F(WorkFileIo, StatusWordForms) {
     RecordStore store;
     ASSERT_EQ(store.open('n', "status.wkf"), 0);
-    EXPECT_FALSE(readStatusText(store).has_value());  // nothing written yet
+    EXPECT_FALSE(read_status_text(store).has_value());  // nothing written yet
     for (int step : {-1, 0, 3}) {
-        ASSERT_EQ(writeStatusText(store, step), 0);
-        EXPECT_EQ(readStatusText(store), step);
+        ASSERT_EQ(write_status_text(store, step), 0);
+        EXPECT_EQ(read_status_text(store), step);
     }
     EXPECT_EQ(contents("status.wkf"), "   3");
-    ASSERT_EQ(writeStatusInteger(store, 2), 0);
+    ASSERT_EQ(write_status_integer(store, 2), 0);
     EXPECT_EQ(contents("status.wkf"), std::string("\x02\0\0\0", 4));
-    EXPECT_EQ(readStatusInteger(store), 2);
-    EXPECT_FALSE(readStatusText(store).has_value());  // an integer form is no (I4) text
+    EXPECT_EQ(read_status_integer(store), 2);
+    EXPECT_FALSE(read_status_text(store).has_value());  // an integer form is no (I4) text
     store.close();
-    EXPECT_FALSE(readStatusInteger(store).has_value());
+    EXPECT_FALSE(read_status_integer(store).has_value());
 }
 
 // A header whose reals carry more digits than their edit items keep.
-WorkHeader sampleHeader() {
+WorkHeader sample_header() {
     WorkHeader h;
     h.title = "Two blocks over a layered earth";
     h.T = 123.456789f;
@@ -105,14 +105,14 @@ WorkHeader sampleHeader() {
     h.JS_DPL[1] = 32;
     h.ZS_DPL[1] = -100.0f;
     h.NPOINT = 2;
-    h.pointName[0] = "site A";
-    h.pointName[1] = "a point name too long to fit";
-    h.pointX[0] = 10.5f;
-    h.pointY[0] = 0.333333f;
+    h.point_name[0] = "site A";
+    h.point_name[1] = "a point name too long to fit";
+    h.point_x[0] = 10.5f;
+    h.point_y[0] = 0.333333f;
     h.Z = {1.23456789e-3f, -9.87654321e-4f};
     h.SYB = "LOCL";
     h.SBL = "INTL";
-    h.fftScratch = {1234, 5678, 12345};
+    h.fft_scratch = {1234, 5678, 12345};
     h.IND_IN = 1;
     h.Snorm = 10.0f;
     h.S0 = 3.14159265f;
@@ -120,7 +120,7 @@ WorkHeader sampleHeader() {
     h.Lambda0 = {1234.56789, -543.21098765};
     h.Zd = {1.23456789e-3, -9.87654321e-4};
     h.Lambda0Single = {1234.56789f, -543.210987f};
-    h.polarizationAngle = 33.3333f;
+    h.polarization_angle = 33.3333f;
     return h;
 }
 
@@ -130,7 +130,7 @@ std::string columns(const std::string& text, std::size_t first, std::size_t last
 }
 
 TEST(WorkHeader, ItemsStandInTheirColumns) {
-    const std::string text = formatHeader(sampleHeader());
+    const std::string text = format_header(sample_header());
     ASSERT_EQ(text.size(), 8192u);
     EXPECT_EQ(columns(text, 1, 16), " QX-PROG        ");
     EXPECT_EQ(columns(text, 17, 96), "Two blocks over a layered earth" + std::string(49, ' '));
@@ -152,30 +152,30 @@ TEST(WorkHeader, ItemsStandInTheirColumns) {
 }
 
 TEST(WorkHeader, RoundTripGivesTheSameTextAndRoundedValues) {
-    const std::string text = formatHeader(sampleHeader());
-    const WorkHeader h = parseHeader(text);
-    EXPECT_EQ(formatHeader(h), text);
+    const std::string text = format_header(sample_header());
+    const WorkHeader h = parse_header(text);
+    EXPECT_EQ(format_header(h), text);
 
-    EXPECT_EQ(h.creatorTag, " QX-PROG        ");
-    EXPECT_EQ(trimmedTag(h.creatorTag), "QX-PROG");
+    EXPECT_EQ(h.creator_tag, " QX-PROG        ");
+    EXPECT_EQ(trimmed_tag(h.creator_tag), "QX-PROG");
     EXPECT_EQ(h.polarization, 'X');
     EXPECT_EQ(h.NX, 64);
     EXPECT_EQ(h.NXY, 2048);
     EXPECT_EQ(h.JS_DPL[1], 32);
-    EXPECT_EQ(h.pointName[1], "a point name too lon");
+    EXPECT_EQ(h.point_name[1], "a point name too lon");
     EXPECT_EQ(h.SYB, "LOCL");
-    EXPECT_EQ(h.fftScratch[2], 12345);
+    EXPECT_EQ(h.fft_scratch[2], 12345);
     // Reals come back rounded to the digits of their edit items, as single precision.
     EXPECT_EQ(h.T, 123.46f);
     EXPECT_EQ(h.DX, 1230.0f);  // three digits for DX, DY, DX*DY
     EXPECT_EQ(h.DY, 988.0f);
     EXPECT_EQ(h.DXDY, 1220000.0f);
     EXPECT_EQ(h.ZRECV, -12.346f);
-    EXPECT_EQ(h.pointY[0], 0.33333f);
+    EXPECT_EQ(h.point_y[0], 0.33333f);
     EXPECT_EQ(h.S0, 3.1416f);
     EXPECT_EQ(h.Z, std::complex<float>(0.0012346f, -0.00098765f));
     EXPECT_EQ(h.Lambda0Single, std::complex<float>(1234.6f, -543.21f));
-    EXPECT_EQ(h.polarizationAngle, 33.3f);
+    EXPECT_EQ(h.polarization_angle, 33.3f);
     // Items 27 and 28 are double precision, rounded from the decimal text.
     EXPECT_EQ(h.Lambda0, std::complex<double>(1234.6, -543.21));
     EXPECT_EQ(h.Zd, std::complex<double>(0.0012346, -0.00098765));
@@ -184,10 +184,10 @@ TEST(WorkHeader, RoundTripGivesTheSameTextAndRoundedValues) {
 TEST_F(WorkFileIo, HeaderRecordTravelsAsRecordsTwoAndThree) {
     RecordStore store;
     ASSERT_EQ(store.open('n', "h.wkf"), 0);
-    ASSERT_EQ(writeHeaderRecord(store, sampleHeader()), 0);
+    ASSERT_EQ(write_header_record(store, sample_header()), 0);
     std::string text;
-    ASSERT_EQ(readHeaderText(store, text), 0);
-    EXPECT_EQ(text, formatHeader(sampleHeader()));
+    ASSERT_EQ(read_header_text(store, text), 0);
+    EXPECT_EQ(text, format_header(sample_header()));
     store.close();
     const std::string file = contents("h.wkf");
     ASSERT_EQ(file.size(), 4096u + 8192u);
@@ -195,7 +195,7 @@ TEST_F(WorkFileIo, HeaderRecordTravelsAsRecordsTwoAndThree) {
 
     RecordStore empty;
     ASSERT_EQ(empty.open('n', "e.wkf"), 0);
-    EXPECT_EQ(readHeaderText(empty, text), -1);
+    EXPECT_EQ(read_header_text(empty, text), -1);
     EXPECT_EQ(text, std::string(8192, ' '));
 }
 
@@ -203,24 +203,24 @@ TEST_F(WorkFileIo, IterationStateRecord) {
     const IterateSlots slots = {{{6, 8, 3, 1.5f, 2.5e-3f, 1.0e-4f, 0.5f},
                                  {10, 12, 2, 1.0f, 2.0f, 3.0f, 4.0f},
                                  {14, 16, -3, 0.0f, 0.0f, 0.0f, 0.0f}}};
-    const std::string text = formatIterationState(slots, kIterationStateLong);
+    const std::string text = format_iteration_state(slots, kIterationStateLong);
     ASSERT_EQ(text.size(), 8192u);
     EXPECT_EQ(text.substr(0, 66),
               "     6     8     3 0.15000E+01 0.25000E-02 0.10000E-03 0.50000E+00");
     EXPECT_EQ(text.substr(132, 18), "    14    16    -3");
     EXPECT_NE(text[197], ' ');
     EXPECT_EQ(text.substr(198), std::string(8192 - 198, ' '));
-    EXPECT_EQ(formatIterationState(slots, kIterationStateShort), text.substr(0, 4096));
+    EXPECT_EQ(format_iteration_state(slots, kIterationStateShort), text.substr(0, 4096));
 
     RecordStore store;
     ASSERT_EQ(store.open('n', "it.wkf"), 0);
-    EXPECT_FALSE(readNewestSlot(store).has_value());
-    ASSERT_EQ(writeIterationState(store, slots, kIterationStateLong), 0);
-    ASSERT_EQ(writeIterationState(store, slots, kIterationStateShort), 0);
-    const auto newest = readNewestSlot(store);
+    EXPECT_FALSE(read_newest_slot(store).has_value());
+    ASSERT_EQ(write_iteration_state(store, slots, kIterationStateLong), 0);
+    ASSERT_EQ(write_iteration_state(store, slots, kIterationStateShort), 0);
+    const auto newest = read_newest_slot(store);
     ASSERT_TRUE(newest.has_value());
-    EXPECT_EQ(newest->planeX, 6);
-    EXPECT_EQ(newest->planeY, 8);
+    EXPECT_EQ(newest->plane_x, 6);
+    EXPECT_EQ(newest->plane_y, 8);
     EXPECT_EQ(newest->iteration, 3);
     EXPECT_EQ(newest->SNORM, 2.5e-3f);
     EXPECT_EQ(newest->EPS, 1.0e-4f);

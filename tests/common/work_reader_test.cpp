@@ -28,7 +28,7 @@ constexpr int kNX = 16;
 constexpr int kNY = 48;
 constexpr int kNXY = kNX * kNY;  // 768: a plane takes one record, a complex block two planes across records
 
-WorkHeader goodHeader() {
+WorkHeader good_header() {
     WorkHeader h;
     h.title = "Reader fixture";
     h.T = 10.0f;
@@ -52,44 +52,44 @@ WorkHeader goodHeader() {
 }
 
 // A value no other cell of any block shares: block b, part p (0 real, 1 imaginary), word k.
-float cellValue(int block, int part, std::size_t k) {
+float cell_value(int block, int part, std::size_t k) {
     return static_cast<float>(block * 100000 + part * 10000) + static_cast<float>(k) * 0.5f;
 }
 
 std::vector<float> plane(int block, int part) {
     std::vector<float> values(kNXY);
-    for (std::size_t k = 0; k < values.size(); ++k) values[k] = cellValue(block, part, k);
+    for (std::size_t k = 0; k < values.size(); ++k) values[k] = cell_value(block, part, k);
     return values;
 }
 
-int blockIndex(ComplexBlock b) { return static_cast<int>(b) + 10; }
-int blockIndex(RealBlock b) { return static_cast<int>(b) + 1; }
+int block_index(ComplexBlock b) { return static_cast<int>(b) + 10; }
+int block_index(RealBlock b) { return static_cast<int>(b) + 1; }
 
 // A complete work file of this suite's program, written through the record store.
-void writeGoodFile(const std::string& path, const WorkHeader& header = goodHeader()) {
+void write_good_file(const std::string& path, const WorkHeader& header = good_header()) {
     RecordStore store;
     ASSERT_EQ(store.open('n', path), 0);
-    ASSERT_EQ(writeStatusText(store, kCompleteStatus), 0);
-    ASSERT_EQ(writeHeaderRecord(store, header), 0);
+    ASSERT_EQ(write_status_text(store, kCompleteStatus), 0);
+    ASSERT_EQ(write_header_record(store, header), 0);
     IterateSlots slots{};
     slots[0] = {6, 8, 7, 1.5f, 2.5f, 1e-4f, 0.25f};
-    ASSERT_EQ(writeIterationState(store, slots, kIterationStateShort), 0);
+    ASSERT_EQ(write_iteration_state(store, slots, kIterationStateShort), 0);
     for (ComplexBlock b : kComplexBlocks) {
-        const std::vector<float> re = plane(blockIndex(b), 0);
-        const std::vector<float> im = plane(blockIndex(b), 1);
-        ASSERT_EQ(store.write(blockRecord(Creator::QX, b, kNXY), 2, kNXY, kWorkRecordLength,
+        const std::vector<float> re = plane(block_index(b), 0);
+        const std::vector<float> im = plane(block_index(b), 1);
+        ASSERT_EQ(store.write(block_record(Creator::QX, b, kNXY), 2, kNXY, kWorkRecordLength,
                               std::as_bytes(std::span(re)), std::as_bytes(std::span(im))),
                   0);
     }
     for (RealBlock b : {RealBlock::NormalConductance, RealBlock::Conductance}) {
-        const std::vector<float> values = plane(blockIndex(b), 0);
-        ASSERT_EQ(store.write(*blockRecord(Creator::QX, b, kNXY), 1, kNXY, kWorkRecordLength,
+        const std::vector<float> values = plane(block_index(b), 0);
+        ASSERT_EQ(store.write(*block_record(Creator::QX, b, kNXY), 1, kNXY, kWorkRecordLength,
                               std::as_bytes(std::span(values))),
                   0);
     }
 }
 
-std::vector<std::byte> fileBytes(const std::string& path) {
+std::vector<std::byte> file_bytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     const auto* first = reinterpret_cast<const std::byte*>(text.data());
@@ -110,23 +110,23 @@ std::vector<std::pair<std::string, std::function<WorkFileReader()>>> entries(con
                                                                              RecordStore& kept) {
     EXPECT_EQ(kept.open('t', path), 0);
     return {{"path", [path] { return WorkFileReader::open(path); }},
-            {"kept store", [path, &kept] { return WorkFileReader::onStore(kept, path); }},
-            {"bytes", [path] { return WorkFileReader::fromBytes(fileBytes(path), path); }},
+            {"kept store", [path, &kept] { return WorkFileReader::on_store(kept, path); }},
+            {"bytes", [path] { return WorkFileReader::from_bytes(file_bytes(path), path); }},
             {"store", [path] {
                  RecordStore store;
                  EXPECT_EQ(store.open('t', path), 0);
-                 return WorkFileReader::fromStore(std::move(store), path);
+                 return WorkFileReader::from_store(std::move(store), path);
              }}};
 }
 
 TEST_F(WorkReader, GoodFileReadsBackBlockByBlock) {
-    writeGoodFile("good.wkf");
+    write_good_file("good.wkf");
     RecordStore kept;
     for (auto& [entry, make] : entries("good.wkf", kept)) {
         SCOPED_TRACE(entry);
         WorkFileReader reader = make();
-        EXPECT_EQ(reader.statusWord(), kCompleteStatus);
-        EXPECT_NO_THROW(reader.requireComplete());
+        EXPECT_EQ(reader.status_word(), kCompleteStatus);
+        EXPECT_NO_THROW(reader.require_complete());
         const WorkHead& head = reader.head();
         EXPECT_EQ(head.NX, kNX);
         EXPECT_EQ(head.NY, kNY);
@@ -135,47 +135,47 @@ TEST_F(WorkReader, GoodFileReadsBackBlockByBlock) {
         EXPECT_EQ(head.polarization, 'X');
         const WorkHeader& h = reader.header();
         EXPECT_EQ(h.NLAYER, 1);
-        EXPECT_EQ(sourceMode(h), SourceMode::ElectricDipoles);
-        ASSERT_EQ(dipoleCells(h).size(), 1u);
-        EXPECT_EQ(dipoleCells(h)[0].i, kNX);
+        EXPECT_EQ(source_mode(h), SourceMode::ElectricDipoles);
+        ASSERT_EQ(dipole_cells(h).size(), 1u);
+        EXPECT_EQ(dipole_cells(h)[0].i, kNX);
         EXPECT_EQ(reader.creator(), Creator::QX);
-        const IterateSlot slot = reader.newestSlot();
+        const IterateSlot slot = reader.newest_slot();
         EXPECT_EQ(slot.iteration, 7);
         EXPECT_EQ(slot.SNORM, 2.5f);
         for (ComplexBlock b : kComplexBlocks) {
-            SCOPED_TRACE(blockName(b));
+            SCOPED_TRACE(block_name(b));
             const ComplexPlane p = reader.read(b);
-            EXPECT_EQ(p.re, plane(blockIndex(b), 0));
-            EXPECT_EQ(p.im, plane(blockIndex(b), 1));
+            EXPECT_EQ(p.re, plane(block_index(b), 0));
+            EXPECT_EQ(p.im, plane(block_index(b), 1));
         }
         for (RealBlock b : {RealBlock::NormalConductance, RealBlock::Conductance}) {
-            SCOPED_TRACE(blockName(b));
-            EXPECT_EQ(reader.read(b), plane(blockIndex(b), 0));
+            SCOPED_TRACE(block_name(b));
+            EXPECT_EQ(reader.read(b), plane(block_index(b), 0));
         }
     }
-    EXPECT_EQ(checkWorkBytes(fileBytes("good.wkf")), std::nullopt);
+    EXPECT_EQ(check_work_bytes(file_bytes("good.wkf")), std::nullopt);
 }
 
 TEST_F(WorkReader, ResultsOfAWholeFile) {
-    writeGoodFile("good.wkf");
+    write_good_file("good.wkf");
     WorkFileReader reader = WorkFileReader::open("good.wkf");
-    const WorkResults r = readWorkResults(reader);
+    const WorkResults r = read_work_results(reader);
     EXPECT_EQ(r.header.title.substr(0, 14), "Reader fixture");
-    EXPECT_EQ(r.S, plane(blockIndex(RealBlock::Conductance), 0));
-    EXPECT_EQ(r.Ex.im, plane(blockIndex(ComplexBlock::TotalEx), 1));
-    EXPECT_EQ(r.Hz.re, plane(blockIndex(ComplexBlock::TotalHz), 0));
+    EXPECT_EQ(r.S, plane(block_index(RealBlock::Conductance), 0));
+    EXPECT_EQ(r.Ex.im, plane(block_index(ComplexBlock::TotalEx), 1));
+    EXPECT_EQ(r.Hz.re, plane(block_index(ComplexBlock::TotalHz), 0));
 }
 
 // What each step of a read finds in a file cut at `size` bytes.
 struct Cut {
     const char* name;
     std::int64_t size;
-    WorkFault fault;  // of checkWorkBytes, which reads as a program does
+    WorkFault fault;  // of check_work_bytes, which reads as a program does
 };
 
 TEST_F(WorkReader, CutFilesAreReportedAtTheFirstMissingRecord) {
-    const std::int32_t lastRecord = recordPlan(kNXY).work.lastRecord;
-    const std::int64_t totalEy = (std::int64_t{blockRecord(Creator::QX, ComplexBlock::TotalEy, kNXY)} - 1) * 4096;
+    const std::int32_t last_record = record_plan(kNXY).work.last_record;
+    const std::int64_t total_ey = (std::int64_t{block_record(Creator::QX, ComplexBlock::TotalEy, kNXY)} - 1) * 4096;
     const Cut cuts[] = {
         {"Empty", 0, WorkFault::NotComplete},
         {"InsideStatusWord", 2, WorkFault::NotComplete},
@@ -183,22 +183,22 @@ TEST_F(WorkReader, CutFilesAreReportedAtTheFirstMissingRecord) {
         {"InsideHeader", 4096 + 5000, WorkFault::Truncated},
         {"InsideIterationRecord", 3 * 4096 + 100, WorkFault::Truncated},
         {"InsideFirstPlane", 5 * 4096 + 8, WorkFault::Truncated},
-        {"InsideImaginaryPlaneOfTheLastBlock", totalEy + 4 * kNXY + 4, WorkFault::Truncated},
-        {"LastWordMissing", totalEy + 8 * kNXY - 4, WorkFault::Truncated},
+        {"InsideImaginaryPlaneOfTheLastBlock", total_ey + 4 * kNXY + 4, WorkFault::Truncated},
+        {"LastWordMissing", total_ey + 8 * kNXY - 4, WorkFault::Truncated},
     };
-    writeGoodFile("good.wkf");
-    const std::vector<std::byte> whole = fileBytes("good.wkf");
-    ASSERT_EQ(whole.size(), static_cast<std::size_t>(totalEy + 8 * kNXY));
-    ASSERT_EQ(whole.size() <= std::size_t{4096} * lastRecord, true);
+    write_good_file("good.wkf");
+    const std::vector<std::byte> whole = file_bytes("good.wkf");
+    ASSERT_EQ(whole.size(), static_cast<std::size_t>(total_ey + 8 * kNXY));
+    ASSERT_EQ(whole.size() <= std::size_t{4096} * last_record, true);
     for (const Cut& c : cuts) {
         SCOPED_TRACE(c.name);
         const std::span<const std::byte> cut(whole.data(), static_cast<std::size_t>(c.size));
         std::string message;
-        EXPECT_EQ(checkWorkBytes(cut, &message), c.fault) << message;
+        EXPECT_EQ(check_work_bytes(cut, &message), c.fault) << message;
         EXPECT_TRUE(message.starts_with("work file: ")) << message;
     }
     // A file cut inside a block is reported at that block, not earlier.
-    WorkFileReader reader = WorkFileReader::fromBytes(std::span(whole).first(totalEy + 100), "cut.wkf");
+    WorkFileReader reader = WorkFileReader::from_bytes(std::span(whole).first(total_ey + 100), "cut.wkf");
     EXPECT_NO_THROW(reader.read(ComplexBlock::TotalEx));
     try {
         reader.read(ComplexBlock::TotalEy);
@@ -226,22 +226,22 @@ TEST_F(WorkReader, DamagedOrImplausibleHeadersAreRefused) {
         {"CellSizeNegative", [](WorkHeader& h) { h.DY = -250.0f; }, WorkFault::Damaged},
         {"NoLayer", [](WorkHeader& h) { h.NLAYER = 0; }, WorkFault::Damaged},
         {"TooManyLayers", [](WorkHeader& h) { h.NLAYER = 23; }, WorkFault::Damaged},
-        {"NoSheet", [](WorkHeader& h) { h.sheetCount = 0; }, WorkFault::Damaged},
+        {"NoSheet", [](WorkHeader& h) { h.sheet_count = 0; }, WorkFault::Damaged},
         {"TooManyDipoles", [](WorkHeader& h) { h.NS_DPL = 65; }, WorkFault::Damaged},
         {"DipoleOutsideTheGrid", [](WorkHeader& h) { h.JS_DPL[0] = kNY + 1; }, WorkFault::Damaged},
         {"TooManyPoints", [](WorkHeader& h) { h.NPOINT = 65; }, WorkFault::Damaged},
         {"ImpedanceInfinite", [](WorkHeader& h) { h.Z = {std::numeric_limits<float>::infinity(), 0.0f}; },
          WorkFault::Damaged},
         {"ConductivityNaN", [nan](WorkHeader& h) { h.SIGMA[2] = nan; }, WorkFault::Damaged},
-        {"UnknownCreator", [](WorkHeader& h) { h.creatorTag = " QZ-PROG"; }, WorkFault::UnknownCreator},
+        {"UnknownCreator", [](WorkHeader& h) { h.creator_tag = " QZ-PROG"; }, WorkFault::UnknownCreator},
     };
     for (const HeaderDamage& c : cases) {
         SCOPED_TRACE(c.name);
-        WorkHeader h = goodHeader();
+        WorkHeader h = good_header();
         c.change(h);
-        writeGoodFile("bad.wkf", h);
+        write_good_file("bad.wkf", h);
         std::string message;
-        EXPECT_EQ(checkWorkBytes(fileBytes("bad.wkf"), &message), c.fault) << message;
+        EXPECT_EQ(check_work_bytes(file_bytes("bad.wkf"), &message), c.fault) << message;
     }
 }
 
@@ -261,10 +261,10 @@ TEST_F(WorkReader, TextWhereANumberBelongs) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        writeGoodFile("bad.wkf");
+        write_good_file("bad.wkf");
         patch("bad.wkf", c.offset, c.text.data(), c.text.size());
         std::string message;
-        EXPECT_EQ(checkWorkBytes(fileBytes("bad.wkf"), &message), WorkFault::Damaged) << message;
+        EXPECT_EQ(check_work_bytes(file_bytes("bad.wkf"), &message), WorkFault::Damaged) << message;
     }
 }
 
@@ -281,12 +281,12 @@ TEST_F(WorkReader, NaNOrInfinityInAPlaneIsADamagedFile) {
         {ComplexBlock::SourceY, 1, 3, 40, -std::numeric_limits<float>::infinity()},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(blockName(c.block));
-        writeGoodFile("bad.wkf");
-        const std::int64_t offset = (std::int64_t{blockRecord(Creator::QX, c.block, kNXY)} - 1) * 4096 +
+        SCOPED_TRACE(block_name(c.block));
+        write_good_file("bad.wkf");
+        const std::int64_t offset = (std::int64_t{block_record(Creator::QX, c.block, kNXY)} - 1) * 4096 +
                                     4 * (std::int64_t{c.part} * kNXY + (c.i - 1) * kNY + (c.j - 1));
         patch("bad.wkf", offset, &c.value, sizeof c.value);
-        EXPECT_EQ(checkWorkBytes(fileBytes("bad.wkf")), WorkFault::NotFinite);
+        EXPECT_EQ(check_work_bytes(file_bytes("bad.wkf")), WorkFault::NotFinite);
         WorkFileReader reader = WorkFileReader::open("bad.wkf");
         try {
             reader.read(c.block);
@@ -294,19 +294,19 @@ TEST_F(WorkReader, NaNOrInfinityInAPlaneIsADamagedFile) {
         } catch (const WorkFileError& e) {
             EXPECT_EQ(e.fault(), WorkFault::NotFinite);
             EXPECT_EQ(std::string(e.what()),
-                      "bad.wkf: the " + std::string(blockName(c.block)) + " block holds NaN or infinity in cell (" +
+                      "bad.wkf: the " + std::string(block_name(c.block)) + " block holds NaN or infinity in cell (" +
                           std::to_string(c.i) + ", " + std::to_string(c.j) + ")");
         }
     }
     // The conductance too.
-    writeGoodFile("bad.wkf");
+    write_good_file("bad.wkf");
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    patch("bad.wkf", (std::int64_t{*blockRecord(Creator::QX, RealBlock::Conductance, kNXY)} - 1) * 4096 + 40, &nan, 4);
-    EXPECT_EQ(checkWorkBytes(fileBytes("bad.wkf")), WorkFault::NotFinite);
+    patch("bad.wkf", (std::int64_t{*block_record(Creator::QX, RealBlock::Conductance, kNXY)} - 1) * 4096 + 40, &nan, 4);
+    EXPECT_EQ(check_work_bytes(file_bytes("bad.wkf")), WorkFault::NotFinite);
 }
 
 TEST_F(WorkReader, FilesThatCannotBeRead) {
-    writeGoodFile("good.wkf");
+    write_good_file("good.wkf");
     std::filesystem::create_directory("folder.wkf");
     for (const char* path : {"missing.wkf", "folder.wkf"}) {
         SCOPED_TRACE(path);
@@ -321,12 +321,12 @@ TEST_F(WorkReader, FilesThatCannotBeRead) {
     // A run that has not reached its output step.
     RecordStore store;
     ASSERT_EQ(store.open('o', "good.wkf"), 0);
-    ASSERT_EQ(writeStatusInteger(store, 2), 0);
+    ASSERT_EQ(write_status_integer(store, 2), 0);
     store.close();
     WorkFileReader reader = WorkFileReader::open("good.wkf");
-    EXPECT_EQ(reader.statusWord(), std::nullopt);
+    EXPECT_EQ(reader.status_word(), std::nullopt);
     try {
-        reader.requireComplete();
+        reader.require_complete();
         ADD_FAILURE() << "an unfinished run passed";
     } catch (const WorkFileError& e) {
         EXPECT_EQ(e.fault(), WorkFault::NotComplete);
@@ -338,18 +338,18 @@ TEST(WorkPlans, SiblingBlocksTileTheirFiles) {
     for (Creator creator : {Creator::QX, Creator::QY, Creator::QW}) {
         for (std::int32_t NXY : {512, 1536}) {
             SCOPED_TRACE(static_cast<int>(creator) * 10000 + NXY);
-            const std::int32_t NR = planeRecords(NXY);
+            const std::int32_t NR = plane_records(NXY);
             std::vector<std::pair<std::int32_t, std::int32_t>> used;  // first record, records
-            for (ComplexBlock b : kComplexBlocks) used.emplace_back(blockRecord(creator, b, NXY), 2 * NR);
+            for (ComplexBlock b : kComplexBlocks) used.emplace_back(block_record(creator, b, NXY), 2 * NR);
             for (RealBlock b : kRealBlocks) {
-                if (const auto r = blockRecord(creator, b, NXY)) used.emplace_back(*r, NR);
+                if (const auto r = block_record(creator, b, NXY)) used.emplace_back(*r, NR);
             }
             std::sort(used.begin(), used.end());
             EXPECT_GE(used.front().first, creator == Creator::QX ? 6 : 5);
             for (std::size_t k = 1; k < used.size(); ++k) {
                 EXPECT_GE(used[k].first, used[k - 1].first + used[k - 1].second);
             }
-            EXPECT_EQ(blockRecord(creator, RealBlock::TLayer, NXY).has_value(), creator == Creator::QW);
+            EXPECT_EQ(block_record(creator, RealBlock::TLayer, NXY).has_value(), creator == Creator::QW);
         }
     }
 }

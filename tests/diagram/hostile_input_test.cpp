@@ -34,12 +34,12 @@ const std::string kIsPrintFile = "<<<  ERROR  : this file is the print file  >>>
 struct DiagramRun {
     WorkFileSpec x = sample_file(1);
     WorkFileSpec y = sample_file(2);
-    std::string xPath = "wx.wkf";
+    std::string x_path = "wx.wkf";
     std::string answers = "report\nwx\nwy\n00111111\npoints\n";
 };
 
 // The block of a file that starts at `record`.
-Block& blockAt(WorkFileSpec& spec, std::int32_t record)
+Block& block_at(WorkFileSpec& spec, std::int32_t record)
 {
     for (Block& b : spec.blocks) {
         if (b.record == record) return b;
@@ -47,47 +47,47 @@ Block& blockAt(WorkFileSpec& spec, std::int32_t record)
     throw std::logic_error("no block at record " + std::to_string(record));
 }
 
-const WorkFilePlan kPlan = recordPlan(kNXY).work;
+const WorkFilePlan kPlan = record_plan(kNXY).work;
 
 struct HostileCase {
     const char* name;
     std::function<void(DiagramRun&)> change;
-    std::string fileLine;  // the line before the message: the file's name, or the error number
+    std::string file_line;  // the line before the message: the file's name, or the error number
     std::string message;
 };
 
 void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
 
-std::string fileLine(const std::string& name)
+std::string file_line(const std::string& name)
 {
     return " <<<  File= " + fmt::field(name, 32) + "  >>>";
 }
 
-const std::vector<HostileCase>& hostileCases()
+const std::vector<HostileCase>& hostile_cases()
 {
     static const std::vector<HostileCase> cases{
-        {"NaNInTotalExOfTheSecondFile", [](DiagramRun& r) { blockAt(r.y, kPlan.totalEx).re[100] = kNaN; },
-         fileLine("wy.wkf"), kNotFinite},
+        {"NaNInTotalExOfTheSecondFile", [](DiagramRun& r) { block_at(r.y, kPlan.total_ex).re[100] = kNaN; },
+         file_line("wy.wkf"), kNotFinite},
         {"InfinityInTheNormalConductance",
-         [](DiagramRun& r) { blockAt(r.x, kPlan.normalConductance).re[kNXY - 1] = kInf; }, fileLine("wx.wkf"),
+         [](DiagramRun& r) { block_at(r.x, kPlan.normal_conductance).re[kNXY - 1] = kInf; }, file_line("wx.wkf"),
          kNotFinite},
         {"NaNInAPlaneNoTableShows",
          [](DiagramRun& r) {
-             blockAt(r.x, kPlan.sourceY).im[0] = -kInf;
+             block_at(r.x, kPlan.source_y).im[0] = -kInf;
              r.answers = "report\nwx\nwy\n00000000\npoints\n";
          },
-         fileLine("wx.wkf"), kNotFinite},
+         file_line("wx.wkf"), kNotFinite},
         {"FirstWorkFileIsThePrintFile", [](DiagramRun& r) { r.answers = "report\nREPORT.PRN\nwy\n00111111\npoints\n"; },
-         fileLine("REPORT.PRN"), kIsPrintFile},
+         file_line("REPORT.PRN"), kIsPrintFile},
         {"SecondWorkFileIsThePrintFileSpelledAnotherWay",
-         [](DiagramRun& r) { r.answers = "report\nwx\n./REPORT.PRN\n00111111\npoints\n"; }, fileLine("./REPORT.PRN"),
+         [](DiagramRun& r) { r.answers = "report\nwx\n./REPORT.PRN\n00111111\npoints\n"; }, file_line("./REPORT.PRN"),
          kIsPrintFile},
         {"PointFileIsThePrintFile", [](DiagramRun& r) { r.answers = "report\nwx\nwy\n00111111\nREPORT.PRN\n"; },
-         fileLine("REPORT.PRN"), kIsPrintFile},
+         file_line("REPORT.PRN"), kIsPrintFile},
         // A print file must be new: naming it after a work file refuses the print file instead.
         {"PrintFileNamedAfterAWorkFile",
          [](DiagramRun& r) {
-             r.xPath = "WX.WKF";
+             r.x_path = "WX.WKF";
              r.answers = "wx.wkf\nWX.WKF\nwy\n00111111\npoints\n";
          },
          "      IOstat=   17", "<<<  PRNT_FILE open error     "},  // EEXIST
@@ -95,7 +95,7 @@ const std::vector<HostileCase>& hostileCases()
     return cases;
 }
 
-std::string bytesOf(const std::string& path)
+std::string bytes_of(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -109,12 +109,12 @@ TEST_P(DiagramHostile, EndsWithItsMessageAndChangesNoInput)
     const HostileCase& c = GetParam();
     DiagramRun run;
     c.change(run);
-    write_work_file(run.xPath, run.x);
+    write_work_file(run.x_path, run.x);
     write_work_file("wy.wkf", run.y);
     std::ofstream("points.DAT") << " &OUTPUT_POINTS NDIAG=2, PDG='A','B', IDG=3,7, JDG=2,9, NBASE=1 &END\n";
     std::map<std::string, std::string> inputs;
-    for (const std::string& path : {run.xPath, std::string("wy.wkf"), std::string("points.DAT")}) {
-        inputs[path] = bytesOf(path);
+    for (const std::string& path : {run.x_path, std::string("wy.wkf"), std::string("points.DAT")}) {
+        inputs[path] = bytes_of(path);
     }
 
     std::istringstream keyboard(run.answers);
@@ -129,13 +129,13 @@ TEST_P(DiagramHostile, EndsWithItsMessageAndChangesNoInput)
     const std::vector<std::string> lines = split_lines(message);
     ASSERT_GE(lines.size(), 2U) << message;
     EXPECT_EQ(lines.back(), c.message) << message;
-    EXPECT_EQ(lines[lines.size() - 2].substr(0, c.fileLine.size()), c.fileLine) << message;
+    EXPECT_EQ(lines[lines.size() - 2].substr(0, c.file_line.size()), c.file_line) << message;
     for (const auto& [path, bytes] : inputs) {
-        EXPECT_EQ(bytesOf(path), bytes) << path << " was changed";
+        EXPECT_EQ(bytes_of(path), bytes) << path << " was changed";
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, DiagramHostile, ::testing::ValuesIn(hostileCases()),
+INSTANTIATE_TEST_SUITE_P(Table, DiagramHostile, ::testing::ValuesIn(hostile_cases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -149,15 +149,15 @@ const std::vector<FailureCase>& failure_cases()
          "<<<  Wrong Definition of the Base Point  >>>"},
         {"UnknownProgram",
          [](RunSetup& s) {
-             s.x.header.creatorTag = fmt::field(" QZ-PROG", 16);
-             s.y.header.creatorTag = fmt::field(" QZ-PROG", 16);
+             s.x.header.creator_tag = fmt::field(" QZ-PROG", 16);
+             s.y.header.creator_tag = fmt::field(" QZ-PROG", 16);
          },
          "<<<  The file was cteated by an unknown Program  >>>"},
         // The creator tag is checked after the points.
         {"PointsBeforeCreatorTag",
          [](RunSetup& s) {
-             s.x.header.creatorTag = fmt::field(" QZ-PROG", 16);
-             s.y.header.creatorTag = fmt::field(" QZ-PROG", 16);
+             s.x.header.creator_tag = fmt::field(" QZ-PROG", 16);
+             s.y.header.creator_tag = fmt::field(" QZ-PROG", 16);
              s.deck = " &OUTPUT_POINTS NDIAG=1, IDG=1, JDG=99 &END\n";
          },
          "<<<  Wrong  JDiag  value  >>>"},

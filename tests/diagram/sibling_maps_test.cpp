@@ -19,9 +19,9 @@ constexpr std::int32_t NR = 1;  // 512 cells: one record per plane
 
 // First records of the blocks, as the sibling programs lay them out.
 struct SiblingLayout {
-    std::int32_t normalHx, normalHy, normalHz, totalHx, totalHy, totalHz;
-    std::int32_t normalS, sourceX, sourceY, S, totalEx, totalEy;
-    std::int32_t lastRecord;
+    std::int32_t normal_hx, normal_hy, normal_hz, total_hx, total_hy, total_hz;
+    std::int32_t normal_s, source_x, source_y, S, total_ex, total_ey;
+    std::int32_t last_record;
 };
 
 constexpr SiblingLayout kQY{5,           5 + 2 * NR,  5 + 4 * NR,  5 + 6 * NR,  5 + 8 * NR,
@@ -46,24 +46,24 @@ Block constant_real(std::int32_t record, float value)
 WorkFileSpec sibling_file(int k, const char* tag, const SiblingLayout& at)
 {
     WorkFileSpec spec = sample_file(k);
-    spec.header.creatorTag = fmt::field(tag, 16);
+    spec.header.creator_tag = fmt::field(tag, 16);
     spec.blocks.clear();
-    for (std::int32_t r = 5; r <= at.lastRecord; ++r) {
+    for (std::int32_t r = 5; r <= at.last_record; ++r) {
         spec.blocks.push_back(constant_real(r, -999.0F));
     }
     const float s = k == 1 ? 1.0F : 100.0F;  // the second file differs in every value
-    spec.blocks.push_back(constant_real(at.normalS, 1.0F * s));
-    spec.blocks.push_back(constant(at.sourceX, 2.0F * s, 0.2F * s));
-    spec.blocks.push_back(constant(at.sourceY, 3.0F * s, 0.3F * s));
-    spec.blocks.push_back(constant(at.normalHx, 4.0F * s, 0.4F * s));
-    spec.blocks.push_back(constant(at.normalHy, 5.0F * s, 0.5F * s));
-    spec.blocks.push_back(constant(at.normalHz, 6.0F * s, 0.6F * s));
+    spec.blocks.push_back(constant_real(at.normal_s, 1.0F * s));
+    spec.blocks.push_back(constant(at.source_x, 2.0F * s, 0.2F * s));
+    spec.blocks.push_back(constant(at.source_y, 3.0F * s, 0.3F * s));
+    spec.blocks.push_back(constant(at.normal_hx, 4.0F * s, 0.4F * s));
+    spec.blocks.push_back(constant(at.normal_hy, 5.0F * s, 0.5F * s));
+    spec.blocks.push_back(constant(at.normal_hz, 6.0F * s, 0.6F * s));
     spec.blocks.push_back(constant_real(at.S, 7.0F * s));
-    spec.blocks.push_back(constant(at.totalEx, 8.0F * s, 0.8F * s));
-    spec.blocks.push_back(constant(at.totalEy, 9.0F * s, 0.9F * s));
-    spec.blocks.push_back(constant(at.totalHx, 10.0F * s, 1.0F * s));
-    spec.blocks.push_back(constant(at.totalHy, 11.0F * s, 1.1F * s));
-    spec.blocks.push_back(constant(at.totalHz, 12.0F * s, 1.2F * s));
+    spec.blocks.push_back(constant(at.total_ex, 8.0F * s, 0.8F * s));
+    spec.blocks.push_back(constant(at.total_ey, 9.0F * s, 0.9F * s));
+    spec.blocks.push_back(constant(at.total_hx, 10.0F * s, 1.0F * s));
+    spec.blocks.push_back(constant(at.total_hy, 11.0F * s, 1.1F * s));
+    spec.blocks.push_back(constant(at.total_hz, 12.0F * s, 1.2F * s));
     return spec;
 }
 
@@ -81,7 +81,7 @@ protected:
     {
         write_work_file("wx.wkf", x);
         write_work_file("wy.wkf", y);
-        putFile("points.DAT", " &OUTPUT_POINTS NDIAG=1, IDG=3, JDG=2 &END\n");
+        put_file("points.DAT", " &OUTPUT_POINTS NDIAG=1, IDG=3, JDG=2 &END\n");
         std::istringstream keyboard("report\nwx\nwy\n00110000\npoints\n");
         std::ostringstream screen;
         run_respdiagram(keyboard, screen);
@@ -99,7 +99,7 @@ TEST_F(SiblingFiles, QyProgFileHasAMapPerSheet)
     WorkFileSpec x = sibling_file(1, " QY-PROG", kQY);
     WorkFileSpec y = sibling_file(2, " QY-PROG", kQY);
     for (WorkFileSpec* spec : {&x, &y}) {
-        spec->header.sheetCount = 2;
+        spec->header.sheet_count = 2;
         spec->header.DZ[0] = 50.0F;
         spec->blocks.push_back(constant_real(kQY.S + 10 * NR, 70.0F));  // sheet 1
     }
@@ -121,7 +121,7 @@ TEST_F(SiblingFiles, QwProgFileHasATLayer)
     WorkFileSpec x = sibling_file(1, "QW-PROG", kQW);
     WorkFileSpec y = sibling_file(2, "QW-PROG", kQW);
     for (WorkFileSpec* spec : {&x, &y}) {
-        spec->header.sheetCount = 3;  // one sheet all the same
+        spec->header.sheet_count = 3;  // one sheet all the same
         spec->blocks.push_back(constant_real(5 + 21 * NR, 13.0F));
     }
     const auto lines = report_of(x, y);

@@ -30,18 +30,18 @@ void write_work_file(const std::string& path, const WorkFileSpec& spec)
     RecordStore store;
     ASSERT_EQ(store.open('n', path), 0);
     std::string status = spec.status;
-    ASSERT_EQ(store.write(1, 1, 1, kWorkRecordLength, storeBytes(status)), 0);
-    ASSERT_EQ(writeHeaderRecord(store, spec.header), 0);
-    ASSERT_EQ(writeIterationState(store, spec.slots, kIterationStateShort), 0);
+    ASSERT_EQ(store.write(1, 1, 1, kWorkRecordLength, store_bytes(status)), 0);
+    ASSERT_EQ(write_header_record(store, spec.header), 0);
+    ASSERT_EQ(write_iteration_state(store, spec.slots, kIterationStateShort), 0);
     for (const Block& b : spec.blocks) {
         std::vector<float> re = b.re;
         std::vector<float> im = b.im;
         const auto K = static_cast<std::int32_t>(re.size());
         if (im.empty()) {
-            ASSERT_EQ(store.write(b.record, 1, K, kWorkRecordLength, storeBytes(std::span(re))), 0);
+            ASSERT_EQ(store.write(b.record, 1, K, kWorkRecordLength, store_bytes(std::span(re))), 0);
         } else {
-            ASSERT_EQ(store.write(b.record, 2, K, kWorkRecordLength, storeBytes(std::span(re)),
-                                  storeBytes(std::span(im))),
+            ASSERT_EQ(store.write(b.record, 2, K, kWorkRecordLength, store_bytes(std::span(re)),
+                                  store_bytes(std::span(im))),
                       0);
         }
     }
@@ -51,7 +51,7 @@ void write_work_file(const std::string& path, const WorkFileSpec& spec)
 WorkHeader sample_header(char polarization, const std::string& tag)
 {
     WorkHeader h;
-    h.creatorTag = fmt::field(tag, 16);
+    h.creator_tag = fmt::field(tag, 16);
     h.title = fmt::field("Sample block model for the diagram report", 80);
     h.T = 100.0F;
     h.polarization = polarization;
@@ -74,13 +74,13 @@ WorkHeader sample_header(char polarization, const std::string& tag)
     h.IS_DPL[1] = 30;
     h.JS_DPL[1] = 12;
     h.NPOINT = 2;
-    for (auto& name : h.pointName) name = std::string(20, ' ');
-    h.pointName[0] = fmt::field("Station A", 20);
-    h.pointName[1] = fmt::field("Station B", 20);
-    h.pointX[0] = 4.5F;
-    h.pointY[0] = 3.25F;
-    h.pointX[1] = 16.0F;
-    h.pointY[1] = 8.0F;
+    for (auto& name : h.point_name) name = std::string(20, ' ');
+    h.point_name[0] = fmt::field("Station A", 20);
+    h.point_name[1] = fmt::field("Station B", 20);
+    h.point_x[0] = 4.5F;
+    h.point_y[0] = 3.25F;
+    h.point_x[1] = 16.0F;
+    h.point_y[1] = 8.0F;
     h.Z = {1.234e-3F, 5.678e-4F};
     h.SYB = "LOCL";
     h.SBL = "INTL";
@@ -101,16 +101,16 @@ CellFields sample_fields(int k, int i, int j)
     const auto [hx, hy] = horizontal_h(k, i, j);
 
     CellFields f;
-    f.normalS = 10.0F;
+    f.normal_s = 10.0F;
     const Cd z0(1.234e-3, 5.678e-4);
     const Cd h0x = k == 1 ? Cd(1.0, 0.0) : Cd(0.0, 0.0);
     const Cd h0y = k == 1 ? Cd(0.0, 0.0) : Cd(1.0, 0.0);
     // E0 = Z0 (H0 x z): (0, -Z0) for H0 = (1, 0), (Z0, 0) for H0 = (0, 1).
-    f.sourceX = k == 1 ? Cf() : to_float(z0);
-    f.sourceY = k == 1 ? to_float(-z0) : Cf();
-    f.normalHx = to_float(h0x);
-    f.normalHy = to_float(h0y);
-    f.normalHz = Cf(0.0F, 1e-6F * static_cast<float>(i - j));
+    f.source_x = k == 1 ? Cf() : to_float(z0);
+    f.source_y = k == 1 ? to_float(-z0) : Cf();
+    f.normal_hx = to_float(h0x);
+    f.normal_hy = to_float(h0y);
+    f.normal_hz = Cf(0.0F, 1e-6F * static_cast<float>(i - j));
     f.S = static_cast<float>(10.0 + i + 0.5 * j);
     f.Ex = to_float(zxx * hx + zxy * hy);
     f.Ey = to_float(zyx * hx + zyy * hy);
@@ -147,19 +147,19 @@ Block complex_block(std::int32_t record, int k, Cf CellFields::*member)
 
 std::vector<Block> own_blocks(int k)
 {
-    const WorkFilePlan p = recordPlan(kNXY).work;
-    return {complex_block(p.normalHx, k, &CellFields::normalHx),
-            complex_block(p.normalHy, k, &CellFields::normalHy),
-            complex_block(p.normalHz, k, &CellFields::normalHz),
-            complex_block(p.totalHx, k, &CellFields::Hx),
-            complex_block(p.totalHy, k, &CellFields::Hy),
-            complex_block(p.totalHz, k, &CellFields::Hz),
-            real_block(p.normalConductance, k, &CellFields::normalS),
-            complex_block(p.sourceX, k, &CellFields::sourceX),
-            complex_block(p.sourceY, k, &CellFields::sourceY),
+    const WorkFilePlan p = record_plan(kNXY).work;
+    return {complex_block(p.normal_hx, k, &CellFields::normal_hx),
+            complex_block(p.normal_hy, k, &CellFields::normal_hy),
+            complex_block(p.normal_hz, k, &CellFields::normal_hz),
+            complex_block(p.total_hx, k, &CellFields::Hx),
+            complex_block(p.total_hy, k, &CellFields::Hy),
+            complex_block(p.total_hz, k, &CellFields::Hz),
+            real_block(p.normal_conductance, k, &CellFields::normal_s),
+            complex_block(p.source_x, k, &CellFields::source_x),
+            complex_block(p.source_y, k, &CellFields::source_y),
             real_block(p.conductance, k, &CellFields::S),
-            complex_block(p.totalEx, k, &CellFields::Ex),
-            complex_block(p.totalEy, k, &CellFields::Ey)};
+            complex_block(p.total_ex, k, &CellFields::Ex),
+            complex_block(p.total_ey, k, &CellFields::Ey)};
 }
 
 WorkFileSpec sample_file(int k)

@@ -44,8 +44,8 @@ WorkHeader sample_header(char polarization, const std::string& tag = " QX-PROG  
 // the horizontal H of the two polarizations is close to (1, 0) and (0, 1); in cell (5, 5) the
 // second is twice the first (no transfer function exists there).
 struct CellFields {
-    float normalS = 0.0F;
-    Cf sourceX, sourceY, normalHx, normalHy, normalHz;
+    float normal_s = 0.0F;
+    Cf source_x, source_y, normal_hx, normal_hy, normal_hz;
     float S = 0.0F;
     Cf Ex, Ey, Hx, Hy, Hz;
 };

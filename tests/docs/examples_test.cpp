@@ -36,11 +36,11 @@ std::vector<std::string> guide_results()
 {
     const std::regex file("`([A-Za-z0-9_]+\\.[A-Za-z]+)`");
     std::vector<std::string> files;
-    bool inResults = false;
+    bool in_results = false;
     for (const std::string& line : text_lines(file_text(fs::path(SUITE_SOURCE_DIR) / "docs/guide.md"))) {
-        if (line.starts_with("Results:")) inResults = true;
-        if (line.empty()) inResults = false;
-        if (!inResults) continue;
+        if (line.starts_with("Results:")) in_results = true;
+        if (line.empty()) in_results = false;
+        if (!in_results) continue;
         for (std::sregex_iterator m(line.begin(), line.end(), file), end; m != end; ++m) files.push_back((*m)[1]);
     }
     return files;
@@ -72,13 +72,13 @@ TEST_F(ExampleRuns, EveryExampleRunsThroughItsAnswerFiles)
         ASSERT_EQ(run.status, 0) << c.program << " < " << c.answers << "\n" << run.screen << run.errors;
         EXPECT_EQ(run.errors, "") << c.program << " < " << c.answers;
     }
-    int workFiles = 0;
+    int work_files = 0;
     for (const fs::directory_entry& e : fs::directory_iterator(dir_)) {
         if (e.path().extension() != ".wkf") continue;
-        ++workFiles;
+        ++work_files;
         EXPECT_EQ(file_text(e.path()).substr(0, 4), "   3") << e.path().filename() << " is not a finished work file";
     }
-    EXPECT_GE(workFiles, 3);
+    EXPECT_GE(work_files, 3);
 
     const std::vector<std::string> results = guide_results();
     EXPECT_GE(results.size(), 10u);

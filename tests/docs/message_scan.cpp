@@ -37,42 +37,42 @@ public:
     std::vector<Token> tokens()
     {
         std::vector<Token> out;
-        bool lastWasText = false;
+        bool last_was_text = false;
         while (p_ < s_.size()) {
             const char c = s_[p_];
             if (c == '\n') {
                 ++line_;
                 ++p_;
-                lineStart_ = true;
+                line_start_ = true;
                 continue;
             }
             if (std::isspace(static_cast<unsigned char>(c))) {
                 ++p_;
                 continue;
             }
-            if (lineStart_ && c == '#') {
-                skipLine();
+            if (line_start_ && c == '#') {
+                skip_line();
                 continue;
             }
-            lineStart_ = false;
+            line_start_ = false;
             if (starts("//")) {
-                skipLine();
+                skip_line();
                 continue;
             }
             if (starts("/*")) {
-                skipBlockComment();
+                skip_block_comment();
                 continue;
             }
             if (c == '"' || starts("R\"")) {
                 const int at = line_;
-                Token t{Token::Text, c == '"' ? text() : rawText(), at, lastWasText};
+                Token t{Token::Text, c == '"' ? text() : raw_text(), at, last_was_text};
                 out.push_back(std::move(t));
-                lastWasText = true;
+                last_was_text = true;
                 continue;
             }
-            lastWasText = false;
+            last_was_text = false;
             if (c == '\'') {
-                characterLiteral();
+                character_literal();
                 continue;
             }
             if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
@@ -96,11 +96,11 @@ private:
     std::string_view s_;
     std::size_t p_ = 0;
     int line_ = 1;
-    bool lineStart_ = true;
+    bool line_start_ = true;
 
     bool starts(std::string_view what) const { return s_.substr(p_, what.size()) == what; }
 
-    void skipLine()
+    void skip_line()
     {
         while (p_ < s_.size() && s_[p_] != '\n') {
             if (s_[p_] == '\\' && p_ + 1 < s_.size() && s_[p_ + 1] == '\n') {
@@ -111,7 +111,7 @@ private:
         }
     }
 
-    void skipBlockComment()
+    void skip_block_comment()
     {
         const std::size_t end = s_.find("*/", p_ + 2);
         const std::size_t stop = end == std::string_view::npos ? s_.size() : end + 2;
@@ -135,7 +135,7 @@ private:
         return value;
     }
 
-    std::string rawText()
+    std::string raw_text()
     {
         p_ += 2;
         const std::size_t open = std::min(s_.find('(', p_), s_.size());
@@ -149,7 +149,7 @@ private:
         return value;
     }
 
-    void characterLiteral()
+    void character_literal()
     {
         ++p_;
         while (p_ < s_.size() && s_[p_] != '\'') p_ += s_[p_] == '\\' ? 2 : 1;
@@ -227,9 +227,9 @@ std::set<std::string> noreturn_names(const std::vector<Token>& tokens)
         while (body < tokens.size() && tokens[body].kind == Token::Name) ++body;  // const, noexcept
         if (body >= tokens.size() || tokens[body].value != "{") continue;
         const std::size_t end = closing(tokens, body);
-        const bool throwsFatal = std::any_of(tokens.begin() + static_cast<long>(body), tokens.begin() + static_cast<long>(end),
+        const bool throws_fatal = std::any_of(tokens.begin() + static_cast<long>(body), tokens.begin() + static_cast<long>(end),
                                              [](const Token& t) { return t.kind == Token::Name && t.value == "FatalError"; });
-        if (throwsFatal) names.insert(name);
+        if (throws_fatal) names.insert(name);
     }
     return names;
 }
@@ -240,19 +240,19 @@ void add_statement(const std::vector<const Token*>& texts, const std::string& fi
 {
     std::vector<std::vector<std::string>> lines(1);
     std::string piece;
-    auto endPiece = [&] {
+    auto end_piece = [&] {
         lines.back().push_back(piece);
         piece.clear();
     };
     for (const Token* t : texts) {
-        if (!t->joined && !piece.empty()) endPiece();
+        if (!t->joined && !piece.empty()) end_piece();
         const std::vector<std::string> parts = is_edit_list(t->value) ? quoted_texts(t->value)
                                                                       : std::vector<std::string>{t->value};
         for (std::size_t k = 0; k < parts.size(); ++k) {
-            if (k > 0) endPiece();
+            if (k > 0) end_piece();
             for (char c : parts[k]) {
                 if (c == '\n') {
-                    endPiece();
+                    end_piece();
                     lines.emplace_back();
                 } else {
                     piece += c;
@@ -260,7 +260,7 @@ void add_statement(const std::vector<const Token*>& texts, const std::string& fi
             }
         }
     }
-    endPiece();
+    end_piece();
     const std::string where = file + ":" + std::to_string(texts.front()->line);
     for (std::vector<std::string>& pieces : lines) {
         std::erase_if(pieces, [](const std::string& p) { return !has_word(p) && p.find_first_not_of(' ') == std::string::npos; });
@@ -269,8 +269,8 @@ void add_statement(const std::vector<const Token*>& texts, const std::string& fi
         pieces.back() = trimmed(pieces.back(), false, true);
         std::erase_if(pieces, [](const std::string& p) { return !has_word(p) && p.find("<<<") == std::string::npos &&
                                                                     p.find(">>>") == std::string::npos; });
-        const bool anyWord = std::any_of(pieces.begin(), pieces.end(), [](const std::string& p) { return has_word(p); });
-        if (anyWord) out.push_back({pieces, where});
+        const bool any_word = std::any_of(pieces.begin(), pieces.end(), [](const std::string& p) { return has_word(p); });
+        if (any_word) out.push_back({pieces, where});
     }
 }
 
@@ -295,9 +295,9 @@ std::vector<MessageLine> messages_in_source(std::string_view source, const std::
     bool wanted = false;
     int parens = 0;
     std::vector<bool> braces;  // per open brace: inside a `message` namespace
-    bool namespaceHead = false, messageNamespace = false;
-    auto inMessages = [&] { return std::find(braces.begin(), braces.end(), true) != braces.end(); };
-    auto endStatement = [&] {
+    bool namespace_head = false, message_namespace = false;
+    auto in_messages = [&] { return std::find(braces.begin(), braces.end(), true) != braces.end(); };
+    auto end_statement = [&] {
         if (wanted && !texts.empty()) add_statement(texts, file, out);
         texts.clear();
         wanted = false;
@@ -307,33 +307,33 @@ std::vector<MessageLine> messages_in_source(std::string_view source, const std::
         const Token& t = tokens[i];
         if (t.kind == Token::Text) {
             texts.push_back(&t);
-            if ((framed(t.value) && has_word(t.value)) || inMessages()) wanted = true;
+            if ((framed(t.value) && has_word(t.value)) || in_messages()) wanted = true;
         } else if (t.kind == Token::Name) {
-            if (t.value == "namespace") namespaceHead = true, messageNamespace = false;
-            else if (namespaceHead) messageNamespace = t.value == "message";
+            if (t.value == "namespace") namespace_head = true, message_namespace = false;
+            else if (namespace_head) message_namespace = t.value == "message";
             if (ending.count(t.value) && i + 1 < tokens.size() && tokens[i + 1].value == "(") wanted = true;
         } else if (t.value == "(") {
             ++parens;
         } else if (t.value == ")") {
             parens = std::max(0, parens - 1);
         } else if (parens == 0 && (t.value == ";" || t.value == "{" || t.value == "}")) {
-            endStatement();
-            if (t.value == "{") braces.push_back(namespaceHead && messageNamespace);
+            end_statement();
+            if (t.value == "{") braces.push_back(namespace_head && message_namespace);
             if (t.value == "}" && !braces.empty()) braces.pop_back();
-            namespaceHead = false;
+            namespace_head = false;
         }
     }
-    endStatement();
+    end_statement();
     return out;
 }
 
 std::vector<MessageLine> messages_in_sources(const fs::path& root)
 {
-    const std::set<std::string> notPrograms{"tests", "bench", "fuzz", "docs", "examples", "scripts"};
+    const std::set<std::string> not_programs{"tests", "bench", "fuzz", "docs", "examples", "scripts"};
     std::vector<fs::path> files;
     for (const fs::directory_entry& top : fs::directory_iterator(root)) {
         const std::string name = top.path().filename().string();
-        if (!top.is_directory() || notPrograms.count(name) || name.starts_with(".") || name.starts_with("build")) continue;
+        if (!top.is_directory() || not_programs.count(name) || name.starts_with(".") || name.starts_with("build")) continue;
         for (const fs::directory_entry& e : fs::recursive_directory_iterator(top.path())) {
             const std::string ext = e.path().extension().string();
             if (e.is_regular_file() && (ext == ".cpp" || ext == ".hpp" || ext == ".h")) files.push_back(e.path());

@@ -24,7 +24,7 @@ void prepare(WorkFile kind) {
     FixtureOptions o;
     switch (kind) {
         case WorkFile::Complete: break;
-        case WorkFile::ForeignTag: o.creatorTag = " QY-PROG        "; break;
+        case WorkFile::ForeignTag: o.creator_tag = " QY-PROG        "; break;
         case WorkFile::NotComplete: o.complete = false; break;
         case WorkFile::Missing: return;
         case WorkFile::Garbage: {
@@ -37,7 +37,7 @@ void prepare(WorkFile kind) {
         case WorkFile::LargeGrid:
         case WorkFile::BadGrid: {
             // The header alone: such a grid has no planes worth writing.
-            WorkHeader h = fixtureHeader(o);
+            WorkHeader h = fixture_header(o);
             h.title = "header only";
             h.NX = kind == WorkFile::LargeGrid ? 512 : -4;
             h.NY = 256;
@@ -45,28 +45,28 @@ void prepare(WorkFile kind) {
             h.NS_DPL = 0;
             RecordStore store;
             ASSERT_EQ(store.open('n', "fixture.wkf"), 0);
-            ASSERT_EQ(writeStatusText(store, 3), 0);
-            ASSERT_EQ(writeHeaderRecord(store, h), 0);
+            ASSERT_EQ(write_status_text(store, 3), 0);
+            ASSERT_EQ(write_header_record(store, h), 0);
             return;
         }
         case WorkFile::Truncated: {
             // The file ends in the middle of the S(x,y) block: the header, the status word and the
             // source planes are there.
-            writeFixtureWorkFile("fixture.wkf", o);
-            const WorkFilePlan plan = recordPlan(16 * 32).work;
+            write_fixture_work_file("fixture.wkf", o);
+            const WorkFilePlan plan = record_plan(16 * 32).work;
             std::filesystem::resize_file("fixture.wkf", (plan.conductance - 1) * 4096 + 100);
             return;
         }
     }
-    writeFixtureWorkFile("fixture.wkf", o);
+    write_fixture_work_file("fixture.wkf", o);
 }
 
 struct ErrorCase {
     const char* name;
-    WorkFile workFile;
+    WorkFile work_file;
     const char* answers;
-    std::string lastLine;  // the message line that ends the screen
-    bool asProgram = false;
+    std::string last_line;  // the message line that ends the screen
+    bool as_program = false;
 };
 
 const ErrorCase kErrors[] = {
@@ -98,13 +98,13 @@ class Errors : public FieldmapTest, public ::testing::WithParamInterface<ErrorCa
 
 TEST_P(Errors, EndWithMessageAndFailureStatus) {
     const ErrorCase& c = GetParam();
-    prepare(c.workFile);
-    const RunResult run = c.asProgram ? runProgram(c.answers) : runInProcess(c.answers);
+    prepare(c.work_file);
+    const RunResult run = c.as_program ? run_program(c.answers) : run_in_process(c.answers);
     EXPECT_NE(run.status, 0);
-    const std::vector<std::string> lines = splitLines(run.screen);
+    const std::vector<std::string> lines = split_lines(run.screen);
     ASSERT_FALSE(lines.empty());
-    if (!c.lastLine.empty()) {
-        EXPECT_EQ(lines.back(), c.lastLine) << run.screen;
+    if (!c.last_line.empty()) {
+        EXPECT_EQ(lines.back(), c.last_line) << run.screen;
     }
     EXPECT_TRUE(run.screen.ends_with("\n")) << "the message ends its line";
 }
@@ -115,8 +115,8 @@ INSTANTIATE_TEST_SUITE_P(Fieldmap, Errors, ::testing::ValuesIn(kErrors),
 using RunEnds = FieldmapTest;
 
 TEST_F(RunEnds, MissingWorkFileNamesTheFile) {
-    const RunResult run = runInProcess("  nofile\n");
-    const std::vector<std::string> lines = splitLines(run.screen);
+    const RunResult run = run_in_process("  nofile\n");
+    const std::vector<std::string> lines = split_lines(run.screen);
     ASSERT_GE(lines.size(), 4u);
     // The file report (3A,I5,A) with the name field of 32 characters, then the message.
     EXPECT_EQ(lines[lines.size() - 4], " <<<  File= nofile.wkf                        IOstat=    2 >>>");
@@ -124,7 +124,7 @@ TEST_F(RunEnds, MissingWorkFileNamesTheFile) {
 
 TEST_F(RunEnds, OutputOptionZeroEndsAfterThePrompt) {
     prepare(WorkFile::Complete);
-    const RunResult run = runProgram("fixture\n0\n");
+    const RunResult run = run_program("fixture\n0\n");
     EXPECT_EQ(run.status, 0);
     EXPECT_TRUE(run.screen.ends_with(" <<  Specify Output Option    :  ")) << run.screen;
 }
@@ -132,8 +132,8 @@ TEST_F(RunEnds, OutputOptionZeroEndsAfterThePrompt) {
 TEST_F(RunEnds, PolarizationRSkipsTheDynamicRangeDialogue) {
     FixtureOptions o;
     o.polarization = 'R';
-    writeFixtureWorkFile("fixture.wkf", o);
-    const RunResult run = runInProcess("fixture\n1\nrep\n1 16\n1 32\n");
+    write_fixture_work_file("fixture.wkf", o);
+    const RunResult run = run_in_process("fixture\n1\nrep\n1 16\n1 32\n");
     ASSERT_EQ(run.status, 0) << run.screen;
     EXPECT_EQ(run.screen.find("Dynamic Range"), std::string::npos);
     const std::string report = contents("REP.PRN");
@@ -150,14 +150,14 @@ TEST_F(RunEnds, FullDeviceIsAnError) {
     std::filesystem::create_symlink("/dev/full", "full.dat");
     std::filesystem::create_symlink("/dev/full", "FULL.PRN");
     for (const char* answers : {"fixture\n2\nfull.dat\n1 16\n1 32\n0 0\n", "fixture\n1\nfull\n0 0 0 0 0\n1 16\n1 32\n"}) {
-        const RunResult run = runInProcess(answers);
+        const RunResult run = run_in_process(answers);
         EXPECT_NE(run.status, 0);
         EXPECT_TRUE(run.screen.ends_with(kRoutine + "Output File can not be written  \n")) << run.screen;
     }
 }
 
 // Column index line of a map: five blanks, then the indices as I3.
-std::string indexLine(int first, int last, int step) {
+std::string index_line(int first, int last, int step) {
     std::string line = "     ";
     for (int i = first; i <= last; i += step) line += fmt::write("(I3)", {i}).substr(0, 3);
     return line;
@@ -168,22 +168,22 @@ TEST_F(RunEnds, MapsOnTheScreenAreNarrowerThanInAFile) {
     o.NX = 64;
     o.NY = 8;
     o.polarization = 'X';
-    o.withDipoles = false;
-    writeFixtureWorkFile("fixture.wkf", o);
-    const RunResult screen = runInProcess("fixture\n1\nterminal\n0 0 0 0 0\n1 64\n1 8\n");
+    o.with_dipoles = false;
+    write_fixture_work_file("fixture.wkf", o);
+    const RunResult screen = run_in_process("fixture\n1\nterminal\n0 0 0 0 0\n1 64\n1 8\n");
     ASSERT_EQ(screen.status, 0) << screen.screen;
-    const RunResult file = runInProcess("fixture\n1\nwide\n0 0 0 0 0\n1 64\n1 8\n");
+    const RunResult file = run_in_process("fixture\n1\nwide\n0 0 0 0 0\n1 64\n1 8\n");
     ASSERT_EQ(file.status, 0) << file.screen;
-    const std::vector<std::string> screenLines = splitLines(screen.screen);
-    const std::vector<std::string> fileLines = splitLines(contents("WIDE.PRN"));
+    const std::vector<std::string> screen_lines = split_lines(screen.screen);
+    const std::vector<std::string> file_lines = split_lines(contents("WIDE.PRN"));
     auto count = [](const std::vector<std::string>& lines, const std::string& line) {
         return std::count(lines.begin(), lines.end(), line);
     };
     // Thirteen maps each: 25 columns 8, 10, ..., 56 on the screen; 40 columns 13..52 in a file.
-    EXPECT_EQ(count(screenLines, indexLine(8, 56, 2)), 13);
-    EXPECT_EQ(count(fileLines, indexLine(13, 52, 1)), 13);
+    EXPECT_EQ(count(screen_lines, index_line(8, 56, 2)), 13);
+    EXPECT_EQ(count(file_lines, index_line(13, 52, 1)), 13);
     // The summary reaches the screen twice: once as the run's summary, once as the report.
-    EXPECT_EQ(count(screenLines, "        X - polarization       T=    100.00000 s"), 2);
+    EXPECT_EQ(count(screen_lines, "        X - polarization       T=    100.00000 s"), 2);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@ namespace {
 struct GoldenCase {
     const char* name;
     const char* answers;
-    const char* outputFile;  // as the program names it
+    const char* output_file;  // as the program names it
     const char* golden;
 };
 
@@ -28,11 +28,11 @@ class Golden : public FieldmapTest, public ::testing::WithParamInterface<GoldenC
 
 TEST_P(Golden, OutputMatchesCheckedInFile) {
     const GoldenCase& c = GetParam();
-    writeFixtureWorkFile("fixture.wkf");
-    const RunResult run = runInProcess(c.answers);
+    write_fixture_work_file("fixture.wkf");
+    const RunResult run = run_in_process(c.answers);
     ASSERT_EQ(run.status, 0) << run.screen;
-    expectMatchesGolden(contents(c.outputFile), c.golden);
-    expectMatchesGolden(run.screen, std::string(c.golden) + ".screen");
+    expect_matches_golden(contents(c.output_file), c.golden);
+    expect_matches_golden(run.screen, std::string(c.golden) + ".screen");
 }
 
 INSTANTIATE_TEST_SUITE_P(Fieldmap, Golden, ::testing::ValuesIn(kCases),

@@ -30,15 +30,15 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 
 // Overwrites value (i, j) of the real (part 0) or imaginary (part 1) plane of a block of the
 // fixture's 16 x 32 grid.
-void patchCell(const std::string& path, std::int32_t record, int part, int i, int j, float value) {
+void patch_cell(const std::string& path, std::int32_t record, int part, int i, int j, float value) {
     constexpr int kNX = 16, kNY = 32;
     std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
     f.seekp((std::int64_t{record} - 1) * kWorkRecordLength + 4 * (std::int64_t{part} * kNX * kNY + (i - 1) * kNY + (j - 1)));
     f.write(reinterpret_cast<const char*>(&value), sizeof value);
 }
 
-std::int32_t recordOf(ComplexBlock block) { return blockRecord(Creator::QX, block, 16 * 32); }
-std::int32_t recordOf(RealBlock block) { return *blockRecord(Creator::QX, block, 16 * 32); }
+std::int32_t record_of(ComplexBlock block) { return block_record(Creator::QX, block, 16 * 32); }
+std::int32_t record_of(RealBlock block) { return *block_record(Creator::QX, block, 16 * 32); }
 
 // Earlier outputs of a good run that a failed run must leave alone.
 const char* const kEarlierReport = "an earlier complete report\n";
@@ -48,23 +48,23 @@ struct HostileCase {
     const char* name;
     std::function<void()> prepare;  // beyond fixture.wkf, REP.PRN and out.dat
     const char* answers;
-    std::string lastLine;
+    std::string last_line;
     std::vector<std::string> survivors;  // files whose bytes the run must not change
 };
 
 void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
 
-const std::vector<HostileCase>& hostileCases() {
+const std::vector<HostileCase>& hostile_cases() {
     static const std::vector<HostileCase> cases{
         // NaN or infinity in a plane: no map or data set of such values.
-        {"NaNInTotalEx", [] { patchCell("fixture.wkf", recordOf(ComplexBlock::TotalEx), 0, 3, 7, kNaN); },
+        {"NaNInTotalEx", [] { patch_cell("fixture.wkf", record_of(ComplexBlock::TotalEx), 0, 3, 7, kNaN); },
          "fixture\n1\nrep\n0 0 0 0 0\n1 16\n1 32\n", kNotFinite, {"REP.PRN", "fixture.wkf"}},
-        {"InfinityInConductance", [] { patchCell("fixture.wkf", recordOf(RealBlock::Conductance), 0, 16, 32, kInf); },
+        {"InfinityInConductance", [] { patch_cell("fixture.wkf", record_of(RealBlock::Conductance), 0, 16, 32, kInf); },
          "fixture\n2\nout\n1 16\n1 32\n0 0\n", kNotFinite, {"out.DAT"}},
         {"NaNInImaginaryHzOutsideTheArea",
-         [] { patchCell("fixture.wkf", recordOf(ComplexBlock::TotalHz), 1, 16, 1, -kInf); },
+         [] { patch_cell("fixture.wkf", record_of(ComplexBlock::TotalHz), 1, 16, 1, -kInf); },
          "fixture\n2\nout\n1 4\n5 5\n0 0\n", kNotFinite, {"out.DAT"}},
-        {"NaNInTheDipoleSource", [] { patchCell("fixture.wkf", recordOf(ComplexBlock::SourceX), 1, 4, 8, kNaN); },
+        {"NaNInTheDipoleSource", [] { patch_cell("fixture.wkf", record_of(ComplexBlock::SourceX), 1, 4, 8, kNaN); },
          "fixture\n1\nrep\n0 0 0 0 0\n", kNotFinite, {"REP.PRN"}},
         // An output named after the work file, by any spelling or link.
         {"DataFileIsTheWorkFile", [] {}, "fixture\n2\nfixture.wkf\n", kIsWorkFile, {"fixture.wkf"}},
@@ -85,11 +85,11 @@ const std::vector<HostileCase>& hostileCases() {
          [] {
              FixtureOptions o;
              o.complete = false;
-             writeFixtureWorkFile("fixture.wkf", o);
+             write_fixture_work_file("fixture.wkf", o);
          },
          "fixture\n1\nrep\n0 0 0 0 0\n", kRoutine + "QXPROG OutPut Step not executed ", {"REP.PRN"}},
         {"TruncatedWorkFileKeepsEarlierData",
-         [] { std::filesystem::resize_file("fixture.wkf", (recordOf(ComplexBlock::TotalEx) - 1) * 4096 + 100); },
+         [] { std::filesystem::resize_file("fixture.wkf", (record_of(ComplexBlock::TotalEx) - 1) * 4096 + 100); },
          "fixture\n2\nout\n1 16\n1 32\n", kRoutine + "WorkFile is too short or damaged", {"out.DAT"}},
     };
     return cases;
@@ -99,18 +99,18 @@ class HostileInput : public FieldmapTest, public ::testing::WithParamInterface<H
 
 TEST_P(HostileInput, EndsWithItsMessageAndLosesNoFile) {
     const HostileCase& c = GetParam();
-    writeFixtureWorkFile("fixture.wkf");
-    putFile("REP.PRN", kEarlierReport);
-    putFile("out.DAT", kEarlierData);
+    write_fixture_work_file("fixture.wkf");
+    put_file("REP.PRN", kEarlierReport);
+    put_file("out.DAT", kEarlierData);
     c.prepare();
     std::map<std::string, std::string> before;
     for (const std::string& file : c.survivors) before[file] = contents(file);
 
-    const RunResult run = runInProcess(c.answers);
+    const RunResult run = run_in_process(c.answers);
     EXPECT_NE(run.status, 0);
-    const std::vector<std::string> lines = splitLines(run.screen);
+    const std::vector<std::string> lines = split_lines(run.screen);
     ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.back(), c.lastLine) << run.screen;
+    EXPECT_EQ(lines.back(), c.last_line) << run.screen;
     for (const auto& [file, bytes] : before) EXPECT_EQ(contents(file), bytes) << file << " was changed";
     for (const auto& entry : std::filesystem::directory_iterator(".")) {
         EXPECT_EQ(entry.path().filename().string().find(".partial-"), std::string::npos)
@@ -118,16 +118,16 @@ TEST_P(HostileInput, EndsWithItsMessageAndLosesNoFile) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Fieldmap, HostileInput, ::testing::ValuesIn(hostileCases()),
+INSTANTIATE_TEST_SUITE_P(Fieldmap, HostileInput, ::testing::ValuesIn(hostile_cases()),
                          [](const ::testing::TestParamInfo<HostileCase>& info) { return info.param.name; });
 
 using HostileRun = FieldmapTest;
 
 // The program itself gives a failure status for a plane of NaN.
 TEST_F(HostileRun, ProgramFailsOnAPlaneOfNaN) {
-    writeFixtureWorkFile("fixture.wkf");
-    patchCell("fixture.wkf", recordOf(ComplexBlock::TotalEy), 0, 1, 1, kNaN);
-    const RunResult run = runProgram("fixture\n1\nrep\n0 0 0 0 0\n1 16\n1 32\n");
+    write_fixture_work_file("fixture.wkf");
+    patch_cell("fixture.wkf", record_of(ComplexBlock::TotalEy), 0, 1, 1, kNaN);
+    const RunResult run = run_program("fixture\n1\nrep\n0 0 0 0 0\n1 16\n1 32\n");
     EXPECT_NE(run.status, 0);
     EXPECT_TRUE(run.screen.ends_with(kNotFinite + "\n")) << run.screen;
     EXPECT_FALSE(std::filesystem::exists("REP.PRN"));
@@ -135,9 +135,9 @@ TEST_F(HostileRun, ProgramFailsOnAPlaneOfNaN) {
 
 // A good run replaces an earlier output whole.
 TEST_F(HostileRun, GoodRunReplacesAnEarlierOutput) {
-    writeFixtureWorkFile("fixture.wkf");
-    putFile("out.DAT", kEarlierData);
-    const RunResult run = runInProcess("fixture\n2\nout\n1 16\n5 5\n0 0\n");
+    write_fixture_work_file("fixture.wkf");
+    put_file("out.DAT", kEarlierData);
+    const RunResult run = run_in_process("fixture\n2\nout\n1 16\n5 5\n0 0\n");
     ASSERT_EQ(run.status, 0) << run.screen;
     const std::string data = contents("out.DAT");
     EXPECT_EQ(data.find(kEarlierData), std::string::npos);

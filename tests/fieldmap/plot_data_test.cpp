@@ -26,7 +26,7 @@ TEST(MatrixWindow, NinetyEightColumnsAndTheCutToNinetySeven) {
         {{1, 10, 1, 99}, {1, 10, 1, 2, 98, 1}},
     };
     for (const WindowCase& c : cases) {
-        const MapWindow w = matrixWindow(c.area);
+        const MapWindow w = matrix_window(c.area);
         SCOPED_TRACE(::testing::Message() << c.area.NXA() << " x " << c.area.NYA());
         EXPECT_EQ(w.IMIN, c.expected.IMIN);
         EXPECT_EQ(w.IMAX, c.expected.IMAX);
@@ -43,13 +43,13 @@ TEST(AreaWindow, ShiftedIntoTheArea) {
     // 64 x 8 area from column 3, row 2: on the screen 25 columns with step 2 (8..56 of the
     // area), 3 rows (2..6); in a file 40 columns 13..52 with step 1, 5 rows 2..6.
     const Area area{3, 66, 2, 9};
-    const MapWindow screen = areaWindow(kScreenMapColumns, area);
+    const MapWindow screen = area_window(kScreenMapColumns, area);
     EXPECT_EQ(screen.IMIN, 10);
     EXPECT_EQ(screen.IMAX, 58);
     EXPECT_EQ(screen.ISTEP, 2);
     EXPECT_EQ(screen.JMIN, 3);
     EXPECT_EQ(screen.JMAX, 7);
-    const MapWindow file = areaWindow(kFileMapColumns, area);
+    const MapWindow file = area_window(kFileMapColumns, area);
     EXPECT_EQ(file.IMIN, 15);
     EXPECT_EQ(file.IMAX, 54);
     EXPECT_EQ(file.ISTEP, 1);
@@ -58,11 +58,11 @@ TEST(AreaWindow, ShiftedIntoTheArea) {
 }
 
 TEST(CellCentres, RepeatedSinglePrecisionAddition) {
-    EXPECT_EQ(cellCentres(-8000.0f, 1000.0f, 4), (std::vector<float>{-7500.0f, -6500.0f, -5500.0f, -4500.0f}));
+    EXPECT_EQ(cell_centres(-8000.0f, 1000.0f, 4), (std::vector<float>{-7500.0f, -6500.0f, -5500.0f, -4500.0f}));
     // Near 2^24 the sum rounds at every step, unlike origin + (i - 0.5) * step: 16777214.5 rounds
     // to 16777214 (ties to even), then 16777215 and 16777216 are exact, and 16777217 rounds back
     // to 16777216, where the product form would give 16777218.
-    const std::vector<float> stalled = cellCentres(16777214.0f, 1.0f, 4);
+    const std::vector<float> stalled = cell_centres(16777214.0f, 1.0f, 4);
     EXPECT_EQ(stalled, (std::vector<float>{16777214.0f, 16777215.0f, 16777216.0f, 16777216.0f}));
 }
 

@@ -35,17 +35,17 @@ void FieldmapTest::TearDown() {
     std::filesystem::remove_all(dir_);
 }
 
-RunResult FieldmapTest::runInProcess(const std::string& answers) {
+RunResult FieldmapTest::run_in_process(const std::string& answers) {
     std::istringstream keyboard(answers);
     std::ostringstream screen;
     RunResult result;
-    result.status = run_program(keyboard, screen, run_fieldmap);
+    result.status = sheet::run_program(keyboard, screen, run_fieldmap);
     result.screen = screen.str();
     return result;
 }
 
-RunResult FieldmapTest::runProgram(const std::string& answers) {
-    putFile("answers.txt", answers);
+RunResult FieldmapTest::run_program(const std::string& answers) {
+    put_file("answers.txt", answers);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "answers.txt", O_RDONLY, 0);
@@ -73,11 +73,11 @@ std::string FieldmapTest::contents(const std::filesystem::path& file) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-void FieldmapTest::putFile(const std::filesystem::path& file, const std::string& text) {
+void FieldmapTest::put_file(const std::filesystem::path& file, const std::string& text) {
     std::ofstream(file, std::ios::binary) << text;
 }
 
-std::vector<std::string> splitLines(const std::string& text) {
+std::vector<std::string> split_lines(const std::string& text) {
     std::vector<std::string> lines;
     std::size_t start = 0;
     while (start < text.size()) {
@@ -92,8 +92,8 @@ std::vector<std::string> splitLines(const std::string& text) {
     return lines;
 }
 
-void expectMatchesGolden(const std::string& text, const std::string& goldenName) {
-    const std::filesystem::path golden = std::filesystem::path(SUITE_TEST_DATA) / "fieldmap" / "golden" / goldenName;
+void expect_matches_golden(const std::string& text, const std::string& golden_name) {
+    const std::filesystem::path golden = std::filesystem::path(SUITE_TEST_DATA) / "fieldmap" / "golden" / golden_name;
     const char* update = std::getenv("FIELDMAP_UPDATE_GOLDEN");
     if (update != nullptr && std::string(update) == "1") {
         std::ofstream(golden, std::ios::binary) << text;
@@ -102,18 +102,18 @@ void expectMatchesGolden(const std::string& text, const std::string& goldenName)
     std::ifstream in(golden, std::ios::binary);
     ASSERT_TRUE(in.is_open()) << "no golden file " << golden;
     const std::string expected{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    const std::vector<std::string> want = splitLines(expected);
-    const std::vector<std::string> got = splitLines(text);
+    const std::vector<std::string> want = split_lines(expected);
+    const std::vector<std::string> got = split_lines(text);
     int reported = 0;
     for (std::size_t k = 0; k < std::max(want.size(), got.size()) && reported < 5; ++k) {
         const std::string w = k < want.size() ? want[k] : "<no line>";
         const std::string g = k < got.size() ? got[k] : "<no line>";
         if (w != g) {
-            ADD_FAILURE() << goldenName << " line " << k + 1 << "\n  expected: [" << w << "]\n  actual:   [" << g << "]";
+            ADD_FAILURE() << golden_name << " line " << k + 1 << "\n  expected: [" << w << "]\n  actual:   [" << g << "]";
             ++reported;
         }
     }
-    EXPECT_EQ(expected.size(), text.size()) << goldenName << ": the texts differ in length";
+    EXPECT_EQ(expected.size(), text.size()) << golden_name << ": the texts differ in length";
 }
 
 }  // namespace sheet::testing

@@ -20,12 +20,12 @@ protected:
     void TearDown() override;
 
     // run_fieldmap with the answers as keyboard, through the program's edge.
-    static RunResult runInProcess(const std::string& answers);
+    static RunResult run_in_process(const std::string& answers);
     // The fieldmap program of the build, in the test's folder, answers on its standard input.
-    static RunResult runProgram(const std::string& answers);
+    static RunResult run_program(const std::string& answers);
 
     static std::string contents(const std::filesystem::path& file);
-    static void putFile(const std::filesystem::path& file, const std::string& text);
+    static void put_file(const std::filesystem::path& file, const std::string& text);
 
 private:
     std::filesystem::path dir_;
@@ -33,11 +33,11 @@ private:
 };
 
 // Splits a text into lines (without line ends); a last line without its end counts too.
-std::vector<std::string> splitLines(const std::string& text);
+std::vector<std::string> split_lines(const std::string& text);
 
 // Compares a text with a checked-in golden file under tests/fieldmap/golden line by line, naming
 // the first differing lines. With FIELDMAP_UPDATE_GOLDEN=1 in the environment the golden file is
 // written instead.
-void expectMatchesGolden(const std::string& text, const std::string& goldenName);
+void expect_matches_golden(const std::string& text, const std::string& golden_name);
 
 }  // namespace sheet::testing

@@ -31,7 +31,7 @@ TEST(VerticalCurrent, StencilWithEdgesAndCorners) {
         {-6.0f, -6.0f, -9.0f, -9.0f},
         {-6.0f, -6.0f, -9.0f, -9.0f},  // row 5 copies row 4; corners copy (4,2) and (4,3)
     };
-    const std::vector<float> jz = verticalCurrent(NX, NY, 2.0f, 4.0f, S, Ex, Ey);
+    const std::vector<float> jz = vertical_current(NX, NY, 2.0f, 4.0f, S, Ex, Ey);
     ASSERT_EQ(jz.size(), 20u);
     for (int j = 1; j <= NY; ++j) {
         for (int i = 1; i <= NX; ++i) {
@@ -48,7 +48,7 @@ TEST(VerticalCurrent, NarrowGridGivesZero) {
         const std::vector<float> ones(static_cast<std::size_t>(NX * NY), 1.0f);
         std::vector<float> ramp(ones.size());
         for (std::size_t k = 0; k < ramp.size(); ++k) ramp[k] = static_cast<float>(k * k);
-        const std::vector<float> jz = verticalCurrent(NX, NY, 1.0f, 1.0f, ones, ramp, ramp);
+        const std::vector<float> jz = vertical_current(NX, NY, 1.0f, 1.0f, ones, ramp, ramp);
         EXPECT_EQ(jz, std::vector<float>(ones.size(), 0.0f)) << NX << " x " << NY;
     }
 }

@@ -12,21 +12,21 @@ struct FixtureOptions {
     int NX = 16;
     int NY = 32;
     char polarization = 'E';  // electric dipoles: the header lists two dipole cells
-    std::string creatorTag = " QX-PROG        ";
+    std::string creator_tag = " QX-PROG        ";
     bool complete = true;     // status word "   3"; otherwise the integer 2 (after step 2)
-    bool withDipoles = true;
-    bool withPoints = true;
+    bool with_dipoles = true;
+    bool with_points = true;
 };
 
 // The header of the fixture.
-WorkHeader fixtureHeader(const FixtureOptions& options);
+WorkHeader fixture_header(const FixtureOptions& options);
 
 // Values of the fixture's planes at cell (i, j), 1-based.
-float fixtureS(int i, int j);
-float fixtureEx(int i, int j, bool imag);
-float fixtureEy(int i, int j, bool imag);
+float fixture_s(int i, int j);
+float fixture_ex(int i, int j, bool imag);
+float fixture_ey(int i, int j, bool imag);
 
 // Writes the whole work file (every block of the record plan) to `path`.
-void writeFixtureWorkFile(const std::string& path, const FixtureOptions& options = {});
+void write_fixture_work_file(const std::string& path, const FixtureOptions& options = {});
 
 }  // namespace sheet::testing

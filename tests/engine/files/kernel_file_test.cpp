@@ -22,7 +22,7 @@ protected:
         ASSERT_EQ(store_.open('n', "k.wkg"), RecordStore::kOk);
     }
     // The file's floats from unit `unit` on.
-    std::vector<float> fileFloats(int unit, std::size_t count) {
+    std::vector<float> file_floats(int unit, std::size_t count) {
         const std::string bytes = contents("k.wkg").substr((unit - 1) * kUnitBytes, count * 4);
         std::vector<float> v(count);
         std::memcpy(v.data(), bytes.data(), bytes.size());
@@ -39,8 +39,8 @@ TEST_F(KernelFileTest, RealBlockInFourUnitsThenImaginaryBlock) {
     std::iota(im_.begin(), im_.end(), 101.0f);
     spectra_.write(34, re_, im_);
     EXPECT_EQ(contents("k.wkg").size(), (34 - 1 + 8) * kUnitBytes);
-    EXPECT_EQ(fileFloats(34, kPart), re_);
-    EXPECT_EQ(fileFloats(38, kPart), im_);
+    EXPECT_EQ(file_floats(34, kPart), re_);
+    EXPECT_EQ(file_floats(38, kPart), im_);
 
     std::vector<float> re(kPart, -1.0f), im(kPart, -1.0f);
     spectra_.read(34, re, im);

@@ -13,7 +13,7 @@ namespace {
 using Verdict = KernelFileCheck::Verdict;
 
 // The small deck's model on a 16 x 32 grid, as model input and the contrast leave it.
-KernelFingerprint smallModel() {
+KernelFingerprint small_model() {
     Model m;
     m.NX = 16;
     m.NY = 32;
@@ -29,21 +29,21 @@ KernelFingerprint smallModel() {
 constexpr std::size_t kUnits16x32 = 105 * 4 * 512;
 
 // A kernel file of `units` bytes of spectra followed by `record`.
-std::string kernelFile(std::size_t units, const std::string& record) { return std::string(units, '\x7f') + record; }
+std::string kernel_file(std::size_t units, const std::string& record) { return std::string(units, '\x7f') + record; }
 
-std::string recordOf(const KernelFingerprint& f) {
+std::string record_of(const KernelFingerprint& f) {
     const auto bytes = fingerprint_record(f);
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
 TEST(KernelFileCheck, SizeAndFingerprintAgainstTheRun) {
-    const KernelFingerprint run = smallModel();
-    KernelFingerprint otherPeriod = run, otherSection = run, otherS0 = run, otherGap = run;
-    otherPeriod.T = 100.0f;
-    otherSection.SIGMA[2] = 0.2;
-    otherS0.S0 = 3.0f;
-    otherGap.DZ0 = 10.0;
-    std::string damaged = recordOf(run);
+    const KernelFingerprint run = small_model();
+    KernelFingerprint other_period = run, other_section = run, other_s0 = run, other_gap = run;
+    other_period.T = 100.0f;
+    other_section.SIGMA[2] = 0.2;
+    other_s0.S0 = 3.0f;
+    other_gap.DZ0 = 10.0;
+    std::string damaged = record_of(run);
     damaged[0] = 'X';
     struct Case {
         const char* name;
@@ -52,21 +52,21 @@ TEST(KernelFileCheck, SizeAndFingerprintAgainstTheRun) {
         std::string reason;
     };
     const Case cases[] = {
-        {"its own", kernelFile(kUnits16x32, recordOf(run)), Verdict::Matches, ""},
-        {"from before fingerprints", kernelFile(kUnits16x32, ""), Verdict::Unmarked, ""},
+        {"its own", kernel_file(kUnits16x32, record_of(run)), Verdict::Matches, ""},
+        {"from before fingerprints", kernel_file(kUnits16x32, ""), Verdict::Unmarked, ""},
         {"empty", "", Verdict::Mismatch, "it holds 0 bytes, where the kernels of a 16 x 32 grid take 215040"},
-        {"of a 16 x 16 grid", kernelFile(kUnits16x32 / 2, recordOf(run)), Verdict::Mismatch,
+        {"of a 16 x 16 grid", kernel_file(kUnits16x32 / 2, record_of(run)), Verdict::Mismatch,
          "it holds 107936 bytes, where the kernels of a 16 x 32 grid take 215040"},
-        {"cut in its record", kernelFile(kUnits16x32, recordOf(run).substr(0, 100)), Verdict::Mismatch,
+        {"cut in its record", kernel_file(kUnits16x32, record_of(run).substr(0, 100)), Verdict::Mismatch,
          "it holds 215140 bytes, where the kernels of a 16 x 32 grid take 215040"},
-        {"damaged record", kernelFile(kUnits16x32, damaged), Verdict::Mismatch, "its last record is no fingerprint"},
-        {"another period", kernelFile(kUnits16x32, recordOf(otherPeriod)), Verdict::Mismatch,
+        {"damaged record", kernel_file(kUnits16x32, damaged), Verdict::Mismatch, "its last record is no fingerprint"},
+        {"another period", kernel_file(kUnits16x32, record_of(other_period)), Verdict::Mismatch,
          "its period differs (100 in the file, 10 in this run)"},
-        {"another section", kernelFile(kUnits16x32, recordOf(otherSection)), Verdict::Mismatch,
+        {"another section", kernel_file(kUnits16x32, record_of(other_section)), Verdict::Mismatch,
          "its layered section differs"},
-        {"another gap", kernelFile(kUnits16x32, recordOf(otherGap)), Verdict::Mismatch,
+        {"another gap", kernel_file(kUnits16x32, record_of(other_gap)), Verdict::Mismatch,
          "its DZ0 differs (10 in the file, 0 in this run)"},
-        {"another sheet", kernelFile(kUnits16x32, recordOf(otherS0)), Verdict::Mismatch,
+        {"another sheet", kernel_file(kUnits16x32, record_of(other_s0)), Verdict::Mismatch,
          "its reference conductance S0 differs (3 in the file, 3.16228 in this run)"},
     };
     for (const Case& c : cases) {
@@ -107,13 +107,13 @@ protected:
 };
 
 TEST_F(KernelReuseTest, ReusedKernelsGiveTheFreshRunsFields) {
-    putFile("small.dat", smallDeck());
-    ASSERT_EQ(runEngine(answers("16 32", "x", "0", "10.", "x")).status, 0);
-    const RunResult reused = runEngine(answers("16 32", "reused", "-1", "10.", "y"));
+    put_file("small.dat", small_deck());
+    ASSERT_EQ(run_engine(answers("16 32", "x", "0", "10.", "x")).status, 0);
+    const RunResult reused = run_engine(answers("16 32", "reused", "-1", "10.", "y"));
     ASSERT_EQ(reused.status, 0) << reused.message;
     EXPECT_EQ(reused.screen.find("Warning"), std::string::npos) << reused.screen;
     EXPECT_EQ(reused.screen.find("QX_KERN"), std::string::npos);
-    ASSERT_EQ(runEngine(answers("16 32", "fresh", "0", "10.", "y")).status, 0);
+    ASSERT_EQ(run_engine(answers("16 32", "fresh", "0", "10.", "y")).status, 0);
     EXPECT_EQ(contents("reused.wkf"), contents("fresh.wkf"));
 }
 
@@ -127,7 +127,7 @@ TEST_F(KernelReuseTest, AKernelFileOfAnotherRunEndsTheRunAndSurvives) {
         std::string kernel;   // empty: the kernel file of the first run as it is
         std::string reason;
     };
-    const std::string deck = smallDeck();
+    const std::string deck = small_deck();
     const Case cases[] = {
         {"AnotherPeriod", deck, answers("16 32", "y", "-1", "100.", "y"), "", "its period differs (10 in the file, 100 in this run)"},
         {"AnotherGrid", deck, answers("32 32", "y", "-1", "10.", "y"), "",
@@ -140,31 +140,31 @@ TEST_F(KernelReuseTest, AKernelFileOfAnotherRunEndsTheRunAndSurvives) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         for (const char* file : {"small.wkg", "X.PRN", "x.wkf", "y.wkf"}) fs::remove(file);
-        putFile("small.dat", deck);
-        ASSERT_EQ(runEngine(answers("16 32", "x", "0", "10.", "x")).status, 0);
-        if (c.kernel == "empty") putFile("small.wkg", "");
+        put_file("small.dat", deck);
+        ASSERT_EQ(run_engine(answers("16 32", "x", "0", "10.", "x")).status, 0);
+        if (c.kernel == "empty") put_file("small.wkg", "");
         const std::string kernel = contents("small.wkg");
-        putFile("small.dat", c.deck);
-        const RunResult run = runEngine(c.answers);
+        put_file("small.dat", c.deck);
+        const RunResult run = run_engine(c.answers);
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.message, prefix + c.reason + suffix);
         EXPECT_EQ(contents("small.wkg"), kernel) << "the kernel file was changed";
-        EXPECT_EQ(statusBytes("y.wkf"), "  -1");
+        EXPECT_EQ(status_bytes("y.wkf"), "  -1");
         EXPECT_FALSE(fs::exists("Y.PRN"));
     }
 }
 
 TEST_F(KernelReuseTest, AKernelFileFromBeforeFingerprintsIsUsedWithAWarning) {
-    putFile("small.dat", smallDeck());
-    ASSERT_EQ(runEngine(answers("16 32", "x", "0", "10.", "x")).status, 0);
+    put_file("small.dat", small_deck());
+    ASSERT_EQ(run_engine(answers("16 32", "x", "0", "10.", "x")).status, 0);
     fs::resize_file("small.wkg", kUnits16x32);
-    const RunResult run = runEngine(answers("16 32", "y", "-1", "10.", "y"));
+    const RunResult run = run_engine(answers("16 32", "y", "-1", "10.", "y"));
     ASSERT_EQ(run.status, 0) << run.message;
     EXPECT_NE(run.screen.find("\n <<<  Warning: small.wkg carries no fingerprint of the run it was made for; it is used "
                               "unchecked  >>>\n"),
               std::string::npos)
         << run.screen;
-    EXPECT_EQ(statusBytes("y.wkf"), "   3");
+    EXPECT_EQ(status_bytes("y.wkf"), "   3");
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 namespace sheet::engine {
 namespace {
 
-ModelDeck regionDeck(int ILN, int JLN, int IND_IN) {
+ModelDeck region_deck(int ILN, int JLN, int IND_IN) {
     ModelDeck d;
     d.ILN = ILN;
     d.JLN = JLN;
@@ -31,7 +31,7 @@ TEST(RegionPlacement, CentredWithTruncation) {
     };
     for (const Case& c : std::initializer_list<Case>{
              {16, 32, 16, 32, 1, 1}, {16, 32, 15, 31, 1, 1}, {16, 32, 4, 2, 7, 16}, {16, 32, 1, 1, 8, 16}}) {
-        const RegionPlacement at = check_region(regionDeck(c.ILN, c.JLN, 1), c.NX, c.NY);
+        const RegionPlacement at = check_region(region_deck(c.ILN, c.JLN, 1), c.NX, c.NY);
         EXPECT_EQ(at.I0, c.I0);
         EXPECT_EQ(at.J0, c.J0);
     }
@@ -42,13 +42,13 @@ TEST(RegionValues, OrderByIndInAndClipping) {
     const RegionPlacement at{2, 2};
     const std::vector<float> values{1, 2, 3, 4};
     // (i', j') of the values 1..4: y fastest for IND_IN >= 1, x fastest for IND_IN <= 0.
-    const int yFastest[4][2] = {{1, 1}, {1, 2}, {2, 1}, {2, 2}};
-    const int xFastest[4][2] = {{1, 1}, {2, 1}, {1, 2}, {2, 2}};
+    const int y_fastest[4][2] = {{1, 1}, {1, 2}, {2, 1}, {2, 2}};
+    const int x_fastest[4][2] = {{1, 1}, {2, 1}, {1, 2}, {2, 2}};
     for (int IND_IN : {1, 7, 0, -3}) {
         std::vector<float> S(NX * NY, -1.0f);
-        const ModelDeck d = regionDeck(2, 2, IND_IN);
+        const ModelDeck d = region_deck(2, 2, IND_IN);
         place_region_values(S, values, d, at, NY);
-        const auto& order = IND_IN >= 1 ? yFastest : xFastest;
+        const auto& order = IND_IN >= 1 ? y_fastest : x_fastest;
         for (int k = 0; k < 4; ++k) {
             const int i = at.I0 + order[k][0] - 1, j = at.J0 + order[k][1] - 1;
             EXPECT_EQ(S[cell_index(i, j, NY)], 2.0f * values[k]) << "IND_IN " << IND_IN << " value " << k + 1;
@@ -57,7 +57,7 @@ TEST(RegionValues, OrderByIndInAndClipping) {
         EXPECT_EQ(S[cell_index(4, 3, NY)], -1.0f);
     }
     std::vector<float> S(NX * NY, 0.0f);
-    place_region_values(S, std::vector<float>{0.1f, 20.0f, 0.5f, 10.0f}, regionDeck(2, 2, 1), at, NY);
+    place_region_values(S, std::vector<float>{0.1f, 20.0f, 0.5f, 10.0f}, region_deck(2, 2, 1), at, NY);
     EXPECT_EQ(S[cell_index(2, 2, NY)], 2.0f * 0.5f);   // below SMIN: SMLT*SMIN
     EXPECT_EQ(S[cell_index(2, 3, NY)], 2.0f * 10.0f);  // above SMAX: SMLT*SMAX
 }
@@ -74,15 +74,15 @@ TEST(DipolePlanes, LaterDipoleInACellReplacesTheEarlier) {
     std::vector<float> pxr(NX * NY, 9), pxi(NX * NY, 9), pyr(NX * NY, 9), pyi(NX * NY, 9);
     electric_moment_planes(d, NY, {pxr, pxi}, {pyr, pyi});
     const std::vector<float> zero(NX * NY, 0.0f);
-    std::vector<float> expectPx = zero, expectPy = zero;
-    expectPx[cell_index(2, 1, NY)] = 10;
-    expectPx[cell_index(3, 2, NY)] = 14;
-    expectPy[cell_index(2, 1, NY)] = 12;
-    expectPy[cell_index(3, 2, NY)] = 16;
-    EXPECT_EQ(pxr, expectPx);
+    std::vector<float> expect_px = zero, expect_py = zero;
+    expect_px[cell_index(2, 1, NY)] = 10;
+    expect_px[cell_index(3, 2, NY)] = 14;
+    expect_py[cell_index(2, 1, NY)] = 12;
+    expect_py[cell_index(3, 2, NY)] = 16;
+    EXPECT_EQ(pxr, expect_px);
     EXPECT_EQ(pxi, zero);
     EXPECT_EQ(pyr, zero);
-    EXPECT_EQ(pyi, expectPy);
+    EXPECT_EQ(pyi, expect_py);
 }
 
 TEST(Contrast, ReferenceConductanceRatioAndTransposedPlane) {

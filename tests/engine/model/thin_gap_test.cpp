@@ -16,27 +16,27 @@ std::string answers(const std::string& print, const std::string& step) {
 }
 
 // The row of the gap in a report's layered section: DZ0 as (E14.2).
-std::string gapRow(const std::string& DZ0) { return "\n        :           :" + DZ0 + "     :                :\n"; }
+std::string gap_row(const std::string& DZ0) { return "\n        :           :" + DZ0 + "     :                :\n"; }
 
 class ThinGapTest : public SpineTest {};
 
 TEST_F(ThinGapTest, HeaderAndEveryReportShowTheGapAsTheRuleLeavesIt) {
     struct Case {
-        const char* deckGap;
-        float headerGap;
-        const char* reportGap;
+        const char* deck_gap;
+        float header_gap;
+        const char* report_gap;
     };
     for (const Case& c : {Case{"5.E-7", 0.0f, "      0.00E+00"}, Case{"1.E-6", 0.0f, "      0.00E+00"},
                           Case{"2.E-6", 2.e-6f, "      2.00E-06"}}) {
-        SCOPED_TRACE(c.deckGap);
-        putFile("block32.dat", replaced(sampleDeck(), "DZ0=0.", std::string("DZ0=") + c.deckGap));
+        SCOPED_TRACE(c.deck_gap);
+        put_file("block32.dat", replaced(sample_deck(), "DZ0=0.", std::string("DZ0=") + c.deck_gap));
         for (const char* print : {"FIRST.PRN", "REUSE.PRN", "AGAIN.PRN"}) fs::remove(print);
-        ASSERT_EQ(runEngine(answers("first", "0")).status, 0);
-        EXPECT_EQ(WorkFileReader::open("block32_x.wkf").header().DZ[0], c.headerGap);
-        ASSERT_EQ(runEngine(answers("reuse", "-1")).status, 0);
-        ASSERT_EQ(runEngine(answers("again", "3")).status, 0);
+        ASSERT_EQ(run_engine(answers("first", "0")).status, 0);
+        EXPECT_EQ(WorkFileReader::open("block32_x.wkf").header().DZ[0], c.header_gap);
+        ASSERT_EQ(run_engine(answers("reuse", "-1")).status, 0);
+        ASSERT_EQ(run_engine(answers("again", "3")).status, 0);
         for (const char* print : {"FIRST.PRN", "REUSE.PRN", "AGAIN.PRN"})
-            EXPECT_NE(contents(print).find(gapRow(c.reportGap)), std::string::npos) << print << "\n" << contents(print);
+            EXPECT_NE(contents(print).find(gap_row(c.report_gap)), std::string::npos) << print << "\n" << contents(print);
     }
 }
 

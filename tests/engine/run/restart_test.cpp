@@ -17,19 +17,19 @@ namespace sheet::engine::testing {
 namespace {
 
 // A value rounded to `digits` significant digits, as an E edit item of that many digits keeps it.
-float roundedFloat(double v, int digits) {
+float rounded_float(double v, int digits) {
     char text[64];
     std::snprintf(text, sizeof text, "%.*e", digits - 1, v);
     return std::strtof(text, nullptr);
 }
-double roundedDouble(double v, int digits) {
+double rounded_double(double v, int digits) {
     char text[64];
     std::snprintf(text, sizeof text, "%.*e", digits - 1, v);
     return std::strtod(text, nullptr);
 }
 
 // A deck whose values all carry more digits than the header keeps.
-std::string restartDeck() {
+std::string restart_deck() {
     return "Restart deck with many digits\n"
            "&GEN_DESCRIPTION ILN=4, JLN=2, DX=1234.567, DY=2345.678, NPOINT=2, POINT='North','South',\n"
            "  XPNT=1.234567, 2.5, YPNT=0.3333333, 1.75 &END\n"
@@ -47,7 +47,7 @@ struct Original {
 
 class RestartTest : public SpineTest {
 protected:
-    Original setUp() {
+    Original set_up() {
         std::istringstream keyboard("12.34567\n33.33\n");
         std::ostringstream screen;
         Console console(keyboard, screen);
@@ -58,9 +58,9 @@ protected:
 };
 
 TEST_F(RestartTest, RestoresTheRoundedRunVariables) {
-    putFile("restart.dat", restartDeck());
-    const Original o = setUp();
-    ASSERT_EQ(statusBytes("restart.wkf"), "   0");
+    put_file("restart.dat", restart_deck());
+    const Original o = set_up();
+    ASSERT_EQ(status_bytes("restart.wkf"), "   0");
 
     std::istringstream keyboard;
     std::ostringstream screen;
@@ -73,41 +73,41 @@ TEST_F(RestartTest, RestoresTheRoundedRunVariables) {
 
     const Model& m = run.model;
     EXPECT_EQ(m.title, o.model.title);
-    EXPECT_EQ(m.T, roundedFloat(12.34567f, 5));
-    EXPECT_EQ(m.polarizationId, 'A');
-    EXPECT_EQ(m.polarizationAngle, roundedFloat(33.33f, 3));  // F6.1
-    EXPECT_EQ(m.DX, roundedFloat(1234.567f, 3));
-    EXPECT_EQ(m.DY, roundedFloat(2345.678f, 3));
-    EXPECT_EQ(m.DXDY, roundedFloat(1234.567f * 2345.678f, 3));
+    EXPECT_EQ(m.T, rounded_float(12.34567f, 5));
+    EXPECT_EQ(m.polarization_id, 'A');
+    EXPECT_EQ(m.polarization_angle, rounded_float(33.33f, 3));  // F6.1
+    EXPECT_EQ(m.DX, rounded_float(1234.567f, 3));
+    EXPECT_EQ(m.DY, rounded_float(2345.678f, 3));
+    EXPECT_EQ(m.DXDY, rounded_float(1234.567f * 2345.678f, 3));
     ASSERT_EQ(m.NLAYER, 3);
     for (int k = 0; k <= 3; ++k) {
-        EXPECT_EQ(m.DZ[k], roundedFloat(o.model.DZ[k], 5)) << k;
-        EXPECT_EQ(m.SIGMA[k], roundedFloat(o.model.SIGMA[k], 5)) << k;
+        EXPECT_EQ(m.DZ[k], rounded_float(o.model.DZ[k], 5)) << k;
+        EXPECT_EQ(m.SIGMA[k], rounded_float(o.model.SIGMA[k], 5)) << k;
     }
-    EXPECT_EQ(m.DZ0, roundedFloat(12.345678, 5));
+    EXPECT_EQ(m.DZ0, rounded_float(12.345678, 5));
     EXPECT_EQ(m.DZ[0], m.DZ0);
     ASSERT_EQ(m.NPOINT, 2);
     EXPECT_EQ(m.POINT[1], o.model.POINT[1]);
-    EXPECT_EQ(m.XPNT[0], roundedFloat(o.model.XPNT[0], 5));
-    EXPECT_EQ(m.YPNT[0], roundedFloat(o.model.YPNT[0], 5));
+    EXPECT_EQ(m.XPNT[0], rounded_float(o.model.XPNT[0], 5));
+    EXPECT_EQ(m.YPNT[0], rounded_float(o.model.YPNT[0], 5));
     EXPECT_EQ(m.IND_IN, 0);
-    EXPECT_EQ(m.SMLT, roundedFloat(1.1111111f, 5));
-    EXPECT_EQ(m.Snorm, roundedFloat(o.model.Snorm, 5));
-    EXPECT_EQ(run.set_up.S0, roundedFloat(o.S0, 5));
+    EXPECT_EQ(m.SMLT, rounded_float(1.1111111f, 5));
+    EXPECT_EQ(m.Snorm, rounded_float(o.model.Snorm, 5));
+    EXPECT_EQ(run.set_up.S0, rounded_float(o.S0, 5));
     EXPECT_EQ(run.config.SBL, StartMode::INTL);
     EXPECT_EQ(run.config.SYB, SourceMode::LOCL);
     EXPECT_EQ(run.config.SBL_text, "INTL");
     EXPECT_EQ(run.config.SYB_text, "LOCL");
-    EXPECT_EQ(run.set_up.fftScratch, (std::array<std::int32_t, 3>{48, 0, 0}));
+    EXPECT_EQ(run.set_up.fft_scratch, (std::array<std::int32_t, 3>{48, 0, 0}));
 
     // The normal section: Z and Lambda0 as stored, |Lambda0| and RO_app recomputed from them.
     const hankel::NormalResponse& n = run.set_up.normal;
-    EXPECT_EQ(n.re_z, roundedFloat(o.normal.re_z, 5));
-    EXPECT_EQ(n.im_z, roundedFloat(o.normal.im_z, 5));
-    EXPECT_EQ(n.lambda0.real(), roundedDouble(o.normal.lambda0.real(), 5));
-    EXPECT_EQ(n.lambda0.imag(), roundedDouble(o.normal.lambda0.imag(), 5));
-    EXPECT_EQ(n.z.real(), roundedDouble(o.normal.z.real(), 5));
-    EXPECT_EQ(n.lambda0_single.real(), roundedFloat(o.normal.lambda0_single.real(), 5));
+    EXPECT_EQ(n.re_z, rounded_float(o.normal.re_z, 5));
+    EXPECT_EQ(n.im_z, rounded_float(o.normal.im_z, 5));
+    EXPECT_EQ(n.lambda0.real(), rounded_double(o.normal.lambda0.real(), 5));
+    EXPECT_EQ(n.lambda0.imag(), rounded_double(o.normal.lambda0.imag(), 5));
+    EXPECT_EQ(n.z.real(), rounded_double(o.normal.z.real(), 5));
+    EXPECT_EQ(n.lambda0_single.real(), rounded_float(o.normal.lambda0_single.real(), 5));
     const double wm = 6.283185307179586 / m.T * 1.2566370614359173e-06;
     EXPECT_DOUBLE_EQ(n.omega_mu0, wm);
     const double a = std::abs(std::complex<double>(n.lambda0_single));
@@ -122,20 +122,20 @@ TEST_F(RestartTest, RestoresTheRoundedRunVariables) {
         << screen.str();
 }
 
-std::string sampleAnswersWith(const std::string& print, const std::string& step) {
-    std::string a = replaced(sampleAnswersX(), "block32_x\nblock32.dat", print + "\nblock32.dat");
+std::string sample_answers_with(const std::string& print, const std::string& step) {
+    std::string a = replaced(sample_answers_x(), "block32_x\nblock32.dat", print + "\nblock32.dat");
     return replaced(a, "\n0\n", "\n" + step + "\n");
 }
 
 TEST_F(RestartTest, StepThreeOnAFinishedRunRewritesTheOutputOnly) {
-    putFile("block32.dat", sampleDeck());
-    ASSERT_EQ(runEngine(sampleAnswersX()).status, 0);
+    put_file("block32.dat", sample_deck());
+    ASSERT_EQ(run_engine(sample_answers_x()).status, 0);
     const std::string header = contents("block32_x.wkf").substr(4096, 8192);
 
     // NBSTEP 3 asks no period or polarization: the answers after EPS0 and IT_MAX are left over.
-    const RunResult run = runEngine(sampleAnswersWith("again", "3"));
+    const RunResult run = run_engine(sample_answers_with("again", "3"));
     ASSERT_EQ(run.status, 0) << run.message;
-    EXPECT_EQ(statusBytes("block32_x.wkf"), "   3");
+    EXPECT_EQ(status_bytes("block32_x.wkf"), "   3");
     EXPECT_EQ(contents("block32_x.wkf").substr(4096, 8192), header);
     // The period block of the restart shows Z rounded to the five digits of the header.
     EXPECT_NE(run.screen.find("        Z = ( 9.673600E-04, -2.348200E-03 )"), std::string::npos) << run.screen;
@@ -146,14 +146,14 @@ TEST_F(RestartTest, StepThreeOnAFinishedRunRewritesTheOutputOnly) {
 }
 
 TEST_F(RestartTest, StepTwoAcceptsTheTextStatusAndRejectsAStatusBelowOne) {
-    putFile("block32.dat", sampleDeck());
-    ASSERT_EQ(runEngine(sampleAnswersX()).status, 0);
+    put_file("block32.dat", sample_deck());
+    ASSERT_EQ(run_engine(sample_answers_x()).status, 0);
 
     // The text "   3" read as a 4-byte integer is a large positive number: step 2 runs.
-    RunResult run = runEngine(sampleAnswersWith("second", "2"));
+    RunResult run = run_engine(sample_answers_with("second", "2"));
     ASSERT_EQ(run.status, 0) << run.message;
     EXPECT_NE(run.screen.find("   <<<   QX_ITER   >>>"), std::string::npos);
-    EXPECT_EQ(statusBytes("block32_x.wkf"), "   3");
+    EXPECT_EQ(status_bytes("block32_x.wkf"), "   3");
 
     // The integer 0 in the status word stops step 2.
     {
@@ -161,29 +161,29 @@ TEST_F(RestartTest, StepTwoAcceptsTheTextStatusAndRejectsAStatusBelowOne) {
         const std::int32_t zero = 0;
         file.write(reinterpret_cast<const char*>(&zero), 4);
     }
-    run = runEngine(sampleAnswersWith("third", "2"));
+    run = run_engine(sample_answers_with("third", "2"));
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.message, "");
     EXPECT_TRUE(run.screen.ends_with("\n\n <<<  Step Number Error  >>>\n")) << run.screen;
 }
 
 TEST_F(RestartTest, StepOneOnAnUnfinishedSetUpReturnsToTheModeQuestion) {
-    putFile("block32.dat", replaced(sampleDeck(), "ILN=12", "ILN=0"));
-    ASSERT_EQ(runEngine(sampleAnswersX()).message, "<<<  Error: Array S  X-size  >>>");
-    ASSERT_EQ(statusBytes("block32_x.wkf"), "  -1");
-    putFile("block32.dat", sampleDeck());
+    put_file("block32.dat", replaced(sample_deck(), "ILN=12", "ILN=0"));
+    ASSERT_EQ(run_engine(sample_answers_x()).message, "<<<  Error: Array S  X-size  >>>");
+    ASSERT_EQ(status_bytes("block32_x.wkf"), "  -1");
+    put_file("block32.dat", sample_deck());
 
     // Step 1 finds "  -1" and goes back, silently, to the mode question; the second answer set
     // runs a new set-up.
     const std::string answers =
         "32 32\nsecond\nblock32.dat\nblock32_x\nblock32\nintllocl\n1\n1.e-4 40\nintllocl\n0\n1.e-4 40\n100.\nx\n";
-    const RunResult run = runEngine(answers);
+    const RunResult run = run_engine(answers);
     ASSERT_EQ(run.status, 0) << run.message;
-    const std::string modePrompt = " <<  Enter  SBL (intl/extl) and \n     SYB (locl/rgnl/edip)[2A4]: \n";
-    const std::string stepAndLimits = " <<  Enter   NBSTEP    [-1,0:3] : \n <<  Enter   EPS0,  IT_MAX    : \n";
-    EXPECT_NE(run.screen.find(modePrompt + stepAndLimits + modePrompt + stepAndLimits), std::string::npos)
+    const std::string mode_prompt = " <<  Enter  SBL (intl/extl) and \n     SYB (locl/rgnl/edip)[2A4]: \n";
+    const std::string step_and_limits = " <<  Enter   NBSTEP    [-1,0:3] : \n <<  Enter   EPS0,  IT_MAX    : \n";
+    EXPECT_NE(run.screen.find(mode_prompt + step_and_limits + mode_prompt + step_and_limits), std::string::npos)
         << run.screen;
-    EXPECT_EQ(statusBytes("block32_x.wkf"), "   3");
+    EXPECT_EQ(status_bytes("block32_x.wkf"), "   3");
 }
 
 // Bytes written over a work file at `offset`.
@@ -194,22 +194,22 @@ void overwrite(const fs::path& file, std::streamoff offset, const std::string& b
 }
 
 TEST_F(RestartTest, StepTwoOrThreeAfterAnUnfinishedSetUpSaysToStartFromStepZero) {
-    putFile("block32.dat", sampleDeck());
-    ASSERT_EQ(runEngine(sampleAnswersX()).status, 0);
+    put_file("block32.dat", sample_deck());
+    ASSERT_EQ(run_engine(sample_answers_x()).status, 0);
     // A run killed in its kernel step: the header is written, the status word still "  -1".
     overwrite("block32_x.wkf", 0, "  -1");
     for (const char* step : {"2", "3"}) {
         SCOPED_TRACE(step);
-        const RunResult run = runEngine(sampleAnswersWith("again", step));
+        const RunResult run = run_engine(sample_answers_with("again", step));
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.message, "<<<  The set-up of block32_x.wkf did not finish: start the run again from step 0  >>>");
-        EXPECT_EQ(statusBytes("block32_x.wkf"), "  -1");
+        EXPECT_EQ(status_bytes("block32_x.wkf"), "  -1");
         EXPECT_FALSE(fs::exists("AGAIN.PRN"));
     }
 }
 
 // The four bytes of a status word holding the integer `step`, as steps 1 and 2 write it.
-std::string integerWord(std::int32_t step) {
+std::string integer_word(std::int32_t step) {
     std::string word(4, '\0');
     std::memcpy(word.data(), &step, 4);
     return word;
@@ -218,9 +218,9 @@ std::string integerWord(std::int32_t step) {
 // What a run did, in order: "back" for each return to the mode question, the steps it ran, and
 // the message that ended it.
 std::string road(const RunResult& run) {
-    const std::string modePrompt = " <<  Enter  SBL (intl/extl) and ";
+    const std::string mode_prompt = " <<  Enter  SBL (intl/extl) and ";
     std::string seen;
-    for (std::size_t at = run.screen.find(modePrompt); (at = run.screen.find(modePrompt, at + 1)) != std::string::npos;)
+    for (std::size_t at = run.screen.find(mode_prompt); (at = run.screen.find(mode_prompt, at + 1)) != std::string::npos;)
         seen += "back ";
     for (const char* step : {"QX_ITR0", "QX_ITER", "QX_OUPT"})
         if (run.screen.find(std::string("<<<   ") + step + "   >>>") != std::string::npos) seen += std::string(step) + " ";
@@ -229,10 +229,10 @@ std::string road(const RunResult& run) {
 }
 
 TEST_F(RestartTest, TheFirstStepAndTheStatusWordChooseTheSteps) {
-    putFile("block32.dat", sampleDeck());
-    ASSERT_EQ(runEngine(sampleAnswersX()).status, 0);
+    put_file("block32.dat", sample_deck());
+    ASSERT_EQ(run_engine(sample_answers_x()).status, 0);
     const std::string finished = contents("block32_x.wkf");
-    const std::string noHeader = "<<<  block32_x.wkf: no header record of a modelling run to restart from  >>>";
+    const std::string no_header = "<<<  block32_x.wkf: no header record of a modelling run to restart from  >>>";
     const std::string unfinished = "<<<  The set-up of block32_x.wkf did not finish: start the run again from step 0  >>>";
     struct Case {
         std::string status;
@@ -244,35 +244,35 @@ TEST_F(RestartTest, TheFirstStepAndTheStatusWordChooseTheSteps) {
              {"   0", true, "1", "QX_ITR0 QX_ITER QX_OUPT "},
              {"   0", true, "2", "QX_ITER QX_OUPT "},  // the text "   0" is a positive integer word
              {"   0", true, "3", "QX_OUPT "},
-             {"   0", false, "1", noHeader},
-             {integerWord(1), true, "1", "back QX_OUPT "},  // a run sent back answers step 3 next
-             {integerWord(1), true, "2", "QX_ITER QX_OUPT "},
-             {integerWord(1), false, "1", "back " + noHeader},
-             {integerWord(1), false, "2", noHeader},
-             {integerWord(2), true, "3", "QX_OUPT "},
+             {"   0", false, "1", no_header},
+             {integer_word(1), true, "1", "back QX_OUPT "},  // a run sent back answers step 3 next
+             {integer_word(1), true, "2", "QX_ITER QX_OUPT "},
+             {integer_word(1), false, "1", "back " + no_header},
+             {integer_word(1), false, "2", no_header},
+             {integer_word(2), true, "3", "QX_OUPT "},
              {"   3", true, "1", "back QX_OUPT "},
-             {integerWord(0), true, "2", "(step number error)"},
-             {integerWord(0), true, "3", "QX_OUPT "},
+             {integer_word(0), true, "2", "(step number error)"},
+             {integer_word(0), true, "3", "QX_OUPT "},
              {"  -1", true, "1", "back " + unfinished},
              {"  -1", false, "3", unfinished},
          }) {
         SCOPED_TRACE(std::string(c.step) + " on a status word of " + std::to_string(c.status.size()) + " bytes \"" +
                      c.status + "\"" + (c.header ? "" : " without header"));
-        putFile("block32_x.wkf", finished);
+        put_file("block32_x.wkf", finished);
         overwrite("block32_x.wkf", 0, c.status);
         if (!c.header) overwrite("block32_x.wkf", 4096, std::string(4096, ' '));
         fs::remove("AGAIN.PRN");
         const std::string answers = "32 32\nagain\nblock32.dat\nblock32_x\nblock32\nintllocl\n" + std::string(c.step) +
                                     "\n1.e-4 40\nintllocl\n3\n1.e-4 40\n";
-        EXPECT_EQ(road(runEngine(answers)), c.road);
+        EXPECT_EQ(road(run_engine(answers)), c.road);
     }
 }
 
 TEST_F(RestartTest, ANormThatIsNotFiniteEndsTheIterationAsDiverged) {
-    putFile("block32.dat", sampleDeck());
-    ASSERT_EQ(runEngine(sampleAnswersX()).status, 0);
+    put_file("block32.dat", sample_deck());
+    ASSERT_EQ(run_engine(sample_answers_x()).status, 0);
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    const std::string nanBytes(reinterpret_cast<const char*>(&nan), 4);
+    const std::string nan_bytes(reinterpret_cast<const char*>(&nan), 4);
     struct Case {
         const char* status;  // the status word the restart finds
         const char* step;
@@ -288,9 +288,9 @@ TEST_F(RestartTest, ANormThatIsNotFiniteEndsTheIterationAsDiverged) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.step);
         overwrite("block32_x.wkf", 0, c.status);
-        overwrite(c.file, c.offset, nanBytes);
+        overwrite(c.file, c.offset, nan_bytes);
         const std::string state = contents("block32_x.wkf").substr(3 * 4096, 2 * 4096);
-        const RunResult run = runEngine(sampleAnswersWith(std::string("again") + c.step, c.step));
+        const RunResult run = run_engine(sample_answers_with(std::string("again") + c.step, c.step));
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.message, std::string("<<<  The iteration diverged: the norm of ") + c.which + " is not finite  >>>");
         EXPECT_TRUE(contents("block32_x.wkf").substr(3 * 4096, 2 * 4096) == state) << "the state record took the norm";

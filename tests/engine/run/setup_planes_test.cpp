@@ -25,9 +25,9 @@ protected:
     // The set-up phase alone, with NBSTEP = -1 on a kernel file of zeros (no kernel step; of the
     // grid's size and without a fingerprint, it is used after a warning), for the mode answer
     // `mode`; the keyboard holds the period (and polarization) answers.
-    std::string setUpOnly(const std::string& mode, const std::string& keyboardText) {
-        putFile("small.wkg", std::string(std::size_t{105} * 4 * NXY, '\0'));
-        std::istringstream keyboard(keyboardText);
+    std::string set_up_only(const std::string& mode, const std::string& keyboard_text) {
+        put_file("small.wkg", std::string(std::size_t{105} * 4 * NXY, '\0'));
+        std::istringstream keyboard(keyboard_text);
         std::ostringstream screen;
         Console console(keyboard, screen);
         SheetRun run(console, NX, NY);
@@ -37,23 +37,23 @@ protected:
     }
 
     // Real and imaginary parts of the complex block at `record`.
-    std::pair<std::vector<float>, std::vector<float>> complexBlock(int record) const {
-        return {workWords("small.wkf", record, NXY), workWords("small.wkf", record, NXY, NXY)};
+    std::pair<std::vector<float>, std::vector<float>> complex_block(int record) const {
+        return {work_words("small.wkf", record, NXY), work_words("small.wkf", record, NXY, NXY)};
     }
 
     std::string sbl_;
 };
 
 TEST_F(SetUpTest, ConductancePlanesAndContrast) {
-    putFile("small.dat", smallDeck());
-    setUpOnly("intllocl", "10.\nx\n");
-    EXPECT_EQ(statusBytes("small.wkf"), "   0");
-    EXPECT_EQ(workWords("small.wkf", kNormalS, NXY), std::vector<float>(NXY, 10.0f));
+    put_file("small.dat", small_deck());
+    set_up_only("intllocl", "10.\nx\n");
+    EXPECT_EQ(status_bytes("small.wkf"), "   0");
+    EXPECT_EQ(work_words("small.wkf", kNormalS, NXY), std::vector<float>(NXY, 10.0f));
 
     // The region (ILN = 4, JLN = 2, IND_IN = 1) starts at cell (7, 16); values run y fastest.
     std::vector<float> expected(NXY, 10.0f);
     for (int k = 0; k < 8; ++k) expected[cell_index(7 + k / 2, 16 + k % 2, NY)] = static_cast<float>(k + 1);
-    const std::vector<float> S = workWords("small.wkf", kS, NXY);
+    const std::vector<float> S = work_words("small.wkf", kS, NXY);
     EXPECT_EQ(S, expected);
 
     // Kernel unit 1: the contrast with S0 = sqrt(10 * 1), x fastest.
@@ -72,13 +72,13 @@ TEST_F(SetUpTest, ConductancePlanesAndContrast) {
 
 TEST_F(SetUpTest, ElectricDipoleMomentsAndTable) {
     // Two dipoles in region cell (1, 1), the later one kept, and one in region cell (4, 2).
-    putFile("small.dat", replaced(smallDeck(), " NS_DPL=0 &END",
+    put_file("small.dat", replaced(small_deck(), " NS_DPL=0 &END",
                                   " NS_DPL=3, AJSMLT=2., IS_DPL=1, 1, 4, JS_DPL=1, 1, 2,\n"
                                   " RE_PX=1., 3., 0., AI_PX=1., 0., 0., RE_PY=0., 0., 5., AI_PY=0., 0., -1. &END"));
-    const std::string screen = setUpOnly("extledip", "10.\n");
+    const std::string screen = set_up_only("extledip", "10.\n");
     EXPECT_EQ(sbl_, "INTL");
-    auto [pxr, pxi] = complexBlock(kSourceX);
-    auto [pyr, pyi] = complexBlock(kSourceY);
+    auto [pxr, pxi] = complex_block(kSourceX);
+    auto [pyr, pyi] = complex_block(kSourceY);
     std::vector<float> zero(NXY, 0.0f), epxr = zero, epyr = zero, epyi = zero;
     epxr[cell_index(7, 16, NY)] = 6.0f;
     epyr[cell_index(10, 17, NY)] = 10.0f;
@@ -98,13 +98,13 @@ TEST_F(SetUpTest, ElectricDipoleMomentsAndTable) {
 }
 
 TEST_F(SetUpTest, MagneticDipoleMomentsTableAndReceiverLevel) {
-    putFile("small.dat", replaced(smallDeck(), " NS_DPL=0 &END",
+    put_file("small.dat", replaced(small_deck(), " NS_DPL=0 &END",
                                   " NS_DPL=2, AMDMLT=0.5, ZRECV=-10., IS_DPL=2, 3, JS_DPL=1, 2, ZS_DPL=-100., -250.,\n"
                                   " RE_MX=2., 0., AI_MY=0., 4., RE_MZ=6., 8. &END"));
-    const std::string screen = setUpOnly("intlMDIP", "10.\n");
-    auto [mxr, mxi] = complexBlock(kNormalHx);
-    auto [myr, myi] = complexBlock(kNormalHy);
-    auto [mzr, mzi] = complexBlock(kNormalHz);
+    const std::string screen = set_up_only("intlMDIP", "10.\n");
+    auto [mxr, mxi] = complex_block(kNormalHx);
+    auto [myr, myi] = complex_block(kNormalHy);
+    auto [mzr, mzi] = complex_block(kNormalHz);
     const std::size_t first = cell_index(8, 16, NY), second = cell_index(9, 17, NY);
     std::vector<float> zero(NXY, 0.0f), emx = zero, emy = zero, emz = zero;
     emx[first] = 1.0f;
@@ -125,38 +125,38 @@ TEST_F(SetUpTest, MagneticDipoleMomentsTableAndReceiverLevel) {
 }
 
 TEST_F(SetUpTest, StepOneWritesThePlaneWaveFieldAndClearsTheSlots) {
-    putFile("small.dat", smallDeck());
+    put_file("small.dat", small_deck());
     // A kernel file of an earlier run (step -1 reuses it): zero spectra, iterate slots full of
     // left-over values. One pass (IT_MAX = 0) writes only slot c.
     std::string earlier(105u * 4 * NXY, '\0');
     std::fill(earlier.begin() + 5u * 4 * NXY, earlier.begin() + 17u * 4 * NXY, 'x');
-    putFile("small.wkg", earlier);
-    std::string answers = replaced(replaced(smallAnswers(), "\nx\n", "\ny\n"), "intllocl\n0\n1.e-3 10\n", "intllocl\n-1\n1.e-3 0\n");
-    const RunResult run = runEngine(answers);
+    put_file("small.wkg", earlier);
+    std::string answers = replaced(replaced(small_answers(), "\nx\n", "\ny\n"), "intllocl\n0\n1.e-3 10\n", "intllocl\n-1\n1.e-3 0\n");
+    const RunResult run = run_engine(answers);
     ASSERT_EQ(run.status, 0) << run.message;
 
     // Polarization Y: H0 = (-1, cos 90 deg, 0), E0 = V (cos 90 deg, 1), the same in every cell.
     const float phi = static_cast<float>(90.0 / 180.0 * 3.141592653589793);
     auto uniform = [&](int record, float re, float im) {
-        auto [r, i] = complexBlock(record);
+        auto [r, i] = complex_block(record);
         EXPECT_EQ(r, std::vector<float>(NXY, re)) << "record " << record;
         EXPECT_EQ(i, std::vector<float>(NXY, im)) << "record " << record;
     };
     uniform(kNormalHx, -std::sin(phi), 0.0f);
     uniform(kNormalHy, std::cos(phi), 0.0f);
     uniform(kNormalHz, 0.0f, 0.0f);
-    const std::vector<float> e0y = complexBlock(kSourceY).first;
+    const std::vector<float> e0y = complex_block(kSourceY).first;
     const float v = e0y[0];
     EXPECT_GT(std::abs(v), 0.0f);
-    uniform(kSourceY, v, complexBlock(kSourceY).second[0]);
-    EXPECT_LT(std::abs(complexBlock(kSourceX).first[0]), 1e-6f * std::abs(v));
+    uniform(kSourceY, v, complex_block(kSourceY).second[0]);
+    EXPECT_LT(std::abs(complex_block(kSourceX).first[0]), 1e-6f * std::abs(v));
 
     // SBL = "INTL": the iterate slots were cleared; the single pass wrote slot c (units 14..17),
     // slots a and b (units 6..13) still hold the zeros of the clearing.
     const std::string kernel = contents("small.wkg");
     ASSERT_GE(kernel.size(), 17u * 4 * NXY);
     EXPECT_EQ(kernel.substr(5u * 4 * NXY, 8u * 4 * NXY), std::string(8u * 4 * NXY, '\0'));
-    EXPECT_EQ(statusBytes("small.wkf"), "   3");
+    EXPECT_EQ(status_bytes("small.wkf"), "   3");
 }
 
 }  // namespace

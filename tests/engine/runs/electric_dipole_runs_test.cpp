@@ -66,19 +66,19 @@ constexpr std::array<const char*, 5> kNames{"Ex", "Ey", "Hx", "Hy", "Hz"};
 class ElectricDipoleRunTest : public SpineTest {
 protected:
     Fields run(const std::function<float(int, int)>& conductance, int nx, int ny, const std::string& name, int step = 0) {
-        putFile("model.dat", deck(conductance));
-        const RunResult r = runEngine(answers(nx, ny, name, step));
+        put_file("model.dat", deck(conductance));
+        const RunResult r = run_engine(answers(nx, ny, name, step));
         EXPECT_EQ(r.status, 0) << r.message << r.screen;
         return read(name + ".wkf", nx, ny);
     }
 
     Fields read(const std::string& file, int nx, int ny) const {
-        const WorkFilePlan w = recordPlan(nx * ny).work;
-        const std::array<std::int32_t, 5> records{w.totalEx, w.totalEy, w.totalHx, w.totalHy, w.totalHz};
+        const WorkFilePlan w = record_plan(nx * ny).work;
+        const std::array<std::int32_t, 5> records{w.total_ex, w.total_ey, w.total_hx, w.total_hy, w.total_hz};
         const std::size_t n = static_cast<std::size_t>(nx) * ny;
         Fields f{nx, ny, {}};
         for (std::size_t k = 0; k < 5; ++k) {
-            const std::vector<float> re = workWords(file, records[k], n), im = workWords(file, records[k], n, n);
+            const std::vector<float> re = work_words(file, records[k], n), im = work_words(file, records[k], n, n);
             for (std::size_t e = 0; e < n; ++e) f.c[k].emplace_back(re[e], im[e]);
         }
         return f;
@@ -136,10 +136,10 @@ TEST_F(ElectricDipoleRunTest, ARemoteConductiveCellLeavesTheNearFieldAlone) {
 TEST_F(ElectricDipoleRunTest, ARestartGivesTheFieldsOfTheRunFromTheStart) {
     const Fields first = run(block, kNx, kNy, "model");
     // The source planes still hold the impressed current density: 1 A/m along x at the dipole.
-    const WorkFilePlan w = recordPlan(kNx * kNy).work;
+    const WorkFilePlan w = record_plan(kNx * kNy).work;
     const std::size_t n = static_cast<std::size_t>(kNx) * kNy, dipole = (kDipoleI - 1) * kNy + kDipoleJ - 1;
-    for (const auto& [record, value] : {std::pair{w.sourceX, 1.0f}, std::pair{w.sourceY, 0.0f}}) {
-        const std::vector<float> re = workWords("model.wkf", record, n), im = workWords("model.wkf", record, n, n);
+    for (const auto& [record, value] : {std::pair{w.source_x, 1.0f}, std::pair{w.source_y, 0.0f}}) {
+        const std::vector<float> re = work_words("model.wkf", record, n), im = work_words("model.wkf", record, n, n);
         for (std::size_t k = 0; k < n; ++k) {
             ASSERT_EQ(re[k], k == dipole ? value : 0.0f) << "record " << record << " word " << k;
             ASSERT_EQ(im[k], 0.0f) << "record " << record << " word " << k;

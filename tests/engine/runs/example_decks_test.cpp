@@ -48,14 +48,14 @@ const ExampleCase kExamples[] = {
 constexpr std::size_t kRecordBytes = 4096;
 
 // The line of `text` that holds byte `at`.
-std::string lineAt(const std::string& text, std::size_t at) {
+std::string line_at(const std::string& text, std::size_t at) {
     std::size_t from = std::min(at, text.size());
     while (from > 0 && text[from - 1] != '\n') --from;
     return text.substr(from, text.find('\n', from) - from);
 }
 
 // The 4-byte word of `bytes` that holds byte `at`, in hexadecimal.
-std::string wordAt(const std::string& bytes, std::size_t at) {
+std::string word_at(const std::string& bytes, std::size_t at) {
     std::string hex;
     for (std::size_t k = at / 4 * 4; k < std::min(at / 4 * 4 + 4, bytes.size()); ++k) {
         constexpr const char* kDigits = "0123456789abcdef";
@@ -67,19 +67,19 @@ std::string wordAt(const std::string& bytes, std::size_t at) {
 
 // Where two files part: the first differing byte and, in a text, its line and the two lines
 // there; in a work file its record and word and the two words.
-std::string firstDifference(const std::string& actual, const std::string& expected) {
+std::string first_difference(const std::string& actual, const std::string& expected) {
     const auto parted = std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end());
     const auto at = static_cast<std::size_t>(parted.first - actual.begin());
     const std::string sizes = "sizes " + std::to_string(actual.size()) + " and " + std::to_string(expected.size()) +
                               "; first difference at byte " + std::to_string(at);
     if (expected.find('\0') == std::string::npos) {
         const auto line = std::count(actual.begin(), parted.first, '\n') + 1;
-        return sizes + " (line " + std::to_string(line) + ")\n  actual:   " + lineAt(actual, at) +
-               "\n  expected: " + lineAt(expected, at);
+        return sizes + " (line " + std::to_string(line) + ")\n  actual:   " + line_at(actual, at) +
+               "\n  expected: " + line_at(expected, at);
     }
     return sizes + " (record " + std::to_string(at / kRecordBytes + 1) + ", word " +
-           std::to_string(at % kRecordBytes / 4 + 1) + "): " + wordAt(actual, at) + " instead of " +
-           wordAt(expected, at);
+           std::to_string(at % kRecordBytes / 4 + 1) + "): " + word_at(actual, at) + " instead of " +
+           word_at(expected, at);
 }
 
 void PrintTo(const ExampleCase& c, std::ostream* os) { *os << c.name; }
@@ -104,7 +104,7 @@ TEST_P(ExampleDeckTest, OutputsEqualTheGoldenFiles) {
         if (actual == expected) continue;
         fs::create_directories(kept);
         fs::copy_file(output, kept / output, fs::copy_options::overwrite_existing);
-        ADD_FAILURE() << output << " differs from its golden file: " << firstDifference(actual, expected)
+        ADD_FAILURE() << output << " differs from its golden file: " << first_difference(actual, expected)
                       << "\n  the actual file is kept in " << kept;
     }
 }

@@ -69,16 +69,16 @@ void expect_same_planes(const std::string& what, const std::string& actual, cons
 class HeldSpectraRun : public SpineTest {
 protected:
     // The files a run makes (the program refuses to replace them).
-    static void removeOutputs() {
+    static void remove_outputs() {
         for (const char* file : {"BLOCK16_X.PRN", "block16_x.wkf", "block16.wkg"}) fs::remove(file);
     }
-    void runWithThreads(int threads, const std::string& answers) {
+    void run_with_threads(int threads, const std::string& answers) {
         // The deck of the golden run, under the name its answers give.
-        putFile("block32.dat", golden("block16.dat"));
-        const RunResult r = runProgram(answers, "sheetmodel", {{"SHEET_THREADS", std::to_string(threads)}});
+        put_file("block32.dat", golden("block16.dat"));
+        const RunResult r = run_program(answers, "sheetmodel", {{"SHEET_THREADS", std::to_string(threads)}});
         ASSERT_EQ(r.status, 0) << r.screen;
     }
-    void expectGoldenFiles(const std::string& label) {
+    void expect_golden_files(const std::string& label) {
         expect_same_planes(label + " kernel file", contents("block16.wkg"), golden("block16_x.wkg"),
                            application_scratch);
         expect_same_planes(label + " work file", contents("block16_x.wkf"), golden("block16_x.wkf"),
@@ -88,17 +88,17 @@ protected:
 
 TEST_F(HeldSpectraRun, WritesTheFilesOfTheStreamingRunForOneAndThreeThreads) {
     for (int threads : {1, 3}) {
-        removeOutputs();
-        runWithThreads(threads, golden("block16_x.ans"));
-        expectGoldenFiles(std::to_string(threads) + " thread(s):");
+        remove_outputs();
+        run_with_threads(threads, golden("block16_x.ans"));
+        expect_golden_files(std::to_string(threads) + " thread(s):");
     }
 }
 
 TEST_F(HeldSpectraRun, RepeatsItselfToTheLastBitForAGivenThreadCount) {
-    runWithThreads(3, golden("block16_x.ans"));
+    run_with_threads(3, golden("block16_x.ans"));
     const std::string kernel = contents("block16.wkg"), work = contents("block16_x.wkf");
-    removeOutputs();
-    runWithThreads(3, golden("block16_x.ans"));
+    remove_outputs();
+    run_with_threads(3, golden("block16_x.ans"));
     EXPECT_TRUE(contents("block16.wkg") == kernel);
     EXPECT_TRUE(contents("block16_x.wkf") == work);
 }
@@ -106,9 +106,9 @@ TEST_F(HeldSpectraRun, RepeatsItselfToTheLastBitForAGivenThreadCount) {
 TEST_F(HeldSpectraRun, ReusingTheKernelFileReadsItsSpectra) {
     // Only the kernel file of a first run is kept: a run that did not read the spectra from it
     // would solve with a zero operator.
-    runWithThreads(2, golden("block16_x.ans"));
+    run_with_threads(2, golden("block16_x.ans"));
     for (const char* file : {"BLOCK16_X.PRN", "block16_x.wkf"}) fs::remove(file);
-    runWithThreads(2, replaced(golden("block16_x.ans"), "\n0\n", "\n-1\n"));
+    run_with_threads(2, replaced(golden("block16_x.ans"), "\n0\n", "\n-1\n"));
     expect_same_planes("reused kernel file: work file", contents("block16_x.wkf"), golden("block16_x.wkf"),
                        [](std::size_t) { return false; });
 }

@@ -33,7 +33,7 @@ void SpineTest::TearDown() {
     fs::remove_all(dir_);
 }
 
-RunResult SpineTest::runEngine(const std::string& answers) {
+RunResult SpineTest::run_engine(const std::string& answers) {
     std::istringstream keyboard(answers);
     std::ostringstream screen;
     RunResult result;
@@ -47,10 +47,10 @@ RunResult SpineTest::runEngine(const std::string& answers) {
     return result;
 }
 
-RunResult SpineTest::runProgram(const std::string& answers, const std::string& name,
+RunResult SpineTest::run_program(const std::string& answers, const std::string& name,
                                 const std::vector<std::pair<std::string, std::string>>& environment) {
     const fs::path program = fs::path(SUITE_BINARY_DIR) / name;
-    putFile("answers.txt", answers);
+    put_file("answers.txt", answers);
     const pid_t pid = fork();
     if (pid < 0) throw std::runtime_error("fork failed");
     if (pid == 0) {
@@ -74,7 +74,7 @@ RunResult SpineTest::runProgram(const std::string& answers, const std::string& n
     return result;
 }
 
-void SpineTest::putFile(const fs::path& file, const std::string& text) const {
+void SpineTest::put_file(const fs::path& file, const std::string& text) const {
     std::ofstream(file, std::ios::binary) << text;
 }
 
@@ -83,7 +83,7 @@ std::string SpineTest::contents(const fs::path& file) const {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::vector<float> SpineTest::workWords(const fs::path& file, std::int32_t record, std::size_t count,
+std::vector<float> SpineTest::work_words(const fs::path& file, std::int32_t record, std::size_t count,
                                         std::size_t word) const {
     std::ifstream in(file, std::ios::binary);
     in.seekg(static_cast<std::streamoff>(record - 1) * 4096 + static_cast<std::streamoff>(word) * 4);
@@ -93,13 +93,13 @@ std::vector<float> SpineTest::workWords(const fs::path& file, std::int32_t recor
     return values;
 }
 
-std::string SpineTest::statusBytes(const fs::path& file) const { return contents(file).substr(0, 4); }
+std::string SpineTest::status_bytes(const fs::path& file) const { return contents(file).substr(0, 4); }
 
 namespace {
 
 constexpr int kScreenMapWidth = 25;
 
-std::string readSource(const char* relative) {
+std::string read_source(const char* relative) {
     std::ifstream in(fs::path(SUITE_SOURCE_DIR) / relative, std::ios::binary);
     if (!in) throw std::runtime_error(std::string("missing ") + relative);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -119,14 +119,14 @@ void open_run(SheetRun& run, const std::string& name, const std::string& mode, i
 
 void set_up_run(SheetRun& run, const std::string& name, const std::string& mode, int NBSTEP) {
     open_run(run, name, mode, NBSTEP);
-    run.screenWindow = MAP_WINDOW(kScreenMapWidth, run.model.NX, run.model.NY);
+    run.screen_window = MAP_WINDOW(kScreenMapWidth, run.model.NX, run.model.NY);
     run_setup_phase(run);
 }
 
-std::string sampleDeck() { return readSource("examples/block32.dat"); }
-std::string sampleAnswersX() { return readSource("examples/block32_x.ans"); }
+std::string sample_deck() { return read_source("examples/block32.dat"); }
+std::string sample_answers_x() { return read_source("examples/block32_x.ans"); }
 
-std::string smallDeck() {
+std::string small_deck() {
     return "Small test deck\n"
            "&GEN_DESCRIPTION ILN=4, JLN=2, DX=1000., DY=2000., NPOINT=1, POINT='P1', XPNT=1.5, YPNT=0.5 &END\n"
            "&EMBED_STRUCTURE NLAYER=2, DZ=0., 1000., SIGMA=0., 0.01, 0.1 &END\n"
@@ -135,7 +135,7 @@ std::string smallDeck() {
            "1. 2. 3. 4. 5. 6. 7. 8.\n";
 }
 
-std::string smallAnswers() {
+std::string small_answers() {
     return "16 32\n"
            "small\n"
            "small.dat\n"

@@ -33,20 +33,20 @@ protected:
     void TearDown() override;
 
     // Runs the engine in-process on the answers; the files land in the test's folder.
-    RunResult runEngine(const std::string& answers);
+    RunResult run_engine(const std::string& answers);
     // Runs the real program (or another program of the suite) with the answers on its standard
     // input, with `environment` (name, value) added to the program's environment.
-    RunResult runProgram(const std::string& answers, const std::string& program = "sheetmodel",
+    RunResult run_program(const std::string& answers, const std::string& program = "sheetmodel",
                          const std::vector<std::pair<std::string, std::string>>& environment = {});
 
-    void putFile(const fs::path& file, const std::string& text) const;
+    void put_file(const fs::path& file, const std::string& text) const;
     std::string contents(const fs::path& file) const;
 
     // Words of the work file: record `record` (4096 bytes each), `count` floats from word `word`.
-    std::vector<float> workWords(const fs::path& file, std::int32_t record, std::size_t count,
+    std::vector<float> work_words(const fs::path& file, std::int32_t record, std::size_t count,
                                  std::size_t word = 0) const;
     // The first four bytes of a work file.
-    std::string statusBytes(const fs::path& file) const;
+    std::string status_bytes(const fs::path& file) const;
 
     fs::path dir_;
     fs::path previous_;
@@ -61,12 +61,12 @@ void open_run(SheetRun& run, const std::string& name, const std::string& mode, i
 void set_up_run(SheetRun& run, const std::string& name, const std::string& mode, int NBSTEP);
 
 // The sample deck and its X answers, read from examples/.
-std::string sampleDeck();
-std::string sampleAnswersX();
+std::string sample_deck();
+std::string sample_answers_x();
 
 // A small LOCL deck on a 16 x 32 grid (NXY = 512) and its answers; the tests edit them.
-std::string smallDeck();
-std::string smallAnswers();
+std::string small_deck();
+std::string small_answers();
 
 // Replaces the first occurrence of `from` by `to` (the text must hold it).
 std::string replaced(std::string text, const std::string& from, const std::string& to);

@@ -16,28 +16,28 @@ std::string golden(const char* name) {
 }
 
 // Keeps the actual text beside the build for a reviewer when it differs from the golden file.
-void keepActual(const char* name, const std::string& text) {
+void keep_actual(const char* name, const std::string& text) {
     const fs::path dir = fs::path(SUITE_BINARY_DIR) / "golden_actual";
     fs::create_directories(dir);
     std::ofstream(dir / name, std::ios::binary) << text;
 }
 
-void expectStartsWith(const std::string& text, const char* goldenName) {
-    const std::string expected = golden(goldenName);
-    ASSERT_FALSE(expected.empty()) << "missing golden file " << goldenName;
+void expect_starts_with(const std::string& text, const char* golden_name) {
+    const std::string expected = golden(golden_name);
+    ASSERT_FALSE(expected.empty()) << "missing golden file " << golden_name;
     if (text.compare(0, expected.size(), expected) != 0) {
-        keepActual(goldenName, text);
-        ADD_FAILURE() << goldenName << " differs; the actual text is in " << SUITE_BINARY_DIR << "/golden_actual";
+        keep_actual(golden_name, text);
+        ADD_FAILURE() << golden_name << " differs; the actual text is in " << SUITE_BINARY_DIR << "/golden_actual";
     }
 }
 
 TEST_F(SpineTest, SampleDeckTranscriptAndReportHead) {
-    putFile("block32.dat", sampleDeck());
-    const RunResult run = runEngine(sampleAnswersX());
+    put_file("block32.dat", sample_deck());
+    const RunResult run = run_engine(sample_answers_x());
     ASSERT_EQ(run.status, 0) << run.message;
 
     // Dialogue, title, S0, period block, layer table, file sizes, S0(x,y) map, points table.
-    expectStartsWith(run.screen, "block32_x_setup.screen");
+    expect_starts_with(run.screen, "block32_x_setup.screen");
     // Then the steps in their order, each with its banner.
     std::size_t at = golden("block32_x_setup.screen").size();
     for (const char* banner : {"   <<<   QX_KERN   >>>", "   <<<   QX_ITR0   >>>", "   <<<   QX_ITER   >>>",
@@ -45,8 +45,8 @@ TEST_F(SpineTest, SampleDeckTranscriptAndReportHead) {
         at = run.screen.find(banner, at);
         ASSERT_NE(at, std::string::npos) << banner;
     }
-    expectStartsWith(contents("BLOCK32_X.PRN"), "block32_x_head.prn");
-    EXPECT_EQ(statusBytes("block32_x.wkf"), "   3");
+    expect_starts_with(contents("BLOCK32_X.PRN"), "block32_x_head.prn");
+    EXPECT_EQ(status_bytes("block32_x.wkf"), "   3");
 }
 
 }  // namespace

@@ -18,8 +18,8 @@ IterateSlot newest(int IT, float ANORM) { return {6, 8, IT, ANORM, 1.0f, 1.0f, 1
 
 struct PassCase {
     const char* what;
-    int previousIT;
-    float previousANORM;
+    int previous_it;
+    float previous_anorm;
     double ANORM, SNORM;
     double R;      // expected
     double EPS;    // expected
@@ -48,8 +48,8 @@ TEST(PassAssessment, EpsRatioAndStepTest) {
     for (const PassCase& c : cases) {
         SCOPED_TRACE(c.what);
         const PassOutcome p =
-            assess_pass(newest(c.previousIT, c.previousANORM), sums_for(c.ANORM, c.SNORM), kDX, kDY, kS0, EPS0, true);
-        EXPECT_EQ(p.IT, c.previousIT + 1);
+            assess_pass(newest(c.previous_it, c.previous_anorm), sums_for(c.ANORM, c.SNORM), kDX, kDY, kS0, EPS0, true);
+        EXPECT_EQ(p.IT, c.previous_it + 1);
         EXPECT_FLOAT_EQ(p.ANORM, static_cast<float>(c.ANORM));
         EXPECT_FLOAT_EQ(p.SNORM, static_cast<float>(c.SNORM));
         EXPECT_FLOAT_EQ(p.R, static_cast<float>(c.R));
@@ -73,7 +73,7 @@ TEST(IterationEnd, LimitThresholdAndExactConvergence) {
         float ANORM, EPS;
         int IT_MAX;
         float EPS0;
-        bool goesOn;
+        bool goes_on;
     };
     const Case cases[] = {
         {"below the limit, not converged", 0, 1.0f, 1e-4f, 40, 1e-4f, true},
@@ -89,7 +89,7 @@ TEST(IterationEnd, LimitThresholdAndExactConvergence) {
         p.IT = c.IT;
         p.ANORM = c.ANORM;
         p.EPS = c.EPS;
-        EXPECT_EQ(iteration_goes_on(p, c.IT_MAX, c.EPS0), c.goesOn);
+        EXPECT_EQ(iteration_goes_on(p, c.IT_MAX, c.EPS0), c.goes_on);
     }
 }
 
@@ -97,8 +97,8 @@ TEST(IterateSlots, InitialSlotsAndRotation) {
     const KernelFilePlan k;
     const IterateSlots start = initial_slots(k, 3.5f);
     for (int s = 0; s < 3; ++s) {
-        EXPECT_EQ(start[s].planeX, 6 + 4 * s);
-        EXPECT_EQ(start[s].planeY, 8 + 4 * s);
+        EXPECT_EQ(start[s].plane_x, 6 + 4 * s);
+        EXPECT_EQ(start[s].plane_y, 8 + 4 * s);
         EXPECT_EQ(start[s].iteration, -(s + 1));
         EXPECT_EQ(start[s].ANORM, 3.5f);
         EXPECT_EQ(start[s].SNORM, 3.5f);
@@ -112,16 +112,16 @@ TEST(IterateSlots, InitialSlotsAndRotation) {
     p.EPS = 3.0f;
     p.R = 4.0f;
     IterateSlots slots = rotate_slots(start, p);
-    EXPECT_EQ(slots[0].planeX, 14);
-    EXPECT_EQ(slots[0].planeY, 16);
+    EXPECT_EQ(slots[0].plane_x, 14);
+    EXPECT_EQ(slots[0].plane_y, 16);
     EXPECT_EQ(slots[0].iteration, 0);
     EXPECT_EQ(slots[0].R, 4.0f);
-    EXPECT_EQ(slots[1].planeX, 6);
-    EXPECT_EQ(slots[2].planeX, 10);
+    EXPECT_EQ(slots[1].plane_x, 6);
+    EXPECT_EQ(slots[2].plane_x, 10);
     // Every pass writes into the slot not read by the pass and kept longest.
     for (int pass = 1; pass <= 3; ++pass) slots = rotate_slots(slots, p);
-    EXPECT_EQ(slots[0].planeX, 14);
-    EXPECT_EQ(slots[1].planeX, 6);
+    EXPECT_EQ(slots[0].plane_x, 14);
+    EXPECT_EQ(slots[1].plane_x, 6);
 }
 
 }  // namespace

@@ -15,10 +15,10 @@
 namespace sheet::engine::testing {
 namespace {
 
-const RecordPlan kPlan = recordPlan(32 * 32);
+const RecordPlan kPlan = record_plan(32 * 32);
 
-std::string answers(const std::string& printFile, int NBSTEP, const std::string& limits = "1.e-4 40") {
-    return "32 32\n" + printFile + "\nblock32.dat\nblock32_x\nblock32\nintllocl\n" + std::to_string(NBSTEP) + "\n" +
+std::string answers(const std::string& print_file, int NBSTEP, const std::string& limits = "1.e-4 40") {
+    return "32 32\n" + print_file + "\nblock32.dat\nblock32_x\nblock32\nintllocl\n" + std::to_string(NBSTEP) + "\n" +
            limits + "\n100.\nx\n";
 }
 
@@ -49,18 +49,18 @@ class SolverRunTest : public SpineTest {
 protected:
     void SetUp() override {
         SpineTest::SetUp();
-        putFile("block32.dat", sampleDeck());
+        put_file("block32.dat", sample_deck());
     }
 
     RunResult run(const std::string& text) {
-        RunResult r = runEngine(text);
+        RunResult r = run_engine(text);
         EXPECT_EQ(r.status, 0) << r.message << r.screen;
-        EXPECT_EQ(statusBytes("block32_x.wkf"), "   3");
+        EXPECT_EQ(status_bytes("block32_x.wkf"), "   3");
         return r;
     }
 
     IterateSlots state() const {
-        return parseIterationState(contents("block32_x.wkf").substr(3 * 4096, kIterationStateShort));
+        return parse_iteration_state(contents("block32_x.wkf").substr(3 * 4096, kIterationStateShort));
     }
 
     std::string block(std::int32_t record, std::size_t records) const {
@@ -71,7 +71,7 @@ protected:
 TEST_F(SolverRunTest, SampleDeckWritesACompleteWorkFile) {
     const RunResult r = run(answers("block32_x", 0));
     const WorkFilePlan& w = kPlan.work;
-    EXPECT_EQ(contents("block32_x.wkf").size(), static_cast<std::size_t>(w.lastRecord) * 4096);
+    EXPECT_EQ(contents("block32_x.wkf").size(), static_cast<std::size_t>(w.last_record) * 4096);
 
     // Step 1, then the passes: the first from the cleared slot gives U = χ0 (same ANORM, R = 1,
     // EPS = EPS0); the last one is the first below EPS0 (or the one at IT_MAX).
@@ -88,20 +88,20 @@ TEST_F(SolverRunTest, SampleDeckWritesACompleteWorkFile) {
     const std::string& last = passes.back();
     EXPECT_LT(std::abs(std::stod(last.substr(last.find("EPS=") + 4, 11))), 1.e-4) << last;
 
-    const int lastIteration = static_cast<int>(passes.size()) - 1;
+    const int last_iteration = static_cast<int>(passes.size()) - 1;
     const IterateSlots slots = state();
-    EXPECT_EQ(slots[0].iteration, lastIteration);
-    EXPECT_EQ(slots[1].iteration, lastIteration - 1);
-    EXPECT_EQ(slots[2].iteration, lastIteration - 2);
+    EXPECT_EQ(slots[0].iteration, last_iteration);
+    EXPECT_EQ(slots[1].iteration, last_iteration - 1);
+    EXPECT_EQ(slots[2].iteration, last_iteration - 2);
 
     // The conductive block carries an anomalous current: H at the receiver level is no longer
     // the normal field.
-    EXPECT_NE(block(w.totalHx, 6 * w.NR), block(w.normalHx, 6 * w.NR));
+    EXPECT_NE(block(w.total_hx, 6 * w.NR), block(w.normal_hx, 6 * w.NR));
 
     // The report: the iteration line and the ten maps after the conductance map.
     const std::string report = contents("BLOCK32_X.PRN");
     char head[32];
-    std::snprintf(head, sizeof head, "\n%6d  ANORM=", lastIteration);
+    std::snprintf(head, sizeof head, "\n%6d  ANORM=", last_iteration);
     std::size_t at = report.find(head);
     ASSERT_NE(at, std::string::npos);
     for (const char* label : {"Re_Ex", "Im_Ex", "Re_Ey", "Im_Ey", "Re_Hx", "Im_Hx", "Re_Hy", "Im_Hy", "Re_Hz", "Im_Hz"}) {
@@ -123,28 +123,28 @@ TEST_F(SolverRunTest, StepTwoContinuesTheIterationCountAndStepThreeRewritesTheOu
     EXPECT_EQ(passes[0].substr(0, 14), "      3 ANORM=");
     const IterateSlots slots = state();
     EXPECT_EQ(slots[0].iteration, 3);
-    EXPECT_EQ(slots[0].planeX, before[2].planeX);  // the new iterate went to the oldest slot
+    EXPECT_EQ(slots[0].plane_x, before[2].plane_x);  // the new iterate went to the oldest slot
     EXPECT_EQ(slots[1].iteration, 2);
     EXPECT_EQ(slots[2].iteration, 1);
 
     // Step 3 alone: the output records come back, the iteration state stays as it was.
     const WorkFilePlan& w = kPlan.work;
-    const std::string outputE = block(w.totalEx, 4 * w.NR), outputH = block(w.totalHx, 6 * w.NR);
-    const std::string stateRecord = block(w.iterationState, 1);
+    const std::string output_e = block(w.total_ex, 4 * w.NR), output_h = block(w.total_hx, 6 * w.NR);
+    const std::string state_record = block(w.iteration_state, 1);
     {
         std::fstream f("block32_x.wkf", std::ios::in | std::ios::out | std::ios::binary);
-        f.seekp((w.totalEx - 1) * 4096);
+        f.seekp((w.total_ex - 1) * 4096);
         f << std::string(4 * w.NR * 4096, 'x');
-        f.seekp((w.totalHx - 1) * 4096);
+        f.seekp((w.total_hx - 1) * 4096);
         f << std::string(6 * w.NR * 4096, 'x');
     }
     const RunResult third = run(answers("cont3", 3));
     EXPECT_EQ(third.screen.find("QX_ITR0"), std::string::npos);
     EXPECT_EQ(third.screen.find("QX_ITER"), std::string::npos);
     EXPECT_NE(third.screen.find("QX_OUPT"), std::string::npos);
-    EXPECT_EQ(block(w.totalEx, 4 * w.NR), outputE);
-    EXPECT_EQ(block(w.totalHx, 6 * w.NR), outputH);
-    EXPECT_EQ(block(w.iterationState, 1), stateRecord);
+    EXPECT_EQ(block(w.total_ex, 4 * w.NR), output_e);
+    EXPECT_EQ(block(w.total_hx, 6 * w.NR), output_h);
+    EXPECT_EQ(block(w.iteration_state, 1), state_record);
     EXPECT_NE(contents("CONT3.PRN").find("\n     3  ANORM="), std::string::npos);
 }
 
@@ -159,10 +159,10 @@ TEST_F(SolverRunTest, IterationLimitZeroStillMakesOnePass) {
 // A sheet that equals the normal conductance everywhere: no contrast, χ0 = 0, ANORM = 0. The
 // iteration ends after its one pass whatever EPS0 is.
 TEST_F(SolverRunTest, UniformSheetEndsAfterOnePass) {
-    std::string deck = sampleDeck();
+    std::string deck = sample_deck();
     for (const char* value : {" 200.0", "  50.0"})
         for (std::size_t at; (at = deck.find(value)) != std::string::npos;) deck.replace(at, 6, "  10.0");
-    putFile("block32.dat", deck);
+    put_file("block32.dat", deck);
     for (const char* limits : {"1.e-4 40", "0. 40"}) {
         SCOPED_TRACE(limits);
         fs::remove("BLOCK32_X.PRN");
@@ -185,7 +185,7 @@ TEST_F(SolverRunTest, RejectedStepIsRepeatedOnce) {
         const IterateSlots crafted{{{6, 8, 5, previous, 1.0f, 1.0f, 1.0f},
                                     {10, 12, 4, 1.0f, 1.0f, 1.0f, 1.0f},
                                     {14, 16, 3, 1.0f, 1.0f, 1.0f, 1.0f}}};
-        std::string text = formatIterationState(crafted, kIterationStateShort);
+        std::string text = format_iteration_state(crafted, kIterationStateShort);
         {
             std::fstream f("block32_x.wkf", std::ios::in | std::ios::out | std::ios::binary);
             f.seekp(3 * 4096);
@@ -200,7 +200,7 @@ TEST_F(SolverRunTest, RejectedStepIsRepeatedOnce) {
         EXPECT_NE(lines[1].find(" R= 1.0000    "), std::string::npos) << lines[1];
         const IterateSlots slots = state();
         EXPECT_EQ(slots[0].iteration, 6);
-        EXPECT_EQ(slots[0].planeX, 14);
+        EXPECT_EQ(slots[0].plane_x, 14);
         EXPECT_EQ(slots[0].R, 1.0f);
     }
 }

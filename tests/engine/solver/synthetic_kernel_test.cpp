@@ -34,16 +34,16 @@ Model write_model(SyntheticRun& s) {
     m.S0 = static_cast<float>(std::sqrt(*smin * *smax));
     for (std::size_t k = 0; k < m.S.v.size(); ++k)
         m.R.v[k] = static_cast<float>((m.S.v[k] - m.S0) / (m.S.v[k] + m.S0));
-    m.E0x = s.randomField(0.01);
-    m.E0y = s.randomField(0.01);
+    m.E0x = s.random_field(0.01);
+    m.E0y = s.random_field(0.01);
 
     SheetRun& run = s.run();
     const WorkFilePlan& w = run.files.work.plan();
-    s.writeWorkPlane(w.conductance, m.S);
-    s.writeWorkPlane(w.normalConductance, m.Sn);
-    s.writeWorkField(w.sourceX, m.E0x);
-    s.writeWorkField(w.sourceY, m.E0y);
-    s.writeKernelPlane(run.files.kernel.plan().contrast, m.R);
+    s.write_work_plane(w.conductance, m.S);
+    s.write_work_plane(w.normal_conductance, m.Sn);
+    s.write_work_field(w.source_x, m.E0x);
+    s.write_work_field(w.source_y, m.E0y);
+    s.write_kernel_plane(run.files.kernel.plan().contrast, m.R);
     run.set_up.S0 = static_cast<float>(m.S0);
     return m;
 }
@@ -73,7 +73,7 @@ double sum_of_squares(const Field& f) {
 double norm(double sum, double S0) { return std::sqrt(sum * SyntheticRun::DX * SyntheticRun::DY * S0); }
 
 IterateSlots state(SheetRun& run) {
-    const std::optional<IterateSlots> slots = readIterationState(run.files.work.store());
+    const std::optional<IterateSlots> slots = read_iteration_state(run.files.work.store());
     if (!slots) throw std::runtime_error("no iteration state record");
     return *slots;
 }
@@ -84,11 +84,11 @@ TEST_F(SyntheticKernelTest, InitialApproximationAndTwoPassesMatchTheConvolutionS
     SyntheticRun s("LOCL");
     SheetRun& run = s.run();
     const Model m = write_model(s);
-    const Kernel xx = s.randomKernel({1, 1}), xy = s.randomKernel({-1, -1}), yy = s.randomKernel({1, -1});
+    const Kernel xx = s.random_kernel({1, 1}), xy = s.random_kernel({-1, -1}), yy = s.random_kernel({1, -1});
     const KernelFilePlan& k = run.files.kernel.plan();
-    s.writeSpectrum(k.JSxx, xx);
-    s.writeSpectrum(k.JSxy, xy);
-    s.writeSpectrum(k.JSyy, yy);
+    s.write_spectrum(k.JSxx, xx);
+    s.write_spectrum(k.JSxy, xy);
+    s.write_spectrum(k.JSyy, yy);
 
     // Step 1: χ0 = g + 𝒦(g), g = (1 − Sn/S)·E0.
     RealField w(NX, NY);
@@ -98,14 +98,14 @@ TEST_F(SyntheticKernelTest, InitialApproximationAndTwoPassesMatchTheConvolutionS
     const Field chi0y = plus(gy, convolve(xy, yy, gx, gy, kCellArea));
     clear_iterate_slots(run);
     run_qx_itr0(run.model, run.config, run.set_up, run.files, run.workspace, run.console);
-    EXPECT_LT(relative_difference(s.readKernelField(k.initialX), chi0x), kTolerance);
-    EXPECT_LT(relative_difference(s.readKernelField(k.initialY), chi0y), kTolerance);
+    EXPECT_LT(relative_difference(s.read_kernel_field(k.initial_x), chi0x), kTolerance);
+    EXPECT_LT(relative_difference(s.read_kernel_field(k.initial_y), chi0y), kTolerance);
     const double anorm0 = norm(sum_of_squares(chi0x) + sum_of_squares(chi0y), m.S0);
     const IterateSlots initial = state(run);
     EXPECT_NEAR(initial[0].ANORM, anorm0, 1e-4 * anorm0);
     for (int slot = 0; slot < 3; ++slot) {
-        EXPECT_EQ(initial[slot].planeX, k.slotX[slot]);
-        EXPECT_EQ(initial[slot].planeY, k.slotY[slot]);
+        EXPECT_EQ(initial[slot].plane_x, k.slot_x[slot]);
+        EXPECT_EQ(initial[slot].plane_y, k.slot_y[slot]);
         EXPECT_EQ(initial[slot].iteration, -(slot + 1));
     }
 
@@ -114,25 +114,25 @@ TEST_F(SyntheticKernelTest, InitialApproximationAndTwoPassesMatchTheConvolutionS
     run.config.IT_MAX = 0;
     run_qx_iter(run.model, run.config, run.set_up, run.files, run.workspace, run.console);
     const IterateSlots first = state(run);
-    EXPECT_EQ(first[0].planeX, k.slotX[2]);
+    EXPECT_EQ(first[0].plane_x, k.slot_x[2]);
     EXPECT_EQ(first[0].iteration, 0);
     EXPECT_EQ(first[0].EPS, 1e-3f);
     EXPECT_NEAR(first[0].R, 1.0f, 1e-5f);
-    EXPECT_EQ(first[1].planeX, k.slotX[0]);
-    EXPECT_EQ(first[2].planeX, k.slotX[1]);
-    const Field u1x = s.readKernelField(k.slotX[2]), u1y = s.readKernelField(k.slotY[2]);
-    EXPECT_EQ(u1x.v, s.readKernelField(k.initialX).v);
+    EXPECT_EQ(first[1].plane_x, k.slot_x[0]);
+    EXPECT_EQ(first[2].plane_x, k.slot_x[1]);
+    const Field u1x = s.read_kernel_field(k.slot_x[2]), u1y = s.read_kernel_field(k.slot_y[2]);
+    EXPECT_EQ(u1x.v, s.read_kernel_field(k.initial_x).v);
 
     // A second step-2 call continues from the record: U'' = χ0 + 𝒦(R·U') into slot b.
     run_qx_iter(run.model, run.config, run.set_up, run.files, run.workspace, run.console);
     const Field u2x = plus(chi0x, convolve(xx, xy, times(m.R, u1x), times(m.R, u1y), kCellArea));
     const Field u2y = plus(chi0y, convolve(xy, yy, times(m.R, u1x), times(m.R, u1y), kCellArea));
-    EXPECT_LT(relative_difference(s.readKernelField(k.slotX[1]), u2x), kTolerance);
-    EXPECT_LT(relative_difference(s.readKernelField(k.slotY[1]), u2y), kTolerance);
+    EXPECT_LT(relative_difference(s.read_kernel_field(k.slot_x[1]), u2x), kTolerance);
+    EXPECT_LT(relative_difference(s.read_kernel_field(k.slot_y[1]), u2y), kTolerance);
 
     const IterateSlots second = state(run);
-    EXPECT_EQ(second[0].planeX, k.slotX[1]);
-    EXPECT_EQ(second[0].planeY, k.slotY[1]);
+    EXPECT_EQ(second[0].plane_x, k.slot_x[1]);
+    EXPECT_EQ(second[0].plane_y, k.slot_y[1]);
     EXPECT_EQ(second[0].iteration, 1);
     const double anorm = norm(sum_of_squares(plus(u2x, u1x, -1.0)) + sum_of_squares(plus(u2y, u1y, -1.0)), m.S0);
     const double snorm = norm(sum_of_squares(u2x) + sum_of_squares(u2y), m.S0);
@@ -156,38 +156,38 @@ TEST_P(OutputStepTest, FieldsFromTheNewestIterateAndTheSheetCurrent) {
     const WorkFilePlan& w = run.files.work.plan();
 
     // The newest iterate in slot b and the normal fields.
-    const Field Ux = s.randomField(0.01), Uy = s.randomField(0.01);
-    s.writeKernelField(k.slotX[1], Ux);
-    s.writeKernelField(k.slotY[1], Uy);
-    const IterateSlots slots{{{k.slotX[1], k.slotY[1], 7, 1.5e-3f, 2.5f, 3.25e-4f, 1.75f},
-                              {k.slotX[0], k.slotY[0], 6, 0.0f, 0.0f, 0.0f, 0.0f},
-                              {k.slotX[2], k.slotY[2], 5, 0.0f, 0.0f, 0.0f, 0.0f}}};
-    ASSERT_EQ(writeIterationState(run.files.work.store(), slots, kIterationStateShort), RecordStore::kOk);
-    const Field H0x = s.randomField(), H0y = s.randomField(), H0z = s.randomField();
-    s.writeWorkField(w.normalHx, H0x);
-    s.writeWorkField(w.normalHy, H0y);
-    s.writeWorkField(w.normalHz, H0z);
-    const Kernel HSxx = s.randomKernel({-1, 1}), HSxy = s.randomKernel({-1, -1}), HSyy = s.randomKernel({1, -1});
-    const Kernel Hzx = s.randomKernel({-1, 1}), Hzy = s.randomKernel({1, -1});
-    s.writeSpectrum(66, HSxx);
-    s.writeSpectrum(74, HSxy);
-    s.writeSpectrum(82, HSyy);
-    s.writeSpectrum(90, Hzx);
-    s.writeSpectrum(98, Hzy);
-    ASSERT_TRUE(run.report.print.selectFile("syn.prn"));
+    const Field Ux = s.random_field(0.01), Uy = s.random_field(0.01);
+    s.write_kernel_field(k.slot_x[1], Ux);
+    s.write_kernel_field(k.slot_y[1], Uy);
+    const IterateSlots slots{{{k.slot_x[1], k.slot_y[1], 7, 1.5e-3f, 2.5f, 3.25e-4f, 1.75f},
+                              {k.slot_x[0], k.slot_y[0], 6, 0.0f, 0.0f, 0.0f, 0.0f},
+                              {k.slot_x[2], k.slot_y[2], 5, 0.0f, 0.0f, 0.0f, 0.0f}}};
+    ASSERT_EQ(write_iteration_state(run.files.work.store(), slots, kIterationStateShort), RecordStore::kOk);
+    const Field H0x = s.random_field(), H0y = s.random_field(), H0z = s.random_field();
+    s.write_work_field(w.normal_hx, H0x);
+    s.write_work_field(w.normal_hy, H0y);
+    s.write_work_field(w.normal_hz, H0z);
+    const Kernel HSxx = s.random_kernel({-1, 1}), HSxy = s.random_kernel({-1, -1}), HSyy = s.random_kernel({1, -1});
+    const Kernel Hzx = s.random_kernel({-1, 1}), Hzy = s.random_kernel({1, -1});
+    s.write_spectrum(66, HSxx);
+    s.write_spectrum(74, HSxy);
+    s.write_spectrum(82, HSyy);
+    s.write_spectrum(90, Hzx);
+    s.write_spectrum(98, Hzy);
+    ASSERT_TRUE(run.report.print.select_file("syn.prn"));
 
     run_qx_oupt(run.model, run.config, run.set_up, run.files, run.workspace, run.report);
     run.report.print.close();
 
     // E = U/q + E0·Sn/S, q = 1 + S/S0.
-    RealField invQ(NX, NY), e0Factor(NX, NY), a(NX, NY);
+    RealField invQ(NX, NY), e0_factor(NX, NY), a(NX, NY);
     for (std::size_t c = 0; c < invQ.v.size(); ++c) {
         invQ.v[c] = 1.0 / (1.0 + m.S.v[c] / m.S0);
-        e0Factor.v[c] = m.Sn.v[c] / m.S.v[c];
+        e0_factor.v[c] = m.Sn.v[c] / m.S.v[c];
         a.v[c] = (1.0 - m.Sn.v[c] / m.S.v[c]) * m.S0;
     }
-    EXPECT_LT(relative_difference(s.readWorkField(w.totalEx), plus(times(invQ, Ux), times(e0Factor, m.E0x))), 1e-6);
-    EXPECT_LT(relative_difference(s.readWorkField(w.totalEy), plus(times(invQ, Uy), times(e0Factor, m.E0y))), 1e-6);
+    EXPECT_LT(relative_difference(s.read_work_field(w.total_ex), plus(times(invQ, Ux), times(e0_factor, m.E0x))), 1e-6);
+    EXPECT_LT(relative_difference(s.read_work_field(w.total_ey), plus(times(invQ, Uy), times(e0_factor, m.E0y))), 1e-6);
 
     // J = a·E0 + S0·R·U; Hx = H0x − T_x, Hy = H0y + T_y, Hz = H0z + T_z.
     RealField S0R = m.R;
@@ -196,9 +196,9 @@ TEST_P(OutputStepTest, FieldsFromTheNewestIterateAndTheSheetCurrent) {
     auto expected = [&](const Field& H0, const Kernel& ka, const Kernel& kb, double sign) {
         return plus(H0, convolve(ka, kb, Jx, Jy, kCellArea), sign);
     };
-    EXPECT_LT(relative_difference(s.readWorkField(w.totalHx), expected(H0x, HSxy, HSyy, -1.0)), kTolerance);
-    EXPECT_LT(relative_difference(s.readWorkField(w.totalHy), expected(H0y, HSxx, HSxy, +1.0)), kTolerance);
-    EXPECT_LT(relative_difference(s.readWorkField(w.totalHz), expected(H0z, Hzx, Hzy, +1.0)), kTolerance);
+    EXPECT_LT(relative_difference(s.read_work_field(w.total_hx), expected(H0x, HSxy, HSyy, -1.0)), kTolerance);
+    EXPECT_LT(relative_difference(s.read_work_field(w.total_hy), expected(H0y, HSxx, HSxy, +1.0)), kTolerance);
+    EXPECT_LT(relative_difference(s.read_work_field(w.total_hz), expected(H0z, Hzx, Hzy, +1.0)), kTolerance);
 
     // The report: the conductance map, the iteration line, then the ten field maps in order.
     const std::string report = contents("syn.prn");

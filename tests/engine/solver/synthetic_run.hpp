@@ -38,11 +38,11 @@ struct Kernel {
     Field lags;
     fft::MirrorSigns signs;
     // The kernel at the lag (p, q) divided by the cell area.
-    cdouble at(long p, long q, double cellArea) const;
+    cdouble at(long p, long q, double cell_area) const;
 };
 
 // u(i, j) = Σ a(i − i', j − j')·gx(i', j') + b(i − i', j − j')·gy(i', j').
-Field convolve(const Kernel& a, const Kernel& b, const Field& gx, const Field& gy, double cellArea);
+Field convolve(const Kernel& a, const Kernel& b, const Field& gx, const Field& gy, double cell_area);
 
 class SyntheticRun {
 public:
@@ -56,18 +56,18 @@ public:
     std::string screen() const { return screen_.str(); }
     std::mt19937& rng() { return rng_; }
 
-    Field randomField(double scale = 1.0);
-    Kernel randomKernel(fft::MirrorSigns signs);
+    Field random_field(double scale = 1.0);
+    Kernel random_kernel(fft::MirrorSigns signs);
 
     // Writes to the work file (y fastest) and the kernel file (x fastest).
-    void writeWorkPlane(std::int32_t record, const RealField& f);
-    void writeWorkField(std::int32_t record, const Field& f);
-    void writeKernelPlane(std::int32_t unit, const RealField& f);
-    void writeKernelField(std::int32_t unit, const Field& f);
-    void writeSpectrum(std::int32_t unit, const Kernel& k);
+    void write_work_plane(std::int32_t record, const RealField& f);
+    void write_work_field(std::int32_t record, const Field& f);
+    void write_kernel_plane(std::int32_t unit, const RealField& f);
+    void write_kernel_field(std::int32_t unit, const Field& f);
+    void write_spectrum(std::int32_t unit, const Kernel& k);
 
-    Field readWorkField(std::int32_t record);
-    Field readKernelField(std::int32_t unit);
+    Field read_work_field(std::int32_t record);
+    Field read_kernel_field(std::int32_t unit);
 
 private:
     std::istringstream keyboard_;

@@ -42,7 +42,7 @@ TEST_P(DipoleAboveUniformSheet, StoredFieldsMatchTheReferenceThreeCellsAway) {
     const Case& c = GetParam();
     StepModel s;
     s.DZ0 = c.gap;
-    const StepRecords got = runStep(s, {{kI, kJ, kZs, c.m}});
+    const StepRecords got = run_step(s, {{kI, kJ, kZs, c.m}});
 
     const mdip::testing::Section section{s.dz, s.sigma};
     const DipoleOverEarth earth{section, 2 * std::numbers::pi / s.T * 1.2566370614359173e-06, s.Snorm, c.gap,

@@ -38,27 +38,27 @@ class MdipRunTest : public SpineTest {
 protected:
     // The modelling program on the deck, in this process: mesh, files, mode "INTLMDIP", a fresh
     // run (NBSTEP = 0), the iteration limits and the period.
-    std::string runModel() {
-        putFile("mdip.dat", kDeck);
-        const RunResult r = runEngine("32 16\nmdip\nmdip.dat\nmdip\nmdip\nINTLMDIP\n0\n1.e-4 40\n1.\n");
+    std::string run_model() {
+        put_file("mdip.dat", kDeck);
+        const RunResult r = run_engine("32 16\nmdip\nmdip.dat\nmdip\nmdip\nINTLMDIP\n0\n1.e-4 40\n1.\n");
         EXPECT_EQ(r.status, 0) << r.message << r.screen;
         return r.screen;
     }
 
-    Plane readRecord(std::int32_t record) const {
-        return {workWords("mdip.wkf", record, NX * NY), workWords("mdip.wkf", record, NX * NY, NX * NY)};
+    Plane read_record(std::int32_t record) const {
+        return {work_words("mdip.wkf", record, NX * NY), work_words("mdip.wkf", record, NX * NY, NX * NY)};
     }
 };
 
 TEST_F(MdipRunTest, AnomalousMagneticFieldLiesNearTheBody) {
-    const std::string screen = runModel();
-    EXPECT_EQ(statusBytes("mdip.wkf"), "   3");
+    const std::string screen = run_model();
+    EXPECT_EQ(status_bytes("mdip.wkf"), "   3");
     for (const char* banner : {"<<<   QX_KERN   >>>", "<<<   QX_ITR0   >>>", "<<<   QX_OUPT   >>>"})
         EXPECT_NE(screen.find(banner), std::string::npos) << banner;
 
-    const WorkFilePlan w = recordPlan(NX * NY).work;
-    const std::array<Plane, 3> normal{readRecord(w.normalHx), readRecord(w.normalHy), readRecord(w.normalHz)};
-    const std::array<Plane, 3> total{readRecord(w.totalHx), readRecord(w.totalHy), readRecord(w.totalHz)};
+    const WorkFilePlan w = record_plan(NX * NY).work;
+    const std::array<Plane, 3> normal{read_record(w.normal_hx), read_record(w.normal_hy), read_record(w.normal_hz)};
+    const std::array<Plane, 3> total{read_record(w.total_hx), read_record(w.total_hy), read_record(w.total_hz)};
     const auto size = [](const std::array<std::complex<float>, 3>& v) {
         return std::sqrt(std::norm(v[0]) + std::norm(v[1]) + std::norm(v[2]));
     };

@@ -38,7 +38,7 @@ struct Plane {
 // The five records the step writes.
 struct StepRecords {
     Plane ex, ey, hx, hy, hz;
-    bool filtersAfter = false;  // the run holds filter tables after the step
+    bool filters_after = false;  // the run holds filter tables after the step
 };
 
 // The model of the tests: NX × NY cells of DX × DY, Snorm over a layered section, ZRECV.
@@ -72,7 +72,7 @@ protected:
     // Model input's part: the dipole list in the model and the moment planes (a later dipole in
     // a cell replaces an earlier one there); then the step, with or without filter tables left
     // in the run (by a kernel step of the same program run).
-    StepRecords runStep(const StepModel& s, const std::vector<DeckDipole>& dipoles, bool filtersBefore = false) {
+    StepRecords run_step(const StepModel& s, const std::vector<DeckDipole>& dipoles, bool filters_before = false) {
         std::istringstream keyboard;
         std::ostringstream screen;
         Console console(keyboard, screen);
@@ -109,24 +109,24 @@ protected:
         EXPECT_EQ(run.files.work.store().open('n', run.files.work.name), RecordStore::kOk);
         const WorkFilePlan& w = run.files.work.plan();
         PlaneFile file = run.files.work.by_record();
-        file.write(w.normalHx, moments[0].re, moments[0].im);
-        file.write(w.normalHy, moments[1].re, moments[1].im);
-        file.write(w.normalHz, moments[2].re, moments[2].im);
-        if (filtersBefore) run.workspace.filters.emplace();
+        file.write(w.normal_hx, moments[0].re, moments[0].im);
+        file.write(w.normal_hy, moments[1].re, moments[1].im);
+        file.write(w.normal_hz, moments[2].re, moments[2].im);
+        if (filters_before) run.workspace.filters.emplace();
 
         StepRecords out;
         run_mdip_sources(run.model, run.files.work, run.workspace);
-        out.filtersAfter = run.workspace.filters.has_value();
+        out.filters_after = run.workspace.filters.has_value();
         const auto read = [&](std::int32_t record) {
             Plane p{std::vector<float>(n), std::vector<float>(n)};
             file.read(record, p.re, p.im);
             return p;
         };
-        out.ex = read(w.sourceX);
-        out.ey = read(w.sourceY);
-        out.hx = read(w.normalHx);
-        out.hy = read(w.normalHy);
-        out.hz = read(w.normalHz);
+        out.ex = read(w.source_x);
+        out.ey = read(w.source_y);
+        out.hx = read(w.normal_hx);
+        out.hy = read(w.normal_hy);
+        out.hz = read(w.normal_hz);
         EXPECT_TRUE(screen.str().empty()) << "the step prints nothing";
         run.files.work.store().close();
         return out;

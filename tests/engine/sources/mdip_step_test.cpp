@@ -28,9 +28,9 @@ StepModel small() {
 // and leaves them in the run; with tables there it gives the same records.
 TEST_F(MdipStepTest, BuildsTheFilterTablesWhenTheRunHasNone) {
     const std::vector<DeckDipole> deck{{5, 20, -40.0f, {cf{1.0e3f}, cf{}, cf{0.0f, 2.0e3f}}}};
-    const StepRecords restarted = runStep(small(), deck, false);
-    const StepRecords fresh = runStep(small(), deck, true);
-    EXPECT_TRUE(restarted.filtersAfter);
+    const StepRecords restarted = run_step(small(), deck, false);
+    const StepRecords fresh = run_step(small(), deck, true);
+    EXPECT_TRUE(restarted.filters_after);
     EXPECT_TRUE(same(restarted, fresh));
     EXPECT_NE(restarted.ex.re, std::vector<float>(512, 0.0f));
 }
@@ -42,7 +42,7 @@ TEST_F(MdipStepTest, ADipoleReplacedInItsCellByALaterOneIsLeftOut) {
     const DeckDipole other{12, 3, -60.0f, {cf{}, cf{4.0e3f}, cf{}}};
     const DeckDipole earlier{5, 20, -40.0f, {cf{1.0e3f}, cf{}, cf{}}};
     const DeckDipole later{5, 20, -90.0f, {cf{}, cf{}, cf{3.0e3f}}};
-    EXPECT_TRUE(same(runStep(small(), {earlier, other, later}, true), runStep(small(), {other, later}, true)));
+    EXPECT_TRUE(same(run_step(small(), {earlier, other, later}, true), run_step(small(), {other, later}, true)));
 }
 
 }  // namespace

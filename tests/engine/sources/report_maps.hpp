@@ -8,7 +8,7 @@
 namespace sheet::engine::testing {
 
 // Every map head of a report in order: its label without the blanks around it, and its scale.
-inline std::vector<std::pair<std::string, float>> mapHeads(const std::string& report) {
+inline std::vector<std::pair<std::string, float>> map_heads(const std::string& report) {
     std::vector<std::pair<std::string, float>> heads;
     std::istringstream in(report);
     for (std::string line; std::getline(in, line);) {

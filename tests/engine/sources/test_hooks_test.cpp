@@ -27,12 +27,12 @@ constexpr int kHeader = 2, kNormalHx = 6, kNormalHy = 8, kNormalHz = 10, kNormal
 
 // A 16 km square grid with one anomalous cell of 42 S in a 10 S sheet: A0 = 42/10 - 1 = 3.2,
 // (A0/0.1)^0.2 = 2 and the test radius a = 8 km / 2 = 4 km.
-std::string testDeck(const std::string& regionValue = "42.") {
+std::string test_deck(const std::string& region_value = "42.") {
     return "Test deck\n"
            "&GEN_DESCRIPTION ILN=1, JLN=1, DX=1000., DY=500. &END\n"
            "&EMBED_STRUCTURE NLAYER=2, DZ=0., 1000., SIGMA=0., 0.01, 0.1 &END\n"
            "&INHOM_COND_LAYER IND_IN=1, DZ0=0., SMLT=1., SNRM=10., SMIN=1., SMAX=100. &END\n" +
-           regionValue + "\n";
+           region_value + "\n";
 }
 
 constexpr float kA0 = 3.2f, kRadius = 4000.0f, kSnorm = 10.0f, kPeriod = 100.0f;
@@ -41,21 +41,21 @@ class TestHooksTest : public SpineTest {
 protected:
     // The set-up phase of a TEST run (NBSTEP = -1: no kernel step, on a kernel file of zeros of
     // the grid's size, used unchecked), the run kept for the hooks.
-    void setUp(const std::string& deck) {
-        putFile("t.dat", deck);
-        putFile("t.wkg", std::string(std::size_t{105} * 4 * NX * NY, '\0'));
+    void set_up(const std::string& deck) {
+        put_file("t.dat", deck);
+        put_file("t.wkg", std::string(std::size_t{105} * 4 * NX * NY, '\0'));
         run_ = std::make_unique<SheetRun>(console_, NX, NY);
         set_up_run(*run_, "t", "extltest", -1);
-        run_->report.window = run_->screenWindow;
+        run_->report.window = run_->screen_window;
     }
 
     // The model of the run's amplitude and radius (checked against kA0 and kRadius on their own).
-    TestModel expectedModel() const {
-        return {NX, NY, 1000.0f, 500.0f, kSnorm, kPeriod, run_->set_up.testValues[0], run_->set_up.testValues[1]};
+    TestModel expected_model() const {
+        return {NX, NY, 1000.0f, 500.0f, kSnorm, kPeriod, run_->set_up.test_values[0], run_->set_up.test_values[1]};
     }
 
-    std::pair<std::vector<float>, std::vector<float>> complexBlock(int record) const {
-        return {workWords("t.wkf", record, NXY), workWords("t.wkf", record, NXY, NXY)};
+    std::pair<std::vector<float>, std::vector<float>> complex_block(int record) const {
+        return {work_words("t.wkf", record, NXY), work_words("t.wkf", record, NXY, NXY)};
     }
 
     std::istringstream keyboard_{"100.\n"};  // the period
@@ -65,18 +65,18 @@ protected:
 };
 
 TEST_F(TestHooksTest, SetUpMakesTheRadialSheetOverAnInsulatingSection) {
-    setUp(testDeck());
+    set_up(test_deck());
     const SheetRun& run = *run_;
     EXPECT_EQ(run.config.SBL, StartMode::INTL);
-    EXPECT_FLOAT_EQ(run.set_up.testValues[0], kA0);
-    EXPECT_NEAR(run.set_up.testValues[1], kRadius, 0.01f);
+    EXPECT_FLOAT_EQ(run.set_up.test_values[0], kA0);
+    EXPECT_NEAR(run.set_up.test_values[1], kRadius, 0.01f);
 
     std::vector<float> S(NXY);
-    test_conductance(expectedModel(), S);
-    EXPECT_EQ(workWords("t.wkf", kS, NXY), S);
+    test_conductance(expected_model(), S);
+    EXPECT_EQ(work_words("t.wkf", kS, NXY), S);
     // The centre cell (9, 17) holds the peak Snorm (1 + A0); the deck's own cell was (9, 16).
     EXPECT_FLOAT_EQ(S[(9 - 1) * NY + (17 - 1)], 42.0f);
-    EXPECT_EQ(workWords("t.wkf", kNormalS, NXY), std::vector<float>(NXY, kSnorm));
+    EXPECT_EQ(work_words("t.wkf", kNormalS, NXY), std::vector<float>(NXY, kSnorm));
 
     // Every layer below the gap is almost insulating; the gap stays at 0 S/m.
     EXPECT_EQ(run.model.SIGMA[0], 0.0);
@@ -86,10 +86,10 @@ TEST_F(TestHooksTest, SetUpMakesTheRadialSheetOverAnInsulatingSection) {
 
     // The header keeps the amplitude and the radius (item 30) and the insulating section.
     std::string text;
-    ASSERT_EQ(readHeaderText(run_->files.work.store(), text), RecordStore::kOk);
-    const WorkHeader header = parseHeader(text);
-    EXPECT_FLOAT_EQ(header.testValues[0], kA0);
-    EXPECT_FLOAT_EQ(header.testValues[1], kRadius);
+    ASSERT_EQ(read_header_text(run_->files.work.store(), text), RecordStore::kOk);
+    const WorkHeader header = parse_header(text);
+    EXPECT_FLOAT_EQ(header.test_values[0], kA0);
+    EXPECT_FLOAT_EQ(header.test_values[1], kRadius);
     EXPECT_FLOAT_EQ(header.SIGMA[2], 1e-8f);
     EXPECT_EQ(header.polarization, 'T');
     // The contrast follows the test sheet: S0 = sqrt(Smax * Smin) of the radial anomaly.
@@ -99,41 +99,41 @@ TEST_F(TestHooksTest, SetUpMakesTheRadialSheetOverAnInsulatingSection) {
 
 TEST_F(TestHooksTest, DeckWithoutAnAnomalyIsRejected) {
     try {
-        setUp(testDeck("10."));
+        set_up(test_deck("10."));
         FAIL() << "a sheet without an anomaly was accepted";
     } catch (const FatalError& e) {
         EXPECT_EQ(e.message(), "<<<  Test mode: the sheet has no anomaly (every conductance equals SNRM)  >>>");
     }
-    EXPECT_EQ(statusBytes("t.wkf"), "  -1");
-    EXPECT_EQ(run_->set_up.testValues, (std::array<float, 2>{0.0f, 0.0f}));
+    EXPECT_EQ(status_bytes("t.wkf"), "  -1");
+    EXPECT_EQ(run_->set_up.test_values, (std::array<float, 2>{0.0f, 0.0f}));
 }
 
 TEST_F(TestHooksTest, ExcitationWritesTheClosedFormSourceAndNormalField) {
-    setUp(testDeck());
+    set_up(test_deck());
     run_test_excitation_hook(run_->model, run_->set_up, run_->files.work);
     std::vector<float> E0x[2] = {std::vector<float>(NXY), std::vector<float>(NXY)};
     std::vector<float> E0y[2] = {std::vector<float>(NXY), std::vector<float>(NXY)};
     std::vector<float> H0z[2] = {std::vector<float>(NXY), std::vector<float>(NXY)};
-    test_source_field(expectedModel(), {E0x[0], E0x[1]}, {E0y[0], E0y[1]});
-    test_normal_hz(expectedModel(), {H0z[0], H0z[1]});
+    test_source_field(expected_model(), {E0x[0], E0x[1]}, {E0y[0], E0y[1]});
+    test_normal_hz(expected_model(), {H0z[0], H0z[1]});
     const std::vector<float> zero(NXY, 0.0f);
-    EXPECT_EQ(complexBlock(kSourceX), std::make_pair(E0x[0], E0x[1]));
-    EXPECT_EQ(complexBlock(kSourceY), std::make_pair(E0y[0], E0y[1]));
-    EXPECT_EQ(complexBlock(kNormalHx), std::make_pair(zero, zero));
-    EXPECT_EQ(complexBlock(kNormalHy), std::make_pair(zero, zero));
-    EXPECT_EQ(complexBlock(kNormalHz), std::make_pair(H0z[0], H0z[1]));
+    EXPECT_EQ(complex_block(kSourceX), std::make_pair(E0x[0], E0x[1]));
+    EXPECT_EQ(complex_block(kSourceY), std::make_pair(E0y[0], E0y[1]));
+    EXPECT_EQ(complex_block(kNormalHx), std::make_pair(zero, zero));
+    EXPECT_EQ(complex_block(kNormalHy), std::make_pair(zero, zero));
+    EXPECT_EQ(complex_block(kNormalHz), std::make_pair(H0z[0], H0z[1]));
 }
 
 TEST_F(TestHooksTest, ReferenceMapsSetTheTenScales) {
-    setUp(testDeck());
-    ASSERT_TRUE(run_->report.print.selectFile("t.prn"));
+    set_up(test_deck());
+    ASSERT_TRUE(run_->report.print.select_file("t.prn"));
     std::array<float, 10> scales;
     scales.fill(-1.0f);
     run_test_reference_hook(run_->model, run_->set_up, run_->report, scales);
     run_->report.print.close();
     const std::string report = contents("t.prn");
 
-    const auto heads = mapHeads(report);
+    const auto heads = map_heads(report);
     const char* labels[] = {"test RE_EX", "test IM_EX", "test RE_EY", "test IM_EY",
                             "Anom. Test RE_HX", "Anom. Test RE_HY", "test IM_HZ"};
     const int positions[] = {0, 1, 2, 3, 4, 6, 9};

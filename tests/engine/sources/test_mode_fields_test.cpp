@@ -59,8 +59,8 @@ protected:
         };
         const cfloat dEy_dx = (value(Ey, i + 1, j) - value(Ey, i - 1, j)) / (2.0 * model.DX);
         const cfloat dEx_dy = (value(Ex, i, j + 1) - value(Ex, i, j - 1)) / (2.0 * model.DY);
-        const double omegaMu0 = 2.0 * M_PI * 1.2566370614359173e-06 / model.T;
-        return (dEy_dx - dEx_dy) / cfloat(0.0, omegaMu0);
+        const double omega_mu0 = 2.0 * M_PI * 1.2566370614359173e-06 / model.T;
+        return (dEy_dx - dEx_dy) / cfloat(0.0, omega_mu0);
     }
 
     // The cells to check: a ring of radii through the anomaly and beyond it, off the axes.

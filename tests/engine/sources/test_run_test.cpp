@@ -23,7 +23,7 @@ namespace {
 
 constexpr float kSide = 64000.0f, kSnorm = 10.0f, kPeriod = 10.0f, kA0 = 3.2f, kRadius = 16000.0f;
 
-std::string testDeck(int N) {
+std::string test_deck(int N) {
     std::ostringstream deck;
     const float D = kSide / static_cast<float>(N);
     deck << "Test mode: radial anomaly on a 64 km square\n"
@@ -34,7 +34,7 @@ std::string testDeck(int N) {
     return deck.str();
 }
 
-std::string testAnswers(int N, int NBSTEP = 0) {
+std::string test_answers(int N, int NBSTEP = 0) {
     std::ostringstream answers;
     answers << N << " " << N << "\nt.prn\nt.dat\nt\nt\nintltest\n" << NBSTEP << "\n1.e-5 50\n";
     if (NBSTEP <= 0) answers << kPeriod << "\n";  // model input asks for the period
@@ -59,14 +59,14 @@ struct Window {
     }
 };
 
-double relative_error(const std::vector<float>& re, const std::vector<float>& im, const std::vector<float>& refRe,
-                      const std::vector<float>& refIm, Window w) {
+double relative_error(const std::vector<float>& re, const std::vector<float>& im, const std::vector<float>& ref_re,
+                      const std::vector<float>& ref_im, Window w) {
     double deviation = 0.0, largest = 0.0;
     for (int i = 1; i <= w.N; ++i) {
         for (int j = 1; j <= w.N; ++j) {
             if (!w.holds(i, j)) continue;
             const auto k = static_cast<std::size_t>(i - 1) * w.N + (j - 1);
-            const std::complex<double> ref(refRe[k], refIm[k]);
+            const std::complex<double> ref(ref_re[k], ref_im[k]);
             deviation = std::max(deviation, std::abs(std::complex<double>(re[k], im[k]) - ref));
             largest = std::max(largest, std::abs(ref));
         }
@@ -78,16 +78,16 @@ class TestRunTest : public SpineTest {
 protected:
     // Runs the test model on an N x N grid; the report is T.PRN, the work file t.wkf.
     void run(int N) {
-        putFile("t.dat", testDeck(N));
+        put_file("t.dat", test_deck(N));
         fs::remove("T.PRN");  // the report (its name upper-cased) is never overwritten
-        const RunResult r = runEngine(testAnswers(N));
+        const RunResult r = run_engine(test_answers(N));
         ASSERT_EQ(r.status, 0) << r.message << "\n" << r.screen;
         ASSERT_NE(r.screen.find("QX_OUPT"), std::string::npos) << r.screen;
     }
 
-    std::pair<std::vector<float>, std::vector<float>> complexBlock(int N, std::int32_t record) const {
+    std::pair<std::vector<float>, std::vector<float>> complex_block(int N, std::int32_t record) const {
         const auto NXY = static_cast<std::size_t>(N) * N;
-        return {workWords("t.wkf", record, NXY), workWords("t.wkf", record, NXY, NXY)};
+        return {work_words("t.wkf", record, NXY), work_words("t.wkf", record, NXY, NXY)};
     }
 
     // The errors of the run on the N x N grid over the whole grid and over its central half.
@@ -102,10 +102,10 @@ protected:
         reference_electric_field(model, {Ex[0], Ex[1]}, {Ey[0], Ey[1]});
         reference_vertical_field_im(model, Hz[1]);
 
-        const WorkFilePlan plan = recordPlan(static_cast<std::int32_t>(NXY)).work;
-        const auto [ExRe, ExIm] = complexBlock(N, plan.totalEx);
-        const auto [EyRe, EyIm] = complexBlock(N, plan.totalEy);
-        const auto [HzRe, HzIm] = complexBlock(N, plan.totalHz);
+        const WorkFilePlan plan = record_plan(static_cast<std::int32_t>(NXY)).work;
+        const auto [ExRe, ExIm] = complex_block(N, plan.total_ex);
+        const auto [EyRe, EyIm] = complex_block(N, plan.total_ey);
+        const auto [HzRe, HzIm] = complex_block(N, plan.total_hz);
         const auto in = [&](Window w) {
             return FieldErrors{relative_error(ExRe, ExIm, Ex[0], Ex[1], w), relative_error(EyRe, EyIm, Ey[0], Ey[1], w),
                                relative_error(HzRe, HzIm, Hz[0], Hz[1], w)};
@@ -121,7 +121,7 @@ std::ostream& operator<<(std::ostream& out, const FieldErrors& e) {
 TEST_F(TestRunTest, ReportShowsTheReferenceMapsThenTheComputedMapsOnTheirScales) {
     run(32);
     const std::string report = contents("T.PRN");
-    const auto heads = mapHeads(report);
+    const auto heads = map_heads(report);
     const std::vector<std::string> labels = {
         "S0(x,y)",          "test RE_EX",       "test IM_EX",       "test RE_EY",       "test IM_EY",
         "Anom. Test RE_HX", "Anom. Test RE_HY", "test IM_HZ",       "Re_Ex(x,y,z0)",    "Im_Ex(x,y,z0)",
@@ -151,11 +151,11 @@ TEST_F(TestRunTest, ReportShowsTheReferenceMapsThenTheComputedMapsOnTheirScales)
 // radius from the header and shows the same maps on the same scales (to the header's digits).
 TEST_F(TestRunTest, RestartedOutputStepRepeatsTheReferenceMaps) {
     run(32);
-    const auto first = mapHeads(contents("T.PRN"));
+    const auto first = map_heads(contents("T.PRN"));
     fs::remove("T.PRN");
-    const RunResult r = runEngine(testAnswers(32, 3));
+    const RunResult r = run_engine(test_answers(32, 3));
     ASSERT_EQ(r.status, 0) << r.message << "\n" << r.screen;
-    const auto again = mapHeads(contents("T.PRN"));
+    const auto again = map_heads(contents("T.PRN"));
     ASSERT_EQ(again.size(), first.size());
     for (std::size_t k = 0; k < first.size(); ++k) {
         EXPECT_EQ(again[k].first, first[k].first);
@@ -168,16 +168,16 @@ TEST_F(TestRunTest, RestartedOutputStepRepeatsTheReferenceMaps) {
 // side), and the run's sheet current, which ends there, charges the edge. In the anomaly's core
 // the error is the grid's own and falls with the square of the cell size.
 TEST_F(TestRunTest, FieldsApproachTheClosedFormsAsTheGridIsRefined) {
-    const auto [coarse, coarseCore] = errors(32);
-    const auto [fine, fineCore] = errors(64);
+    const auto [coarse, coarse_core] = errors(32);
+    const auto [fine, fine_core] = errors(64);
     std::cout << "largest relative errors, whole grid and central half:\n"
-              << "  32 x 32: " << coarse << "  |  " << coarseCore << "\n"
-              << "  64 x 64: " << fine << "  |  " << fineCore << "\n";
+              << "  32 x 32: " << coarse << "  |  " << coarse_core << "\n"
+              << "  64 x 64: " << fine << "  |  " << fine_core << "\n";
     EXPECT_LT(coarse.largest(), 0.01);
     EXPECT_LT(fine.largest(), 0.01);
-    EXPECT_LT(fineCore.Ex, coarseCore.Ex / 3.0);
-    EXPECT_LT(fineCore.Ey, coarseCore.Ey / 3.0);
-    EXPECT_LT(fineCore.Hz, coarseCore.Hz / 3.0);
+    EXPECT_LT(fine_core.Ex, coarse_core.Ex / 3.0);
+    EXPECT_LT(fine_core.Ey, coarse_core.Ey / 3.0);
+    EXPECT_LT(fine_core.Hz, coarse_core.Hz / 3.0);
 }
 
 // The 128 x 128 grid as well, when SHEET_TEST_MODE_128 is set (the three runs take too long for
