@@ -15,11 +15,11 @@ struct PeriodFiles {
     explicit PeriodFiles(int i);
 
     std::string tag;
-    std::string print_x, print_y;  // engine reports "pr_"k"x.prn", "pr_"k"y.prn" (kept)
+    std::string print_x, print_y;    // engine reports "pr_"k"x.prn", "pr_"k"y.prn" (kept)
     std::string report_x, report_y;  // the names the engine opens them under, "PR_"k"X.PRN", ...
-    std::string work_x, work_y;    // work files "wr_"k"x.wkf", "wr_"k"y.wkf" (removed at the end)
-    std::string diagram;           // the diagram step's print-file answer "diag"k
-    std::string diagram_report;    // the report it creates, "DIAG"k".PRN" (kept)
+    std::string work_x, work_y;      // work files "wr_"k"x.wkf", "wr_"k"y.wkf" (removed at the end)
+    std::string diagram;             // the diagram step's print-file answer "diag"k
+    std::string diagram_report;      // the report it creates, "DIAG"k".PRN" (kept)
 };
 
 inline constexpr const char* kTaskFile = "task";

@@ -4,8 +4,7 @@
 
 namespace sheet::batch {
 
-void keep_freed_memory()
-{
+void keep_freed_memory() {
 #ifdef __GLIBC__
     constexpr int kLargestHeapBlock = 32 << 20;
     constexpr int kFreeHeapKept = 128 << 20;

@@ -17,14 +17,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-[[noreturn]] void job_folder_error(const std::string& what, const std::error_code& error)
-{
+[[noreturn]] void job_folder_error(const std::string& what, const std::error_code& error) {
     throw FatalError(" <<<  " + what + ": " + error.message() + "  >>>");
 }
 
 // How many folders a relative name climbs above the folder it is read from ("../deck.dat": 1).
-int levels_up(const fs::path& name)
-{
+int levels_up(const fs::path& name) {
     int levels = 0;
     for (const fs::path& part : name.lexically_normal()) {
         if (part != "..") break;
@@ -35,8 +33,7 @@ int levels_up(const fs::path& name)
 
 // The job's working folder: as many levels below its root as its inputs climb, so that every
 // relative input name read from it still ends inside the root.
-fs::path working_folder(const fs::path& root, const std::vector<JobInput>& inputs)
-{
+fs::path working_folder(const fs::path& root, const std::vector<JobInput>& inputs) {
     fs::path work = root;
     int depth = 0;
     for (const JobInput& input : inputs) {
@@ -46,8 +43,7 @@ fs::path working_folder(const fs::path& root, const std::vector<JobInput>& input
     return work;
 }
 
-std::string read_bytes(const fs::path& file)
-{
+std::string read_bytes(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     std::string bytes{std::istreambuf_iterator<char>(in), {}};
     if (!in.eof() && in.fail()) throw FatalError(" <<<  Cannot read " + file.string() + "  >>>");
@@ -56,8 +52,7 @@ std::string read_bytes(const fs::path& file)
 
 }  // namespace
 
-std::vector<std::string> names_taken(const fs::path& folder, int i)
-{
+std::vector<std::string> names_taken(const fs::path& folder, int i) {
     const PeriodFiles files(i);
     std::vector<std::string> taken;
     for (const std::string& name : {std::string(kTaskFile), files.report_x, files.report_y, files.diagram_report}) {
@@ -71,8 +66,7 @@ JobFolder::JobFolder(const fs::path& run_folder, int i, const std::vector<JobInp
                      const std::vector<std::string>& taken)
     : run_(fs::absolute(run_folder)),
       root_(run_ / ("sheetbatch-" + std::to_string(::getpid()) + "-" + period_tag(i))),
-      work_(working_folder(root_, inputs))
-{
+      work_(working_folder(root_, inputs)) {
     std::error_code error;
     if (!fs::create_directory(root_, error)) {
         if (!error) error = std::make_error_code(std::errc::file_exists);
@@ -104,14 +98,12 @@ JobFolder::JobFolder(const fs::path& run_folder, int i, const std::vector<JobInp
     }
 }
 
-JobFolder::~JobFolder()
-{
+JobFolder::~JobFolder() {
     std::error_code ignored;
     fs::remove_all(root_, ignored);
 }
 
-std::vector<fs::path> JobFolder::made_files() const
-{
+std::vector<fs::path> JobFolder::made_files() const {
     std::vector<fs::path> files;
     std::error_code error;
     for (fs::directory_iterator it(work_, error), end; !error && it != end; it.increment(error)) {
@@ -123,8 +115,7 @@ std::vector<fs::path> JobFolder::made_files() const
     return files;
 }
 
-void JobFolder::move_into_place() const
-{
+void JobFolder::move_into_place() const {
     for (const fs::path& file : made_files()) {
         std::error_code error;
         fs::rename(file, run_ / file.filename(), error);
@@ -132,8 +123,7 @@ void JobFolder::move_into_place() const
     }
 }
 
-std::vector<CarriedFile> JobFolder::carry(bool with_work_files) const
-{
+std::vector<CarriedFile> JobFolder::carry(bool with_work_files) const {
     std::vector<CarriedFile> carried;
     for (const fs::path& file : made_files()) {
         const std::string name = file.filename().string();
@@ -144,14 +134,12 @@ std::vector<CarriedFile> JobFolder::carry(bool with_work_files) const
 
 InFolder::InFolder(const fs::path& folder) : previous_(fs::current_path()) { fs::current_path(folder); }
 
-InFolder::~InFolder()
-{
+InFolder::~InFolder() {
     std::error_code ignored;
     fs::current_path(previous_, ignored);
 }
 
-void write_carried_files(const fs::path& folder, const std::vector<CarriedFile>& files)
-{
+void write_carried_files(const fs::path& folder, const std::vector<CarriedFile>& files) {
     for (const CarriedFile& file : files) {
         try {
             OutputFile out(folder / file.name, std::ios::binary);

@@ -49,8 +49,7 @@ struct Job {
 };
 
 // Messages on a job's socket are framed by their length, so that one outcome is read whole.
-bool send_all(int socket, const std::string& bytes)
-{
+bool send_all(int socket, const std::string& bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::send(socket, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
@@ -61,8 +60,7 @@ bool send_all(int socket, const std::string& bytes)
     return true;
 }
 
-bool receive_all(int socket, char* bytes, std::size_t size)
-{
+bool receive_all(int socket, char* bytes, std::size_t size) {
     std::size_t done = 0;
     while (done < size) {
         const ssize_t n = ::recv(socket, bytes + done, size - done, 0);
@@ -73,16 +71,14 @@ bool receive_all(int socket, char* bytes, std::size_t size)
     return true;
 }
 
-bool send_message(int socket, const std::string& bytes)
-{
+bool send_message(int socket, const std::string& bytes) {
     ByteWriter length;
     length.whole(static_cast<std::int64_t>(bytes.size()));
     return send_all(socket, length.bytes() + bytes);
 }
 
 // The next message, or none when the other end closed the socket (or died) first.
-std::optional<std::string> receive_message(int socket)
-{
+std::optional<std::string> receive_message(int socket) {
     std::string length(8, '\0');
     if (!receive_all(socket, length.data(), length.size())) return std::nullopt;
     const std::int64_t size = ByteReader(length).whole();
@@ -92,8 +88,7 @@ std::optional<std::string> receive_message(int socket)
     return bytes;
 }
 
-std::string encode_order(int i, const fs::path& folder)
-{
+std::string encode_order(int i, const fs::path& folder) {
     ByteWriter out;
     out.whole(i);
     out.text(folder.string());
@@ -101,8 +96,7 @@ std::string encode_order(int i, const fs::path& folder)
 }
 
 // Period i run in `folder`, every way of ending recorded.
-PeriodOutcome run_in_folder(const PeriodWork& work, int i, float T, const fs::path& folder)
-{
+PeriodOutcome run_in_folder(const PeriodWork& work, int i, float T, const fs::path& folder) {
     try {
         fs::current_path(folder);
         return run_period_recorded(work, i, T);
@@ -114,8 +108,7 @@ PeriodOutcome run_in_folder(const PeriodWork& work, int i, float T, const fs::pa
 // A job process's whole life: run the periods it is handed one after another, as a serial
 // sweep does (the memory, plans and tables of one period serve the next), and end without
 // running the parent's exit handlers or flushing its buffers when no more come.
-[[noreturn]] void serve_periods(const PeriodWork& work, const std::vector<float>& T, int socket, int jobs)
-{
+[[noreturn]] void serve_periods(const PeriodWork& work, const std::vector<float>& T, int socket, int jobs) {
     take_share_of_cores(jobs);
     for (;;) {
         const std::optional<std::string> order = receive_message(socket);
@@ -135,15 +128,13 @@ PeriodOutcome run_in_folder(const PeriodWork& work, int i, float T, const fs::pa
 
 // The outcome of the period of `job`, whose socket brought `message` (none: the job ended
 // without one, with `wait_status`).
-PeriodOutcome outcome_of(const Job& job, const std::optional<std::string>& message, int wait_status)
-{
+PeriodOutcome outcome_of(const Job& job, const std::optional<std::string>& message, int wait_status) {
     const int i = static_cast<int>(job.period->index) + 1;
     if (message) {
         try {
             PeriodOutcome outcome = decode_outcome(*message);
             if (outcome.period == i) return outcome;
-        } catch (const std::runtime_error&) {
-        }
+        } catch (const std::runtime_error&) {}
     }
     PeriodOutcome lost;
     lost.period = i;
@@ -158,14 +149,10 @@ PeriodOutcome outcome_of(const Job& job, const std::optional<std::string>& messa
 class JobProcesses {
 public:
     JobProcesses(const PeriodWork& work, const std::vector<float>& T, int size)
-        : work_(work), T_(T), size_(size),
-          inputs_{{work.setup.DATAFN.name(), {}}, {work.setup.PointFn.name(), {}}}
-    {
-    }
+        : work_(work), T_(T), size_(size), inputs_{{work.setup.DATAFN.name(), {}}, {work.setup.PointFn.name(), {}}} {}
     JobProcesses(const JobProcesses&) = delete;
     JobProcesses& operator=(const JobProcesses&) = delete;
-    ~JobProcesses()
-    {
+    ~JobProcesses() {
         for (Job& job : jobs_) {
             if (job.period) ::kill(job.pid, SIGTERM);
             ::close(job.socket);
@@ -174,22 +161,21 @@ public:
     }
 
     bool can_start() const { return running() < static_cast<std::size_t>(size_); }
-    std::size_t running() const
-    {
-        return static_cast<std::size_t>(std::count_if(jobs_.begin(), jobs_.end(), [](const Job& j) { return j.period.has_value(); }));
+    std::size_t running() const {
+        return static_cast<std::size_t>(
+            std::count_if(jobs_.begin(), jobs_.end(), [](const Job& j) { return j.period.has_value(); }));
     }
 
-    void start(std::size_t index)
-    {
+    void start(std::size_t index) {
         const int i = static_cast<int>(index) + 1;
         Job& job = free_job();
-        job.period = RunningPeriod{index, std::make_unique<JobFolder>(fs::current_path(), i, inputs_, names_taken(fs::current_path(), i))};
+        job.period = RunningPeriod{
+            index, std::make_unique<JobFolder>(fs::current_path(), i, inputs_, names_taken(fs::current_path(), i))};
         send_message(job.socket, encode_order(i, job.period->folder->work()));  // a job gone by now is seen in wait_any
     }
 
     // Waits until one period ends and returns it.
-    FinishedPeriod wait_any()
-    {
+    FinishedPeriod wait_any() {
         std::vector<pollfd> busy;
         for (const Job& job : jobs_) {
             if (job.period) busy.push_back({job.socket, POLLIN, 0});
@@ -214,8 +200,7 @@ public:
 
     // Ends the jobs running periods that come after `index` in the list and removes their
     // folders.
-    void end_after(std::size_t index)
-    {
+    void end_after(std::size_t index) {
         std::erase_if(jobs_, [&](const Job& job) {
             if (!job.period || job.period->index <= index) return false;
             ::kill(job.pid, SIGTERM);
@@ -226,12 +211,12 @@ public:
 
 private:
     // An idle job, started when there is none.
-    Job& free_job()
-    {
+    Job& free_job() {
         const auto idle = std::find_if(jobs_.begin(), jobs_.end(), [](const Job& j) { return !j.period; });
         if (idle != jobs_.end()) return *idle;
         int sockets[2];
-        if (::socketpair(AF_UNIX, SOCK_STREAM, 0, sockets) != 0) throw std::runtime_error("cannot connect a period job");
+        if (::socketpair(AF_UNIX, SOCK_STREAM, 0, sockets) != 0)
+            throw std::runtime_error("cannot connect a period job");
         std::cout.flush();
         const pid_t pid = ::fork();
         if (pid < 0) {
@@ -250,17 +235,14 @@ private:
         return jobs_.back();
     }
 
-    static int wait_for(pid_t pid)
-    {
+    static int wait_for(pid_t pid) {
         int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
         return status;
     }
 
     // Closes the socket of a job that is ending or has ended and waits for its end.
-    static int end_job(const Job& job)
-    {
+    static int end_job(const Job& job) {
         ::close(job.socket);
         return wait_for(job.pid);
     }
@@ -276,21 +258,18 @@ int cores() { return static_cast<int>(std::max(1U, std::thread::hardware_concurr
 
 }  // namespace
 
-void take_share_of_cores(int processes)
-{
+void take_share_of_cores(int processes) {
     if (processes <= 1 || std::getenv("SHEET_THREADS") != nullptr || std::getenv("OMP_NUM_THREADS") != nullptr) return;
     ::setenv("SHEET_THREADS", std::to_string(std::max(1, cores() / processes)).c_str(), 1);
 }
 
-int job_count(int jobs_option, std::size_t periods)
-{
+int job_count(int jobs_option, std::size_t periods) {
     const int all = cores();
     const int wanted = jobs_option == 0 ? all : jobs_option;
     return static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(wanted), std::max<std::size_t>(periods, 1)));
 }
 
-void run_period_jobs(const PeriodWork& work, const std::vector<float>& T, int jobs, const CommitOutcome& commit)
-{
+void run_period_jobs(const PeriodWork& work, const std::vector<float>& T, int jobs, const CommitOutcome& commit) {
     JobProcesses running(work, T, jobs);
     std::map<std::size_t, FinishedPeriod> finished;
     std::size_t next_start = 0;

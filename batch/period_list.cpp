@@ -12,8 +12,7 @@ namespace sheet::batch {
 namespace {
 
 // A list-directed line (gfortran's WRITE(*,*)) as the message that ends the run.
-[[noreturn]] void fail_free(const char* text)
-{
+[[noreturn]] void fail_free(const char* text) {
     std::string line = fmt::write_free({text});
     if (!line.empty() && line.back() == '\n') line.pop_back();
     throw FatalError(line);
@@ -21,8 +20,7 @@ namespace {
 
 }  // namespace
 
-std::vector<float> read_period_list(std::istream& in)
-{
+std::vector<float> read_period_list(std::istream& in) {
     TextInput list(in, "period list");
     int N = 0;
     read_free(list, N);

@@ -6,8 +6,7 @@ namespace sheet::batch {
 
 namespace {
 
-void put_point(ByteWriter& out, const PointTransfer& p)
-{
+void put_point(ByteWriter& out, const PointTransfer& p) {
     out.text(p.name);
     out.whole(p.i);
     out.whole(p.j);
@@ -19,8 +18,7 @@ void put_point(ByteWriter& out, const PointTransfer& p)
     out.whole(p.T_singular ? 1 : 0);
 }
 
-PointTransfer get_point(ByteReader& in)
-{
+PointTransfer get_point(ByteReader& in) {
     PointTransfer p;
     p.name = in.text();
     p.i = static_cast<int>(in.whole());
@@ -34,8 +32,7 @@ PointTransfer get_point(ByteReader& in)
     return p;
 }
 
-void put_result(ByteWriter& out, const PeriodResult& r)
-{
+void put_result(ByteWriter& out, const PeriodResult& r) {
     out.real(r.period);
     out.text(r.model.title);
     out.whole(r.model.NX);
@@ -46,8 +43,7 @@ void put_result(ByteWriter& out, const PeriodResult& r)
     for (const PointTransfer& p : r.points) put_point(out, p);
 }
 
-PeriodResult get_result(ByteReader& in)
-{
+PeriodResult get_result(ByteReader& in) {
     PeriodResult r;
     r.period = in.real();
     r.model.title = in.text();
@@ -62,8 +58,7 @@ PeriodResult get_result(ByteReader& in)
 
 }  // namespace
 
-std::string encode(const PeriodOutcome& outcome)
-{
+std::string encode(const PeriodOutcome& outcome) {
     ByteWriter out;
     out.whole(outcome.period);
     out.text(outcome.screen);
@@ -80,14 +75,14 @@ std::string encode(const PeriodOutcome& outcome)
     return out.bytes();
 }
 
-PeriodOutcome decode_outcome(std::string_view bytes)
-{
+PeriodOutcome decode_outcome(std::string_view bytes) {
     ByteReader in(bytes);
     PeriodOutcome outcome;
     outcome.period = static_cast<int>(in.whole());
     outcome.screen = in.text();
     const std::int64_t end = in.whole();
-    if (end < 0 || end > static_cast<std::int64_t>(PeriodEnd::Internal)) throw std::runtime_error("no period outcome in the data");
+    if (end < 0 || end > static_cast<std::int64_t>(PeriodEnd::Internal))
+        throw std::runtime_error("no period outcome in the data");
     outcome.end = static_cast<PeriodEnd>(end);
     outcome.message = in.text();
     outcome.status = static_cast<int>(in.whole());

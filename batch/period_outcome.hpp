@@ -24,8 +24,8 @@ struct CarriedFile {
 };
 
 struct PeriodOutcome {
-    int period = 0;       // its place in the list, from 1
-    std::string screen;   // everything its steps wrote to the screen
+    int period = 0;      // its place in the list, from 1
+    std::string screen;  // everything its steps wrote to the screen
     PeriodEnd end = PeriodEnd::Done;
     std::string message;  // for Fatal and Internal
     int status = 0;       // for Fatal

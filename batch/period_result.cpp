@@ -18,14 +18,12 @@ namespace {
 using diagram::OutputPoint;
 using diagram::PointFields;
 
-std::string trimmed(std::string text)
-{
+std::string trimmed(std::string text) {
     text.erase(text.find_last_not_of(' ') + 1);
     return text;
 }
 
-std::vector<OutputPoint> deck_points(NameField& name, int NX, int NY)
-{
+std::vector<OutputPoint> deck_points(NameField& name, int NX, int NY) {
     std::ifstream stream;
     OPEN_DATA(stream, name);
     TextInput deck(stream, "point file");
@@ -35,8 +33,7 @@ std::vector<OutputPoint> deck_points(NameField& name, int NX, int NY)
 }
 
 PointTransfer point_transfer(const OutputPoint& p, const PointFields& stored, const SweepModel& model,
-                             const diagram::DirectionTables& dirs)
-{
+                             const diagram::DirectionTables& dirs) {
     diagram::TransferSwitches switches;
     switches.I_Zij = true;
     switches.I_V3i = true;
@@ -60,9 +57,7 @@ PointTransfer point_transfer(const OutputPoint& p, const PointFields& stored, co
 
 }  // namespace
 
-PeriodResult period_result(const NameField& work_x, const NameField& work_y, NameField point_file,
-                           double period)
-{
+PeriodResult period_result(const NameField& work_x, const NameField& work_y, NameField point_file, double period) {
     const StoreNameRule rule = StoreNameRule::CutAtFirstBlank;
     diagram::DiagramWorkFile x(work_x, rule);
     diagram::DiagramWorkFile y(work_y, rule);
@@ -82,8 +77,7 @@ PeriodResult period_result(const NameField& work_x, const NameField& work_y, Nam
     return result;
 }
 
-double decimal_period(float T)
-{
+double decimal_period(float T) {
     char text[32];
     const auto end = std::to_chars(text, text + sizeof text, T).ptr;
     double period = 0.0;

@@ -45,8 +45,7 @@ struct PeriodResult {
 // the deck (the base-side correction where a name asks for it). `period` is the period as the
 // period list gives it. A work file or point deck that cannot be read ends the run with the
 // diagram program's messages.
-PeriodResult period_result(const NameField& work_x, const NameField& work_y, NameField point_file,
-                           double period);
+PeriodResult period_result(const NameField& work_x, const NameField& work_y, NameField point_file, double period);
 
 // A period of the single-precision period list as the decimal it was written as: 0.1F gives 0.1,
 // not 0.100000001490116 (the shortest decimal that reads back to the same float).

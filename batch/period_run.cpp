@@ -14,23 +14,20 @@ namespace sheet::batch {
 namespace {
 
 // Runs `step` with the existing answer file `name` as its keyboard.
-void run_on_answer_file(const AnswerFileProcedure& step, const std::string& name, std::ostream& screen)
-{
+void run_on_answer_file(const AnswerFileProcedure& step, const std::string& name, std::ostream& screen) {
     std::ifstream answers = open_answer_file(name);
     step(answers, screen);
 }
 
 }  // namespace
 
-PeriodResult full_precision_result(const SweepSetup& setup, int i, float T)
-{
+PeriodResult full_precision_result(const SweepSetup& setup, int i, float T) {
     const PeriodFiles files(i);
     return period_result(NameField(NameField::kShortWidth, files.work_x),
                          NameField(NameField::kShortWidth, files.work_y), setup.PointFn, decimal_period(T));
 }
 
-std::optional<PeriodResult> run_period(const PeriodWork& work, int i, float T, std::ostream& screen)
-{
+std::optional<PeriodResult> run_period(const PeriodWork& work, int i, float T, std::ostream& screen) {
     const PeriodFiles files(i);
     const SweepSetup& setup = work.setup;
     EngineRun run{setup.mesh.NX, setup.mesh.NY, setup.DATAFN, T};
@@ -51,8 +48,7 @@ std::optional<PeriodResult> run_period(const PeriodWork& work, int i, float T, s
     return work.result(setup, i, T);
 }
 
-PeriodOutcome failed_period(int i, const std::exception& error)
-{
+PeriodOutcome failed_period(int i, const std::exception& error) {
     PeriodOutcome outcome;
     outcome.period = i;
     if (const auto* fatal = dynamic_cast<const FatalError*>(&error)) {
@@ -66,8 +62,7 @@ PeriodOutcome failed_period(int i, const std::exception& error)
     return outcome;
 }
 
-PeriodOutcome run_period_recorded(const PeriodWork& work, int i, float T)
-{
+PeriodOutcome run_period_recorded(const PeriodWork& work, int i, float T) {
     PeriodOutcome outcome;
     outcome.period = i;
     std::ostringstream screen;

@@ -21,16 +21,14 @@ constexpr std::string_view kHeaderRow =
     "Tzx_re,Tzx_im,Tzy_re,Tzy_im,rhoa_xy,phase_xy,rhoa_yx,phase_yx\n";
 
 // A number with 9 significant digits, as the shortest form a reader takes back unchanged.
-std::string number(double v)
-{
+std::string number(double v) {
     char buffer[32];
     const auto end = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::scientific, 8).ptr;
     return std::string(buffer, end);
 }
 
 // A text field, quoted with its quotes doubled.
-std::string csv_text(std::string_view text)
-{
+std::string csv_text(std::string_view text) {
     std::string q = "\"";
     for (char c : text) {
         q += c;
@@ -40,28 +38,24 @@ std::string csv_text(std::string_view text)
 }
 
 // Two fields, empty when the transfer function is singular.
-void append_pair(std::string& row, double a, double b, bool singular)
-{
+void append_pair(std::string& row, double a, double b, bool singular) {
     row += ',';
     if (!singular) row += number(a);
     row += ',';
     if (!singular) row += number(b);
 }
 
-void append_complex(std::string& row, std::complex<double> v, bool singular)
-{
+void append_complex(std::string& row, std::complex<double> v, bool singular) {
     append_pair(row, v.real(), v.imag(), singular);
 }
 
-void append_resistivity(std::string& row, std::complex<double> Z, double period, bool singular)
-{
+void append_resistivity(std::string& row, std::complex<double> Z, double period, bool singular) {
     append_pair(row, exporter::apparent_resistivity(Z, period), exporter::impedance_phase(Z), singular);
 }
 
-std::string csv_row(const PointTransfer& p, double period)
-{
-    std::string row = csv_text(p.name) + "," + std::to_string(p.i) + "," + std::to_string(p.j) + "," +
-                      number(p.x) + "," + number(p.y) + "," + number(period);
+std::string csv_row(const PointTransfer& p, double period) {
+    std::string row = csv_text(p.name) + "," + std::to_string(p.i) + "," + std::to_string(p.j) + "," + number(p.x) +
+                      "," + number(p.y) + "," + number(period);
     for (const std::complex<double>& z : p.Z) append_complex(row, z, p.Z_singular);
     for (const std::complex<double>& t : p.T) append_complex(row, t, p.T_singular);
     append_resistivity(row, p.Z[1], period, p.Z_singular);
@@ -71,8 +65,7 @@ std::string csv_row(const PointTransfer& p, double period)
 
 }  // namespace
 
-void write_response_csv(std::ostream& out, const std::vector<PeriodResult>& periods)
-{
+void write_response_csv(std::ostream& out, const std::vector<PeriodResult>& periods) {
     out << kConventionLine << kHeaderRow;
     const std::size_t points = periods.empty() ? 0 : periods.front().points.size();
     for (std::size_t p = 0; p < points; ++p) {
@@ -82,8 +75,7 @@ void write_response_csv(std::ostream& out, const std::vector<PeriodResult>& peri
     }
 }
 
-void write_response_csv_file(const std::filesystem::path& path, const std::vector<PeriodResult>& periods)
-{
+void write_response_csv_file(const std::filesystem::path& path, const std::vector<PeriodResult>& periods) {
     OutputFile file(path);
     write_response_csv(file.stream(), periods);
     file.commit();

@@ -10,12 +10,9 @@ namespace {
 constexpr std::size_t kPointLineWidth = 150;
 
 constexpr std::array<std::string_view, kDiagrams> kBlockTitles{
-    "                           Mod_R_Main [Ohmm]",
-    "                           Arg_Z_Main [degrees]",
-    "                           Mod_R_Adnl [Ohmm]",
-    "                           Arg_Z_Adnl [degrees]",
-    "                           Mod_V   ",
-    "                           Arg_V   ",
+    "                           Mod_R_Main [Ohmm]", "                           Arg_Z_Main [degrees]",
+    "                           Mod_R_Adnl [Ohmm]", "                           Arg_Z_Adnl [degrees]",
+    "                           Mod_V   ",          "                           Arg_V   ",
 };
 
 // A diagram report read line by line, with the line number for messages.
@@ -23,15 +20,13 @@ class ReportLines {
 public:
     ReportLines(std::istream& in, std::string_view name) : in_(in), name_(name) {}
 
-    bool next(std::string& line)
-    {
+    bool next(std::string& line) {
         if (!std::getline(in_, line)) return false;
         ++number_;
         return true;
     }
 
-    std::string require()
-    {
+    std::string require() {
         std::string line;
         if (!next(line)) fail("ends after line " + std::to_string(number_));
         return line;
@@ -40,8 +35,7 @@ public:
     void skip() { require(); }
 
     // Reads the line due with `list` into twelve values.
-    DirectionValues values(const fmt::EditList& list)
-    {
+    DirectionValues values(const fmt::EditList& list) {
         const std::string line = require();
         std::vector<fmt::ReadValue> read;
         try {
@@ -54,8 +48,7 @@ public:
         return v;
     }
 
-    [[noreturn]] void fail(const std::string& what) const
-    {
+    [[noreturn]] void fail(const std::string& what) const {
         throw FatalError("<<<  Diagram report " + std::string(name_) + " " + what + "  >>>");
     }
 
@@ -67,8 +60,7 @@ private:
 
 bool is_point_line(std::string_view line) { return line.size() >= 10 && line.substr(5, 5) == "Point"; }
 
-PointResponse read_point(ReportLines& lines, const std::string& point_line)
-{
+PointResponse read_point(ReportLines& lines, const std::string& point_line) {
     static const fmt::EditList moduli("(25X,12E12.4)");
     static const fmt::EditList phases("(25X,12F12.3)");
     PointResponse p;
@@ -86,8 +78,7 @@ PointResponse read_point(ReportLines& lines, const std::string& point_line)
 }
 
 // The point line of point p: from the last report that holds the point.
-const std::string& point_line(const std::vector<PeriodResponse>& periods, std::size_t p)
-{
+const std::string& point_line(const std::vector<PeriodResponse>& periods, std::size_t p) {
     for (auto it = periods.rbegin(); it != periods.rend(); ++it) {
         if (p < it->points.size()) return it->points[p].line;
     }
@@ -95,9 +86,7 @@ const std::string& point_line(const std::vector<PeriodResponse>& periods, std::s
     return none;
 }
 
-void write_block(std::ostream& out, const std::vector<PeriodResponse>& periods, std::size_t p,
-                 std::size_t diagram)
-{
+void write_block(std::ostream& out, const std::vector<PeriodResponse>& periods, std::size_t p, std::size_t diagram) {
     static const fmt::EditList title("(/,A,/)");
     static const fmt::EditList head("(4X,'Period',6X,12(I3,9X))");
     static const fmt::EditList lines("(E12.5,1P,12E12.4)");
@@ -116,8 +105,7 @@ void write_block(std::ostream& out, const std::vector<PeriodResponse>& periods, 
 
 }  // namespace
 
-PeriodResponse read_diagram_report(std::istream& report, std::string_view name)
-{
+PeriodResponse read_diagram_report(std::istream& report, std::string_view name) {
     static const fmt::EditList period("(10X,F13.5)");
     ReportLines lines(report, name);
     for (int k = 1; k < 5; ++k) lines.skip();
@@ -135,14 +123,12 @@ PeriodResponse read_diagram_report(std::istream& report, std::string_view name)
     return result;
 }
 
-std::string period_line(float T)
-{
+std::string period_line(float T) {
     static const fmt::EditList list("(' Period',F13.5)");
     return list.write({T});
 }
 
-void write_response_table(std::ostream& out, const std::vector<PeriodResponse>& periods)
-{
+void write_response_table(std::ostream& out, const std::vector<PeriodResponse>& periods) {
     static const fmt::EditList point("(2/,A)");
     if (periods.empty()) return;
     const std::size_t P = periods.back().points.size();

@@ -30,16 +30,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-[[noreturn]] void response_file_error(const std::string& report, std::string_view ending)
-{
+[[noreturn]] void response_file_error(const std::string& report, std::string_view ending) {
     throw FatalError(report + "\n" + std::string(ending));
 }
 
 // The response file, opened under a temporary name before the first period, so that a name
 // that cannot be written ends the sweep before hours of runs and a sweep that fails leaves no
 // table. A response file named as one of the sweep's inputs is refused.
-OutputFile open_response_file(const SweepSetup& setup)
-{
+OutputFile open_response_file(const SweepSetup& setup) {
     constexpr std::string_view kOpenError = "<<<  Wdata_File open error  >>>";
     const NameField name = response_file(setup);
     const std::vector<fs::path> inputs = sweep_inputs(setup);
@@ -57,8 +55,7 @@ OutputFile open_response_file(const SweepSetup& setup)
     }
 }
 
-PeriodResponse read_report(const std::string& name)
-{
+PeriodResponse read_report(const std::string& name) {
     std::ifstream report;
     NameField field(NameField::kShortWidth, name);
     OPEN_DATA(report, field);
@@ -68,8 +65,7 @@ PeriodResponse read_report(const std::string& name)
 // The response step. The " Period" lines go to the response file with the table: once the
 // file is open it is where the driver's output goes, so the table starts with the periods it
 // gathered.
-void write_responses(OutputFile& out, int periods)
-{
+void write_responses(OutputFile& out, int periods) {
     std::vector<PeriodResponse> responses;
     for (int i = 1; i <= periods; ++i) {
         responses.push_back(read_report(PeriodFiles(i).diagram_report));
@@ -86,8 +82,7 @@ void write_responses(OutputFile& out, int periods)
 
 // A period that ran away from the driver, taken in list order: its screen, the files it
 // carries, its result; a failed period ends the sweep as it would have ended it in place.
-void take_outcome(Console& console, std::vector<PeriodResult>& results, PeriodOutcome&& outcome)
-{
+void take_outcome(Console& console, std::vector<PeriodResult>& results, PeriodOutcome&& outcome) {
     console.screen() << outcome.screen;
     console.screen().flush();
     write_carried_files(fs::current_path(), outcome.files);
@@ -99,8 +94,7 @@ void take_outcome(Console& console, std::vector<PeriodResult>& results, PeriodOu
 // Runs every period: one after another in the current folder, N at once in job processes, or
 // on the ranks of a distributor.
 std::vector<PeriodResult> run_periods(Console& console, const PeriodWork& work, const std::vector<float>& T,
-                                      const SweepOptions& options, PeriodDistributor* distributor)
-{
+                                      const SweepOptions& options, PeriodDistributor* distributor) {
     std::vector<PeriodResult> results;
     const CommitOutcome take = [&](PeriodOutcome&& outcome) { take_outcome(console, results, std::move(outcome)); };
     const int jobs = job_count(options.jobs, T.size());
@@ -119,20 +113,19 @@ std::vector<PeriodResult> run_periods(Console& console, const PeriodWork& work, 
 }
 
 // The files of the sweep that the outputs of its options must not replace.
-std::vector<fs::path> sweep_files(const SweepSetup& setup)
-{
+std::vector<fs::path> sweep_files(const SweepSetup& setup) {
     std::vector<fs::path> files = sweep_inputs(setup);
     files.emplace_back(response_file(setup).name());
     return files;
 }
 
-void run_sweep(Console& console, const BatchSteps& steps, const SweepOptions& options, PeriodDistributor* distributor)
-{
+void run_sweep(Console& console, const BatchSteps& steps, const SweepOptions& options, PeriodDistributor* distributor) {
     SweepSetup setup = ask_setup(console);
     const std::vector<float> T = read_periods(setup.PERIODS);
     OutputFile response = open_response_file(setup);
     check_sweep_outputs(options, sweep_files(setup));
-    const PeriodWork work{steps, setup, wants_period_results(options) ? ResultStep(full_precision_result) : ResultStep()};
+    const PeriodWork work{steps, setup,
+                          wants_period_results(options) ? ResultStep(full_precision_result) : ResultStep()};
     const std::vector<PeriodResult> results = run_periods(console, work, T, options, distributor);
     write_responses(response, static_cast<int>(T.size()));
     // After the sweep, the EDI files and the table from the list of PeriodResult.
@@ -142,36 +135,31 @@ void run_sweep(Console& console, const BatchSteps& steps, const SweepOptions& op
 
 }  // namespace
 
-BatchSteps BatchSteps::standard()
-{
+BatchSteps BatchSteps::standard() {
     return {engine::run_sheetmodel, [](std::istream& answers, std::ostream& screen) {
                 diagram::run_respdiagram(answers, screen, diagram::DiagramVariant::batch());
             }};
 }
 
-void run_sheetbatch(std::istream& keyboard, std::ostream& screen)
-{
+void run_sheetbatch(std::istream& keyboard, std::ostream& screen) {
     run_sheetbatch(keyboard, screen, BatchSteps::standard());
 }
 
-void run_sheetbatch(std::istream& keyboard, std::ostream& screen, const BatchSteps& steps)
-{
+void run_sheetbatch(std::istream& keyboard, std::ostream& screen, const BatchSteps& steps) {
     run_sheetbatch(keyboard, screen, steps, SweepOptions{});
 }
 
-void run_sheetbatch(std::istream& keyboard, std::ostream& screen, const SweepOptions& options)
-{
+void run_sheetbatch(std::istream& keyboard, std::ostream& screen, const SweepOptions& options) {
     run_sheetbatch(keyboard, screen, BatchSteps::standard(), options);
 }
 
-void run_sheetbatch(std::istream& keyboard, std::ostream& screen, const BatchSteps& steps, const SweepOptions& options)
-{
+void run_sheetbatch(std::istream& keyboard, std::ostream& screen, const BatchSteps& steps,
+                    const SweepOptions& options) {
     run_sheetbatch(keyboard, screen, steps, options, nullptr);
 }
 
 void run_sheetbatch(std::istream& keyboard, std::ostream& screen, const BatchSteps& steps, const SweepOptions& options,
-                    PeriodDistributor* distributor)
-{
+                    PeriodDistributor* distributor) {
     LineTrackingStream tracked(screen);
     Console console(keyboard, tracked);
     try {

@@ -20,7 +20,8 @@ int main(int argc, char** argv) {
         const sheet::FrontResult front = sheet::program_front(argc, argv, info, sheet::batch::sweep_option_specs());
         if (!front.line) return front.status;
         if (!front.line->operands.empty()) {
-            return sheet::usage_failure(info, "unexpected argument '" + front.line->operands.front() + "' (see 'sheetbatch --help')");
+            return sheet::usage_failure(
+                info, "unexpected argument '" + front.line->operands.front() + "' (see 'sheetbatch --help')");
         }
         options = sheet::batch::sweep_options(*front.line);
     } catch (const sheet::UsageError& error) {
@@ -37,5 +38,6 @@ int main(int argc, char** argv) {
         return sheet::usage_failure(info, "--mpi needs a sheetbatch built with MPI (cmake -DSUITE_MPI=ON)");
 #endif
     }
-    return sheet::run_program([&](std::istream& in, std::ostream& out) { sheet::batch::run_sheetbatch(in, out, options); });
+    return sheet::run_program(
+        [&](std::istream& in, std::ostream& out) { sheet::batch::run_sheetbatch(in, out, options); });
 }

@@ -15,8 +15,7 @@ constexpr std::array kSpecs{
     OptionSpec{"--mpi", "", "spread the periods over the ranks of an MPI run (mpirun -n K sheetbatch --mpi)"},
 };
 
-int parse_jobs(const std::string& text)
-{
+int parse_jobs(const std::string& text) {
     int jobs = -1;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), jobs);
     if (error != std::errc() || end != text.data() + text.size() || jobs < 0) {
@@ -25,8 +24,7 @@ int parse_jobs(const std::string& text)
     return jobs;
 }
 
-std::filesystem::path non_empty_path(const std::string& option, const std::string& text)
-{
+std::filesystem::path non_empty_path(const std::string& option, const std::string& text) {
     if (text.empty()) throw UsageError(option + " needs a non-empty name");
     return text;
 }
@@ -35,8 +33,7 @@ std::filesystem::path non_empty_path(const std::string& option, const std::strin
 
 std::span<const OptionSpec> sweep_option_specs() { return kSpecs; }
 
-SweepOptions sweep_options(const CommandLine& line)
-{
+SweepOptions sweep_options(const CommandLine& line) {
     SweepOptions options;
     if (auto dir = line.value("--edi")) options.edi_folder = non_empty_path("--edi", *dir);
     if (auto file = line.value("--table")) options.table_file = non_empty_path("--table", *file);

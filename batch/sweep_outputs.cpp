@@ -14,14 +14,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-[[noreturn]] void fail(const std::string& option, const fs::path& path, const std::string& reason)
-{
+[[noreturn]] void fail(const std::string& option, const fs::path& path, const std::string& reason) {
     throw FatalError("<<<  " + option + " " + path.string() + ": " + reason + "  >>>");
 }
 
 // A file can be created in the folder of `path`: a temporary file is opened there and removed.
-void check_writable(const std::string& option, const fs::path& path)
-{
+void check_writable(const std::string& option, const fs::path& path) {
     try {
         OutputFile probe(path);
     } catch (const std::exception& error) {
@@ -30,8 +28,7 @@ void check_writable(const std::string& option, const fs::path& path)
 }
 
 // The same file as an existing input, or the same name as a file the sweep is still to write.
-bool names_sweep_file(const fs::path& output, const fs::path& file)
-{
+bool names_sweep_file(const fs::path& output, const fs::path& file) {
     std::error_code ignored;
     const auto spelled = [&](const fs::path& p) { return fs::weakly_canonical(fs::absolute(p, ignored), ignored); };
     return same_file(output, file) || spelled(output) == spelled(file);
@@ -39,13 +36,11 @@ bool names_sweep_file(const fs::path& output, const fs::path& file)
 
 }  // namespace
 
-bool wants_period_results(const SweepOptions& options)
-{
+bool wants_period_results(const SweepOptions& options) {
     return options.edi_folder.has_value() || options.table_file.has_value();
 }
 
-void check_sweep_outputs(const SweepOptions& options, std::span<const fs::path> sweep_files)
-{
+void check_sweep_outputs(const SweepOptions& options, std::span<const fs::path> sweep_files) {
     if (options.edi_folder) {
         const fs::path& folder = *options.edi_folder;
         std::error_code error;
@@ -64,8 +59,7 @@ void check_sweep_outputs(const SweepOptions& options, std::span<const fs::path> 
     }
 }
 
-void write_sweep_outputs(const SweepOptions& options, const std::vector<PeriodResult>& periods)
-{
+void write_sweep_outputs(const SweepOptions& options, const std::vector<PeriodResult>& periods) {
     if (options.edi_folder) {
         try {
             write_edi_files(*options.edi_folder, periods);

@@ -13,19 +13,16 @@ namespace sheet::batch {
 namespace {
 
 constexpr std::string_view kBanner = "         THIN LAYER MODELING PROGRAM";
-constexpr std::string_view kNotice =
-    "      period sweep: X and Y runs, diagrams and one response table";
+constexpr std::string_view kNotice = "      period sweep: X and Y runs, diagrams and one response table";
 
-NameField ask_name(Console& console, std::string_view prompt)
-{
+NameField ask_name(Console& console, std::string_view prompt) {
     console.write("(/,A,$)", {prompt});
     return whole_name(console.read_line(), text_file_name(NameField::kShortWidth, ".dat"));
 }
 
 }  // namespace
 
-SweepSetup ask_setup(Console& console)
-{
+SweepSetup ask_setup(Console& console) {
     console.write("(2/,A,2/)", {kBanner});
     console.write("(A)", {kNotice});
     SweepSetup s;
@@ -48,8 +45,7 @@ SweepSetup ask_setup(Console& console)
     return s;
 }
 
-std::vector<float> read_periods(NameField& PERIODS)
-{
+std::vector<float> read_periods(NameField& PERIODS) {
     std::ifstream list;
     OPEN_DATA(list, PERIODS);
     std::vector<float> T = read_period_list(list);
@@ -57,28 +53,25 @@ std::vector<float> read_periods(NameField& PERIODS)
     return T;
 }
 
-void check_periods(const std::vector<float>& T)
-{
+void check_periods(const std::vector<float>& T) {
     static const fmt::EditList report("(A,I3,A,1P,E12.5,A)");
     for (std::size_t i = 0; i < T.size(); ++i) {
         if (!(period_as_answered(T[i]) < kPeriodLimit)) {
-            std::string line = report.write({" <<<  Period ", static_cast<int>(i) + 1, " of the list is",
-                                             T[i], " s: periods must stay below 1.0E+07 s  >>>"});
+            std::string line = report.write({" <<<  Period ", static_cast<int>(i) + 1, " of the list is", T[i],
+                                             " s: periods must stay below 1.0E+07 s  >>>"});
             line.pop_back();
             throw FatalError(line);
         }
     }
 }
 
-NameField response_file(const SweepSetup& setup)
-{
+NameField response_file(const SweepSetup& setup) {
     NameField name = setup.MT_RESFn;
     ADD_EXT(name, ".dat");
     return name;
 }
 
-std::vector<std::filesystem::path> sweep_inputs(const SweepSetup& setup)
-{
+std::vector<std::filesystem::path> sweep_inputs(const SweepSetup& setup) {
     return {setup.DATAFN.name(), setup.PERIODS.name(), setup.PointFn.name()};
 }
 

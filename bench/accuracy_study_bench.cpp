@@ -40,7 +40,7 @@ namespace fs = std::filesystem;
 using cfloat = std::complex<float>;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kCoarseCells = 32;          // 2 km cells across the region
+constexpr int kCoarseCells = 32;                  // 2 km cells across the region
 constexpr int kBlockFirst = 13, kBlockLast = 20;  // the block, in 2 km cells
 constexpr int kSourceI = 7, kSourceJ = 16;        // the source square, in 2 km cells
 constexpr std::array<const char*, 5> kNames{"Ex", "Ey", "Hx", "Hy", "Hz"};
@@ -50,7 +50,7 @@ const char* mode_name(Mode m) { return m == Mode::plane_wave ? "plane wave X" : 
 
 struct Run {
     Mode mode;
-    int refine;  // fine cells per 2 km cell: 1, 2, 4
+    int refine;                      // fine cells per 2 km cell: 1, 2, 4
     int margin_x = 0, margin_y = 0;  // normal cells added on both sides along x and along y, in 2 km cells
 };
 
@@ -98,8 +98,9 @@ int grid_nx(const Run& r) { return (kCoarseCells + 2 * r.margin_x) * r.refine; }
 int grid_ny(const Run& r) { return (kCoarseCells + 2 * r.margin_y) * r.refine; }
 
 std::string answers(const Run& r) {
-    std::string a = std::to_string(grid_nx(r)) + " " + std::to_string(grid_ny(r)) + "\ndummy\nmodel.dat\nstudy\nstudy\nintl" +
-                    (r.mode == Mode::dipole ? "edip" : "locl") + "\n0\n1.e-6 300\n10.\n";
+    std::string a = std::to_string(grid_nx(r)) + " " + std::to_string(grid_ny(r)) +
+                    "\ndummy\nmodel.dat\nstudy\nstudy\nintl" + (r.mode == Mode::dipole ? "edip" : "locl") +
+                    "\n0\n1.e-6 300\n10.\n";
     return r.mode == Mode::dipole ? a : a + "x\n";
 }
 
@@ -196,8 +197,10 @@ void margin_study(Mode mode, const fs::path& folder) {
 void print_values(const char* label, const std::array<double, 5>& v) {
     std::printf("  %-28s", label);
     for (double x : v) {
-        if (std::isfinite(x) && x > 0.0) std::printf(" %9.2f", x);
-        else std::printf(" %9s", "-");
+        if (std::isfinite(x) && x > 0.0)
+            std::printf(" %9.2f", x);
+        else
+            std::printf(" %9s", "-");
     }
     std::printf("\n");
 }

@@ -2,9 +2,9 @@
 // the line integrals; with --accuracy also their largest errors against brute-force quadrature
 // on an 8 × 8 grid.
 #include <algorithm>
-#include <ctime>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -39,8 +39,12 @@ void timing() {
     std::printf("%-4s %14s %14s %12s\n", "op", "subdivided", "not subdivided", "near block");
     for (Operator op : all_operators) {
         auto run = [&](Variant variant, const OwnedTable& table, int pieces) {
-            return seconds_of([&] { apply_operator(op, variant, N, N, DX, DY, planes.re, planes.im, table.view(),
-                                                   0.0, 0.0, LineSubdivision{pieces}); }, 5);
+            return seconds_of(
+                [&] {
+                    apply_operator(op, variant, N, N, DX, DY, planes.re, planes.im, table.view(), 0.0, 0.0,
+                                   LineSubdivision{pieces});
+                },
+                5);
         };
         std::printf("%-4s %14.4f %14.4f %12.6f\n", name_of(op), run(Variant::far, far_table, 8),
                     run(Variant::far, far_table, 0), run(Variant::near, near_table, 8));
@@ -65,7 +69,8 @@ void accuracy(const char* label, const Potential& q, Complex C1, Complex C2, int
         for (int a = 1; a <= N; ++a) {
             for (int b = 1; b <= N; ++b) {
                 const std::size_t k = planes.index(a, b);
-                ref[k] = on_odd_axis(op, a, b) ? 0.0 : reference_cell_integral(op, q, (b - 1) * DX, (a - 1) * DY, DX, DY);
+                ref[k] =
+                    on_odd_axis(op, a, b) ? 0.0 : reference_cell_integral(op, q, (b - 1) * DX, (a - 1) * DY, DX, DY);
                 largest = std::max(largest, std::abs(ref[k]));
             }
         }

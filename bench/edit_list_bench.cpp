@@ -34,8 +34,8 @@ int main() {
     items.emplace_back(2);
     for (int i = 0; i < 64; ++i) items.emplace_back(field("P", 20));
     for (int i = 0; i < 130; ++i) items.emplace_back(1.5f * static_cast<float>(i));
-    items.insert(items.end(), {"LOCL", "INTL", 128, 64, 1024, 1, 0, 10.0f, 9.5f, 1.0f, 1e-4, -1e-4, 1e-3, -1e-3,
-                               1e-4f, -1e-4f, 0.0f, 0.0f, 0.0f});
+    items.insert(items.end(), {"LOCL", "INTL", 128, 64, 1024, 1, 0, 10.0f, 9.5f, 1.0f, 1e-4, -1e-4, 1e-3, -1e-3, 1e-4f,
+                               -1e-4f, 0.0f, 0.0f, 0.0f});
     std::string record = header.write(items);
     std::printf("header record: %zu characters\n", record.size());
     time("header record write", 2000, [&](int) { return header.write(items).size(); });

@@ -15,8 +15,7 @@ using namespace sheet::exporter;
 constexpr int kN = 256;
 
 // Fields of polarization X or Y with transfer functions that vary over the grid.
-GridFields fields(char polarization)
-{
+GridFields fields(char polarization) {
     GridFields g;
     g.polarization = polarization;
     g.T = 100.0F;
@@ -41,8 +40,7 @@ GridFields fields(char polarization)
 }
 
 template <class F>
-double seconds(F&& f)
-{
+double seconds(F&& f) {
     const auto start = std::chrono::steady_clock::now();
     f();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -50,8 +48,7 @@ double seconds(F&& f)
 
 }  // namespace
 
-int main()
-{
+int main() {
     const GridFields x = fields('X'), y = fields('Y');
     CellResponses r;
     const double responses = seconds([&] { r = cell_responses({x, y}); });

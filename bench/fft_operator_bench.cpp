@@ -37,9 +37,7 @@ using Clock = std::chrono::steady_clock;
 constexpr GridShape kShape{256, 256};
 constexpr int kRepetitions = 41;
 
-double seconds_since(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 double median(std::vector<double> v) {
     std::ranges::sort(v);
@@ -75,8 +73,8 @@ struct Operator {
 }  // namespace
 
 int main() {
-    std::printf("Operator application, grid %d x %d (doubled %d x %d), %d repetitions\n", kShape.nx,
-                kShape.ny, kShape.doubled_nx(), kShape.doubled_ny(), kRepetitions);
+    std::printf("Operator application, grid %d x %d (doubled %d x %d), %d repetitions\n", kShape.nx, kShape.ny,
+                kShape.doubled_nx(), kShape.doubled_ny(), kRepetitions);
     std::mt19937 rng(1);
 
     const int n = kShape.doubled_nx();
@@ -104,19 +102,30 @@ int main() {
     const PlaneView u{ure, uim};
 
     std::vector<Series> series;
-    series.push_back({"bare4", [&] { for (int k = 0; k < 4; ++k) fftwf_execute(bare_plan); }, {}});
+    series.push_back({"bare4",
+                      [&] {
+                          for (int k = 0; k < 4; ++k) fftwf_execute(bare_plan);
+                      },
+                      {}});
     for (auto [name, op] : {std::pair{"ESTIMATE", &estimate}, std::pair{"MEASURE", &measure}}) {
         Operator& o = *op;
-        series.push_back({std::string("full4 ") + name, [&o] { for (int k = 0; k < 4; ++k) o.plan.transform(o.p); }, {}});
-        series.push_back({std::string("apply ") + name, [&o, u] {
-            apply_tensor(o.plan, o.store, tensor::electric_x, IdentityTerm::none, o.p, o.work, u);
-        }, {}});
-        series.push_back({std::string("pass  ") + name, [&o, g, u] {
-            store_source_spectrum(o.plan, Source::x, g, o.work, o.store);
-            store_source_spectrum(o.plan, Source::y, g, o.work, o.store);
-            apply_tensor(o.plan, o.store, tensor::electric_x, IdentityTerm::none, o.p, o.work, u);
-            apply_tensor(o.plan, o.store, tensor::electric_y, IdentityTerm::none, o.p, o.work, u);
-        }, {}});
+        series.push_back({std::string("full4 ") + name,
+                          [&o] {
+                              for (int k = 0; k < 4; ++k) o.plan.transform(o.p);
+                          },
+                          {}});
+        series.push_back(
+            {std::string("apply ") + name,
+             [&o, u] { apply_tensor(o.plan, o.store, tensor::electric_x, IdentityTerm::none, o.p, o.work, u); },
+             {}});
+        series.push_back({std::string("pass  ") + name,
+                          [&o, g, u] {
+                              store_source_spectrum(o.plan, Source::x, g, o.work, o.store);
+                              store_source_spectrum(o.plan, Source::y, g, o.work, o.store);
+                              apply_tensor(o.plan, o.store, tensor::electric_x, IdentityTerm::none, o.p, o.work, u);
+                              apply_tensor(o.plan, o.store, tensor::electric_y, IdentityTerm::none, o.p, o.work, u);
+                          },
+                          {}});
     }
 
     for (int r = -1; r < kRepetitions; ++r) {  // r = −1 warms up
@@ -139,15 +148,13 @@ int main() {
         for (std::size_t k = 0; k < ratio.size(); ++k) ratio[k] = s.ms[k] / bare4[k];
         const double fastest = *std::ranges::min_element(s.ms);
         std::printf("  %-15s median %7.3f ms  min %7.3f ms   / bare4: median %5.2f, of the minima %5.2f\n",
-                    s.name.c_str(), median(s.ms), fastest, median(ratio),
-                    fastest / *std::ranges::min_element(bare4));
+                    s.name.c_str(), median(s.ms), fastest, median(ratio), fastest / *std::ranges::min_element(bare4));
     }
     fftwf_destroy_plan(bare_plan);
     fftwf_free(bare);
 
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("peak resident memory %ld kB (two operators, their stores and the bare array)\n",
-                usage.ru_maxrss);
+    std::printf("peak resident memory %ld kB (two operators, their stores and the bare array)\n", usage.ru_maxrss);
     return 0;
 }

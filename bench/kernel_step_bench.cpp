@@ -16,9 +16,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double seconds_since(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 // A store that keeps nothing: the bench measures the computation, not the disk.
 class DiscardingStore final : public sheet::fft::SpectrumStore {
@@ -69,9 +67,10 @@ int main() {
         t = Clock::now();
         const kernel::HzKernels hz = kernel::hz_kernels(g, basis);
         const double hz_time = seconds_since(t);
-        std::printf("%3d x %3d: kernel step %.3f s (best of 3); basic functions %.3f s, JS %.3f s, HS %.3f s, "
-                    "H_z %.3f s, spectra and writes the rest\n",
-                    n, n, best, basis_time, js_time, hs_time, hz_time);
+        std::printf(
+            "%3d x %3d: kernel step %.3f s (best of 3); basic functions %.3f s, JS %.3f s, HS %.3f s, "
+            "H_z %.3f s, spectra and writes the rest\n",
+            n, n, best, basis_time, js_time, hs_time, hz_time);
         store.checksum += js.xx.re[1] + hs.xx.re[1] + hz.zx.re[1];
     }
     return 0;

@@ -58,11 +58,15 @@ int main() {
     const CouplingPlanes planes = static_planes(grid, 130.0);
     std::vector<float> re(static_cast<std::size_t>(N) * N), im(re.size());
     std::printf("  one stamp                     %8.4f\n",
-                seconds_of([&] { stamp(grid, 100, 90, cf{1.0f, 2.0f}, planes[Coupling::xy], parity(Coupling::xy), re, im); },
-                           5));
+                seconds_of(
+                    [&] {
+                        stamp(grid, 100, 90, cf{1.0f, 2.0f}, planes[Coupling::xy], parity(Coupling::xy), re, im);
+                    },
+                    5));
 
     std::vector<MagneticDipole> dipoles;
-    for (int k = 0; k < 8; ++k) dipoles.push_back({40 + 20 * k, 128, k < 4 ? -150.0f : -300.0f, {cf{1.0f}, cf{}, cf{2.0f}}});
+    for (int k = 0; k < 8; ++k)
+        dipoles.push_back({40 + 20 * k, 128, k < 4 ? -150.0f : -300.0f, {cf{1.0f}, cf{}, cf{2.0f}}});
     MemoryFields fields(re.size());
     std::printf("  8 dipoles at 2 levels         %8.3f\n",
                 seconds_of([&] { dipole_source_fields(filters, model, dipoles, fields); }, 1));

@@ -126,8 +126,7 @@ int main() {
     auto* bare_complex = reinterpret_cast<fftwf_complex*>(bare);
     auto start = Clock::now();
     fftwf_plan bare_plan = fftwf_plan_dft_2d(n, n, bare_complex, bare_complex, FFTW_FORWARD, FFTW_MEASURE);
-    std::printf("planning: bare (FFTW_MEASURE) %.2f s\n",
-                std::chrono::duration<double>(Clock::now() - start).count());
+    std::printf("planning: bare (FFTW_MEASURE) %.2f s\n", std::chrono::duration<double>(Clock::now() - start).count());
     std::vector<float> input(floats);
     fill_random(input, rng, 1.0f);
 

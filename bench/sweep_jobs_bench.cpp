@@ -21,8 +21,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -37,13 +37,14 @@ namespace fs = std::filesystem;
 constexpr int kCells = 128;
 constexpr int kBlock = 16;  // the conductive block in the middle of the sheet
 
-std::string model_deck()
-{
-    std::string deck = "Conductive block in a 10 S sheet, 128 x 128 grid\n"
-                       "&GEN_DESCRIPTION\n  ILN=" + std::to_string(kBlock) + ", JLN=" + std::to_string(kBlock) +
-                       ", DX=2000., DY=2000., NPOINT=0\n&END\n"
-                       "&EMBED_STRUCTURE\n  NLAYER=2, DZ=0., 20000., SIGMA=0., 0.002, 0.05\n&END\n"
-                       "&INHOM_COND_LAYER\n  IND_IN=1, DZ0=0., SMLT=1., SNRM=10., SMIN=1., SMAX=1000.\n&END\n";
+std::string model_deck() {
+    std::string deck =
+        "Conductive block in a 10 S sheet, 128 x 128 grid\n"
+        "&GEN_DESCRIPTION\n  ILN=" +
+        std::to_string(kBlock) + ", JLN=" + std::to_string(kBlock) +
+        ", DX=2000., DY=2000., NPOINT=0\n&END\n"
+        "&EMBED_STRUCTURE\n  NLAYER=2, DZ=0., 20000., SIGMA=0., 0.002, 0.05\n&END\n"
+        "&INHOM_COND_LAYER\n  IND_IN=1, DZ0=0., SMLT=1., SNRM=10., SMIN=1., SMAX=1000.\n&END\n";
     for (int i = 0; i < kBlock; ++i) {
         for (int j = 0; j < kBlock; ++j) {
             const bool inner = i >= 4 && i < 12 && j >= 4 && j < 12;
@@ -57,20 +58,19 @@ std::string model_deck()
 void write(const fs::path& file, const std::string& text) { std::ofstream(file) << text; }
 
 // A fresh folder with the deck, the eight periods, the points and the answers of the dialogue.
-fs::path prepare()
-{
+fs::path prepare() {
     const fs::path folder = fs::temp_directory_path() / ("sweep_jobs_bench_" + std::to_string(::getpid()));
     fs::create_directories(folder);
     write(folder / "model.dat", model_deck());
     write(folder / "periods.dat", "8\n1. 3. 10. 30. 100. 300. 1000. 3000.\n");
     write(folder / "points.dat", " &OUTPUT_POINTS NDIAG=2, PDG='Block','Far', IDG=64,10, JDG=64,10, NBASE=2 &END\n");
-    write(folder / "answers.txt", std::to_string(kCells) + " " + std::to_string(kCells) + "\nmodel\nperiods\npoints\nresponse\n");
+    write(folder / "answers.txt",
+          std::to_string(kCells) + " " + std::to_string(kCells) + "\nmodel\nperiods\npoints\nresponse\n");
     return folder;
 }
 
 // The environment of this program without the thread counts, plus `extra` ("NAME=VALUE").
-std::vector<std::string> environment_with(const std::vector<std::string>& extra)
-{
+std::vector<std::string> environment_with(const std::vector<std::string>& extra) {
     std::vector<std::string> env;
     for (char** entry = environ; *entry != nullptr; ++entry) {
         const std::string text = *entry;
@@ -80,8 +80,7 @@ std::vector<std::string> environment_with(const std::vector<std::string>& extra)
     return env;
 }
 
-std::vector<char*> pointers(std::vector<std::string>& words)
-{
+std::vector<char*> pointers(std::vector<std::string>& words) {
     std::vector<char*> p;
     for (std::string& word : words) p.push_back(word.data());
     p.push_back(nullptr);
@@ -97,8 +96,7 @@ double seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + 1e-6 *
 
 // Runs `command` in `folder` with the answers on its standard input and `env` as its
 // environment; its exit status and CPU time.
-int run_in(const fs::path& folder, std::vector<std::string> command, std::vector<std::string> env, double* cpu)
-{
+int run_in(const fs::path& folder, std::vector<std::string> command, std::vector<std::string> env, double* cpu) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
@@ -118,8 +116,7 @@ int run_in(const fs::path& folder, std::vector<std::string> command, std::vector
     return status;
 }
 
-Times timed_sweep(const std::vector<std::string>& command, const std::vector<std::string>& env)
-{
+Times timed_sweep(const std::vector<std::string>& command, const std::vector<std::string>& env) {
     const fs::path folder = prepare();
     Times times;
     const auto start = std::chrono::steady_clock::now();
@@ -138,30 +135,26 @@ struct Way {
     std::vector<Times> rounds;
 };
 
-double median(std::vector<double> values)
-{
+double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     const std::size_t n = values.size();
     return n % 2 == 1 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
 }
 
-double median_wall(const Way& way)
-{
+double median_wall(const Way& way) {
     std::vector<double> walls;
     for (const Times& t : way.rounds) walls.push_back(t.wall);
     return median(walls);
 }
 
-double median_cpu(const Way& way)
-{
+double median_cpu(const Way& way) {
     std::vector<double> cpus;
     for (const Times& t : way.rounds) cpus.push_back(t.cpu);
     return median(cpus);
 }
 
 // Every way once per round, the order turned by one each round.
-void run_rounds(std::vector<Way>& ways, int rounds)
-{
+void run_rounds(std::vector<Way>& ways, int rounds) {
     for (int round = 0; round < rounds; ++round) {
         for (std::size_t k = 0; k < ways.size(); ++k) {
             Way& way = ways[(k + static_cast<std::size_t>(round)) % ways.size()];
@@ -170,15 +163,17 @@ void run_rounds(std::vector<Way>& ways, int rounds)
     }
 }
 
-int compare_ways(const std::string& sheetbatch, const std::string& mpi_sheetbatch, int rounds)
-{
+int compare_ways(const std::string& sheetbatch, const std::string& mpi_sheetbatch, int rounds) {
     std::vector<Way> ways{
         {"serial, 1 thread", {sheetbatch}, environment_with({"SHEET_THREADS=1"}), {}},
         {"serial, default threads", {sheetbatch}, environment_with({}), {}},
         {"--jobs 2", {sheetbatch, "--jobs", "2"}, environment_with({}), {}},
     };
     if (!mpi_sheetbatch.empty()) {
-        ways.push_back({"mpirun -n 2 --mpi", {"mpirun", "-n", "2", "--oversubscribe", mpi_sheetbatch, "--mpi"}, environment_with({}), {}});
+        ways.push_back({"mpirun -n 2 --mpi",
+                        {"mpirun", "-n", "2", "--oversubscribe", mpi_sheetbatch, "--mpi"},
+                        environment_with({}),
+                        {}});
     }
     run_rounds(ways, rounds);
     std::printf("8 periods on %d x %d, medians of %d rounds:\n", kCells, kCells, rounds);
@@ -188,14 +183,14 @@ int compare_ways(const std::string& sheetbatch, const std::string& mpi_sheetbatc
     const double jobs = median_wall(ways[2]);
     std::printf("ratio serial 1 thread / --jobs 2: %.2f\n", median_wall(ways[0]) / jobs);
     std::printf("ratio serial default threads / --jobs 2: %.2f\n", median_wall(ways[1]) / jobs);
-    if (ways.size() > 3) std::printf("ratio serial 1 thread / mpirun -n 2: %.2f\n", median_wall(ways[0]) / median_wall(ways[3]));
+    if (ways.size() > 3)
+        std::printf("ratio serial 1 thread / mpirun -n 2: %.2f\n", median_wall(ways[0]) / median_wall(ways[3]));
     return 0;
 }
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty() && !args[0].starts_with("--")) {
         std::vector<std::string> command = args;

@@ -23,18 +23,14 @@ std::string fixed_text(std::string_view list, const fmt::Items& items, std::size
     return text;
 }
 
-float cell(std::span<const float> A, int NY, int i, int j) {
-    return A[static_cast<std::size_t>(i - 1) * NY + (j - 1)];
-}
+float cell(std::span<const float> A, int NY, int i, int j) { return A[static_cast<std::size_t>(i - 1) * NY + (j - 1)]; }
 
 // A window that reaches outside the grid, or a field shorter than the grid, is a caller's fault.
 void check_window(int NX, int NY, std::span<const float> A, const MapWindow& w) {
     if (w.ISTEP < 1 || w.JSTEP < 1) throw std::invalid_argument("character map window step < 1");
     const bool rows_inside = w.rows() == 0 || (w.JMIN >= 1 && w.JMIN + (w.rows() - 1) * w.JSTEP <= NY);
-    const bool columns_inside =
-        w.columns() == 0 || (w.IMIN >= 1 && w.IMIN + (w.columns() - 1) * w.ISTEP <= NX);
-    if (NX < 1 || NY < 1 || A.size() < static_cast<std::size_t>(NX) * NY || !rows_inside ||
-        !columns_inside) {
+    const bool columns_inside = w.columns() == 0 || (w.IMIN >= 1 && w.IMIN + (w.columns() - 1) * w.ISTEP <= NX);
+    if (NX < 1 || NY < 1 || A.size() < static_cast<std::size_t>(NX) * NY || !rows_inside || !columns_inside) {
         throw std::invalid_argument("character map window outside the grid");
     }
 }
@@ -71,8 +67,10 @@ float signed_log_ratio(std::span<float> A) {
     if (amax == 0.0f) return amax;
     for (float& v : A) {
         const float w = v / amax;
-        if (w > 0.0f) v = -std::log10(w);
-        else if (w < 0.0f) v = std::log10(-w);
+        if (w > 0.0f)
+            v = -std::log10(w);
+        else if (w < 0.0f)
+            v = std::log10(-w);
     }
     return amax;
 }
@@ -83,8 +81,7 @@ std::int64_t map_value(float a, float scale) {
     constexpr float kTooLarge = 1.0e9f;
     const float q = a / scale;
     if (!std::isfinite(q) || std::fabs(q) >= kTooLarge) {
-        return std::signbit(q) ? -static_cast<std::int64_t>(kTooLarge)
-                               : static_cast<std::int64_t>(kTooLarge);
+        return std::signbit(q) ? -static_cast<std::int64_t>(kTooLarge) : static_cast<std::int64_t>(kTooLarge);
     }
     return std::lround(q);
 }
@@ -98,12 +95,10 @@ struct LayoutLists {
 };
 
 const LayoutLists& layout_lists(MapLayout layout) {
-    static const LayoutLists post_processing{
-        fmt::EditList("(3/,' ****',A,2/,' ',A20,'  SCALE=',1P,E14.6,2/)"),
-        fmt::EditList("('     ',42I3)"), true};
-    static const LayoutLists modelling{
-        fmt::EditList("(3/,' ****',A,3/,' ',A20,'     Scale=',1P,E14.6)"),
-        fmt::EditList("(2/,'     ',42I3)"), false};
+    static const LayoutLists post_processing{fmt::EditList("(3/,' ****',A,2/,' ',A20,'  SCALE=',1P,E14.6,2/)"),
+                                             fmt::EditList("('     ',42I3)"), true};
+    static const LayoutLists modelling{fmt::EditList("(3/,' ****',A,3/,' ',A20,'     Scale=',1P,E14.6)"),
+                                       fmt::EditList("(2/,'     ',42I3)"), false};
     return layout == MapLayout::Modelling ? modelling : post_processing;
 }
 
@@ -170,8 +165,8 @@ float map_scale(int NX, int NY, std::span<const float> A, const MapWindow& windo
     return amax / r;
 }
 
-std::string format_map(std::string_view title, int NX, int NY, std::span<const float> A,
-                      float SCALE, const MapWindow& window, MapLayout layout) {
+std::string format_map(std::string_view title, int NX, int NY, std::span<const float> A, float SCALE,
+                       const MapWindow& window, MapLayout layout) {
     check_window(NX, NY, A, window);
     static const fmt::EditList rule("('    *',A)");
     static const fmt::EditList row("(' ',I3,'*',42I3)");
@@ -188,8 +183,8 @@ std::string format_map(std::string_view title, int NX, int NY, std::span<const f
     fmt::Items column_indices;
     for (int c = 0, i = window.IMIN; c < columns; ++c, i += window.ISTEP) column_indices.emplace_back(i);
 
-    std::string text = lists.head.write({rules, title16, SCALE}) + lists.indices.write(column_indices) +
-                       rule.write({rules});
+    std::string text =
+        lists.head.write({rules, title16, SCALE}) + lists.indices.write(column_indices) + rule.write({rules});
     for (int r = 0, j = window.JMIN; r < window.rows(); ++r, j += window.JSTEP) {
         fmt::Items values{j};
         for (int c = 0, i = window.IMIN; c < columns; ++c, i += window.ISTEP) {
@@ -200,8 +195,8 @@ std::string format_map(std::string_view title, int NX, int NY, std::span<const f
     return text + closing.write({rules});
 }
 
-void PRINT_MAP(int mode, int NX, int NY, std::string_view title, std::span<const float> A,
-               float& SCALE, const MapWindow& window, std::ostream& out, MapLayout layout) {
+void PRINT_MAP(int mode, int NX, int NY, std::string_view title, std::span<const float> A, float& SCALE,
+               const MapWindow& window, std::ostream& out, MapLayout layout) {
     if (mode <= 0) SCALE = map_scale(NX, NY, A, window);
     out << format_map(title, NX, NY, A, SCALE, window, layout);
 }

@@ -52,14 +52,12 @@ enum class MapLayout {
 // The map text: head with the title right-justified in 20 columns and SCALE, the column indices,
 // one line per window row with A(j, i) / SCALE rounded half away from zero (asterisks when it
 // does not fit 3 columns), and the closing rule. At most 42 columns fit on a line.
-std::string format_map(std::string_view title, int NX, int NY, std::span<const float> A,
-                      float SCALE, const MapWindow& window,
-                      MapLayout layout = MapLayout::PostProcessing);
+std::string format_map(std::string_view title, int NX, int NY, std::span<const float> A, float SCALE,
+                       const MapWindow& window, MapLayout layout = MapLayout::PostProcessing);
 
 // Writes the map of A to `out`. With mode <= 0 the scale is computed (map_scale) and returned in
 // SCALE; with mode > 0 the given SCALE is used.
-void PRINT_MAP(int mode, int NX, int NY, std::string_view title, std::span<const float> A,
-               float& SCALE, const MapWindow& window, std::ostream& out,
-               MapLayout layout = MapLayout::PostProcessing);
+void PRINT_MAP(int mode, int NX, int NY, std::string_view title, std::span<const float> A, float& SCALE,
+               const MapWindow& window, std::ostream& out, MapLayout layout = MapLayout::PostProcessing);
 
 }  // namespace sheet

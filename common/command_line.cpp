@@ -10,8 +10,7 @@ namespace sheet {
 
 namespace {
 
-const OptionSpec* find_option(std::span<const OptionSpec> options, std::string_view name)
-{
+const OptionSpec* find_option(std::span<const OptionSpec> options, std::string_view name) {
     auto it = std::find_if(options.begin(), options.end(), [&](const OptionSpec& o) { return o.name == name; });
     return it == options.end() ? nullptr : &*it;
 }
@@ -20,13 +19,11 @@ bool is_builtin(std::string_view word) { return word == "--help" || word == "--v
 
 }  // namespace
 
-bool CommandLine::has(std::string_view name) const
-{
+bool CommandLine::has(std::string_view name) const {
     return std::any_of(options.begin(), options.end(), [&](const Given& g) { return g.name == name; });
 }
 
-std::optional<std::string> CommandLine::value(std::string_view name) const
-{
+std::optional<std::string> CommandLine::value(std::string_view name) const {
     std::optional<std::string> found;
     for (const Given& g : options) {
         if (g.name == name) found = g.value;
@@ -34,8 +31,7 @@ std::optional<std::string> CommandLine::value(std::string_view name) const
     return found;
 }
 
-std::vector<std::string> CommandLine::values(std::string_view name) const
-{
+std::vector<std::string> CommandLine::values(std::string_view name) const {
     std::vector<std::string> found;
     for (const Given& g : options) {
         if (g.name == name) found.push_back(g.value);
@@ -43,8 +39,7 @@ std::vector<std::string> CommandLine::values(std::string_view name) const
     return found;
 }
 
-CommandLine parse_command_line(std::span<const std::string> args, std::span<const OptionSpec> options)
-{
+CommandLine parse_command_line(std::span<const std::string> args, std::span<const OptionSpec> options) {
     CommandLine line;
     bool options_ended = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -79,8 +74,7 @@ CommandLine parse_command_line(std::span<const std::string> args, std::span<cons
     return line;
 }
 
-std::string help_text(const ProgramInfo& info, std::span<const OptionSpec> options)
-{
+std::string help_text(const ProgramInfo& info, std::span<const OptionSpec> options) {
     std::ostringstream text;
     text << "usage: " << info.usage << "\n\n" << info.description << "\n\noptions:\n";
     std::vector<std::pair<std::string, std::string_view>> rows;
@@ -100,30 +94,27 @@ std::string help_text(const ProgramInfo& info, std::span<const OptionSpec> optio
     return text.str();
 }
 
-std::string version_text(const ProgramInfo& info)
-{
+std::string version_text(const ProgramInfo& info) {
     return std::string(info.name) + " (thin-sheet suite) " + std::string(kSuiteVersion) + "\n";
 }
 
-std::vector<std::string> arguments(int argc, char** argv)
-{
+std::vector<std::string> arguments(int argc, char** argv) {
     return argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>{};
 }
 
-int usage_failure(const ProgramInfo& info, std::string_view message)
-{
+int usage_failure(const ProgramInfo& info, std::string_view message) {
     std::cerr << info.name << ": " << message << '\n';
     return 2;
 }
 
-FrontResult program_front(int argc, char** argv, const ProgramInfo& info, std::span<const OptionSpec> options)
-{
+FrontResult program_front(int argc, char** argv, const ProgramInfo& info, std::span<const OptionSpec> options) {
     const std::vector<std::string> args = arguments(argc, argv);
     CommandLine line;
     try {
         line = parse_command_line(args, options);
     } catch (const UsageError& error) {
-        return {std::nullopt, usage_failure(info, std::string(error.what()) + " (see '" + std::string(info.name) + " --help')")};
+        return {std::nullopt,
+                usage_failure(info, std::string(error.what()) + " (see '" + std::string(info.name) + " --help')")};
     }
     if (line.has("--help")) {
         std::cout << help_text(info, options);

@@ -20,7 +20,7 @@ struct ProgramInfo {
 
 // One option: "--name" alone or "--name VALUE" (also "--name=VALUE").
 struct OptionSpec {
-    std::string_view name;  // with its leading "--"
+    std::string_view name;        // with its leading "--"
     std::string_view value_name;  // empty for an option without a value
     std::string_view help;
 };

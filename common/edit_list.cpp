@@ -15,14 +15,22 @@ using detail::Node;
 
 const char* descriptor_name(Kind k) {
     switch (k) {
-        case Kind::A: return "A";
-        case Kind::I: return "I";
-        case Kind::F: return "F";
-        case Kind::E: return "E";
-        case Kind::D: return "D";
-        case Kind::G: return "G";
-        case Kind::Z: return "Z";
-        default: return "?";
+        case Kind::A:
+            return "A";
+        case Kind::I:
+            return "I";
+        case Kind::F:
+            return "F";
+        case Kind::E:
+            return "E";
+        case Kind::D:
+            return "D";
+        case Kind::G:
+            return "G";
+        case Kind::Z:
+            return "Z";
+        default:
+            return "?";
     }
 }
 
@@ -33,7 +41,7 @@ const char* descriptor_name(Kind k) {
 
 // One data item edited by its descriptor.
 void edit_item(std::string& out, const Node& n, const Item& item, int scale, std::size_t index,
-              const std::string& list) {
+               const std::string& list) {
     const auto& v = item.value();
     if (const auto* text = std::get_if<std::string>(&v)) {
         if (n.kind != Kind::A && n.kind != Kind::G) unsuitable(n, index, list);
@@ -48,13 +56,17 @@ void edit_item(std::string& out, const Node& n, const Item& item, int scale, std
     bool single = std::holds_alternative<float>(v);
     double real = single ? static_cast<double>(std::get<float>(v)) : std::get<double>(v);
     switch (n.kind) {
-        case Kind::F: return detail::put_fixed(out, real, n.width, n.digits, scale);
-        case Kind::E: return detail::put_exponent(out, real, n.width, n.digits, n.exp_digits, scale, 'E');
-        case Kind::D: return detail::put_exponent(out, real, n.width, n.digits, n.exp_digits, scale, 'D');
+        case Kind::F:
+            return detail::put_fixed(out, real, n.width, n.digits, scale);
+        case Kind::E:
+            return detail::put_exponent(out, real, n.width, n.digits, n.exp_digits, scale, 'E');
+        case Kind::D:
+            return detail::put_exponent(out, real, n.width, n.digits, n.exp_digits, scale, 'D');
         case Kind::G:
             if (single) return detail::put_general(out, std::get<float>(v), n.width, n.digits, n.exp_digits, scale);
             return detail::put_general(out, real, n.width, n.digits, n.exp_digits, scale);
-        default: unsuitable(n, index, list);
+        default:
+            unsuitable(n, index, list);
     }
 }
 
@@ -100,8 +112,7 @@ std::string field(std::string_view text, std::size_t width) {
     return s;
 }
 
-EditList::EditList(std::string_view text)
-    : text_(text), root_(std::make_unique<Node>(detail::parse(text))) {}
+EditList::EditList(std::string_view text) : text_(text), root_(std::make_unique<Node>(detail::parse(text))) {}
 EditList::~EditList() = default;
 EditList::EditList(EditList&&) noexcept = default;
 EditList& EditList::operator=(EditList&&) noexcept = default;
@@ -146,14 +157,22 @@ void EditList::write_to(std::string& out, const Items& items) const {
                 flush_blanks();
                 out += n->text;
                 break;
-            case Kind::Blanks: pending_blanks += static_cast<std::size_t>(n->width); break;
+            case Kind::Blanks:
+                pending_blanks += static_cast<std::size_t>(n->width);
+                break;
             case Kind::Slash:
                 out.append(static_cast<std::size_t>(n->repeat), '\n');
                 pending_blanks = 0;
                 break;
-            case Kind::Dollar: dollar = true; break;
-            case Kind::Colon: more = next < items.size(); break;
-            case Kind::Scale: scale = n->width; break;
+            case Kind::Dollar:
+                dollar = true;
+                break;
+            case Kind::Colon:
+                more = next < items.size();
+                break;
+            case Kind::Scale:
+                scale = n->width;
+                break;
             default:
                 more = next < items.size();
                 if (!more) break;
@@ -180,8 +199,12 @@ std::vector<ReadValue> EditList::read(std::string_view record) const {
     };
     while (const Node* n = cursor.next()) {
         switch (n->kind) {
-            case Kind::Text: pos += n->text.size(); break;
-            case Kind::Blanks: pos += static_cast<std::size_t>(n->width); break;
+            case Kind::Text:
+                pos += n->text.size();
+                break;
+            case Kind::Blanks:
+                pos += static_cast<std::size_t>(n->width);
+                break;
             case Kind::Slash:
                 for (int i = 0; i < n->repeat; ++i) {
                     std::size_t end = line_start + line.size();
@@ -191,12 +214,15 @@ std::vector<ReadValue> EditList::read(std::string_view record) const {
                 }
                 pos = 0;
                 break;
-            case Kind::Scale: scale = n->width; break;
+            case Kind::Scale:
+                scale = n->width;
+                break;
             case Kind::Dollar:
-            case Kind::Colon: break;
+            case Kind::Colon:
+                break;
             default: {
-                std::size_t width = n->width >= 0 ? static_cast<std::size_t>(n->width)
-                                                  : (pos < line.size() ? line.size() - pos : 0);
+                std::size_t width =
+                    n->width >= 0 ? static_cast<std::size_t>(n->width) : (pos < line.size() ? line.size() - pos : 0);
                 values.push_back(read_field(*n, take(width), scale));
             }
         }
@@ -206,9 +232,7 @@ std::vector<ReadValue> EditList::read(std::string_view record) const {
 
 std::string write(std::string_view list, const Items& items) { return EditList(list).write(items); }
 
-std::vector<ReadValue> read(std::string_view list, std::string_view record) {
-    return EditList(list).read(record);
-}
+std::vector<ReadValue> read(std::string_view list, std::string_view record) { return EditList(list).read(record); }
 
 std::string write_free(const Items& items) {
     std::string out;

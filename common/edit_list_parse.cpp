@@ -28,9 +28,8 @@ private:
     std::size_t pos_ = 0;
 
     [[noreturn]] void fail(const std::string& what) const {
-        throw std::invalid_argument("edit list: " + what + " at position " +
-                                    std::to_string(pos_ + 1) + "\n  " + std::string(s_) +
-                                    "\n  " + std::string(pos_, ' ') + "^");
+        throw std::invalid_argument("edit list: " + what + " at position " + std::to_string(pos_ + 1) + "\n  " +
+                                    std::string(s_) + "\n  " + std::string(pos_, ' ') + "^");
     }
 
     void skip_blanks() {
@@ -38,8 +37,7 @@ private:
     }
     char peek() {
         skip_blanks();
-        return pos_ < s_.size() ? static_cast<char>(std::toupper(static_cast<unsigned char>(s_[pos_])))
-                                : '\0';
+        return pos_ < s_.size() ? static_cast<char>(std::toupper(static_cast<unsigned char>(s_[pos_]))) : '\0';
     }
     void expect(char c) {
         if (peek() != c) fail(std::string("'") + c + "' expected");
@@ -72,8 +70,7 @@ private:
             std::size_t start = pos_;
             Node item = parse_item();
             // Commas may be left out around / : $ and after kP (1PE13.6).
-            bool self_separating = item.kind == Kind::Slash || item.kind == Kind::Colon ||
-                                  item.kind == Kind::Dollar;
+            bool self_separating = item.kind == Kind::Slash || item.kind == Kind::Colon || item.kind == Kind::Dollar;
             if (need_separator && !self_separating) {
                 pos_ = start;
                 fail("',' expected");
@@ -163,14 +160,29 @@ private:
     Node parse_data_descriptor(char c) {
         Node n;
         switch (c) {
-            case 'A': n.kind = Kind::A; break;
-            case 'I': n.kind = Kind::I; break;
-            case 'F': n.kind = Kind::F; break;
-            case 'E': n.kind = Kind::E; break;
-            case 'D': n.kind = Kind::D; break;
-            case 'G': n.kind = Kind::G; break;
-            case 'Z': n.kind = Kind::Z; break;
-            default: fail("unknown edit descriptor");
+            case 'A':
+                n.kind = Kind::A;
+                break;
+            case 'I':
+                n.kind = Kind::I;
+                break;
+            case 'F':
+                n.kind = Kind::F;
+                break;
+            case 'E':
+                n.kind = Kind::E;
+                break;
+            case 'D':
+                n.kind = Kind::D;
+                break;
+            case 'G':
+                n.kind = Kind::G;
+                break;
+            case 'Z':
+                n.kind = Kind::Z;
+                break;
+            default:
+                fail("unknown edit descriptor");
         }
         ++pos_;
         if (n.kind == Kind::A) {
@@ -178,8 +190,7 @@ private:
             return n;
         }
         n.width = positive();
-        bool needs_digits = n.kind == Kind::F || n.kind == Kind::E || n.kind == Kind::D ||
-                           n.kind == Kind::G;
+        bool needs_digits = n.kind == Kind::F || n.kind == Kind::E || n.kind == Kind::D || n.kind == Kind::G;
         if (peek() == '.') {
             ++pos_;
             n.digits = number();

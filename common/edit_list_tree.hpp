@@ -34,12 +34,12 @@ inline bool is_data(Kind k) { return k >= Kind::A; }
 
 struct Node {
     Kind kind = Kind::Group;
-    int repeat = 1;   // groups, data descriptors and slashes
-    int width = -1;   // w of a data descriptor (-1: none, as in plain A), n of nX, k of kP
-    int digits = -1;  // d of F/E/D/G, m of I/Z (-1: none)
-    int exp_digits = -1;  // e of Ew.dEe, Gw.dEe (-1: none)
-    std::string text;  // 'text'
-    std::vector<Node> items;  // a group's items
+    int repeat = 1;                   // groups, data descriptors and slashes
+    int width = -1;                   // w of a data descriptor (-1: none, as in plain A), n of nX, k of kP
+    int digits = -1;                  // d of F/E/D/G, m of I/Z (-1: none)
+    int exp_digits = -1;              // e of Ew.dEe, Gw.dEe (-1: none)
+    std::string text;                 // 'text'
+    std::vector<Node> items;          // a group's items
     std::size_t reversion_index = 0;  // root only: where reversion resumes (index into items)
     bool has_data = false;            // groups: holds a data descriptor somewhere
 };
@@ -60,7 +60,7 @@ private:
     struct Frame {
         const Node* group;
         std::size_t index;  // next item of the group
-        int passes_left;     // passes through the group still to start after this one
+        int passes_left;    // passes through the group still to start after this one
     };
     const Node& root_;
     std::vector<Frame> stack_;

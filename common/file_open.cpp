@@ -48,8 +48,7 @@ int stream_open_error() { return errno != 0 ? errno : EIO; }
 // " <<<  File= " name, then on a new line "      IOstat=" code, then the ending message.
 [[noreturn]] void fail_two_lines(const NameField& name, int code, std::string_view ending) {
     static const fmt::EditList report("(2A,/,A,I5)");
-    throw FatalError(report.write({" <<<  File= ", name.field(), "      IOstat=", code}) +
-                     std::string(ending));
+    throw FatalError(report.write({" <<<  File= ", name.field(), "      IOstat=", code}) + std::string(ending));
 }
 
 // Data files have no screen rule: a blank answer names no file at all.

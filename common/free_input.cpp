@@ -1,8 +1,8 @@
 #include "common/free_input.hpp"
 
 #include <cctype>
-#include <cmath>
 #include <climits>
+#include <cmath>
 #include <limits>
 
 #include "common/errors.hpp"
@@ -75,7 +75,7 @@ std::optional<fmt::RealText> real_text(std::string_view text) {
 std::vector<std::optional<FreeField>> read_free_fields(TextInput& in, std::size_t count) {
     std::vector<std::optional<FreeField>> fields;
     fields.reserve(count);
-    bool after_value = false;  // a value was read and no comma has followed it yet
+    bool after_value = false;           // a value was read and no comma has followed it yet
     if (count == 0) in.require_line();  // a read without values still consumes a line
     while (fields.size() < count) {
         std::string line = in.require_line();
@@ -94,8 +94,10 @@ std::vector<std::optional<FreeField>> read_free_fields(TextInput& in, std::size_
                 std::string_view text = value_text(line, pos);
                 std::size_t repeat = repeat_count(text);
                 for (std::size_t r = 0; r < repeat && fields.size() < count; ++r) {
-                    if (text.empty()) fields.emplace_back();
-                    else fields.emplace_back(FreeField{std::string(text), in.line_number()});
+                    if (text.empty())
+                        fields.emplace_back();
+                    else
+                        fields.emplace_back(FreeField{std::string(text), in.line_number()});
                 }
                 after_value = true;
             }

@@ -161,8 +161,10 @@ private:
             std::size_t repeat = repeat_count(member);
             std::optional<Value> v = value(member);
             for (std::size_t r = 0; r < repeat; ++r) {
-                if (v) store(member, index, *v);
-                else skip_element(member, index);
+                if (v)
+                    store(member, index, *v);
+                else
+                    skip_element(member, index);
                 ++index;
             }
             after_value = true;
@@ -200,8 +202,10 @@ private:
             for (++pos_;; ++pos_) {
                 if (at_end()) fail(&member, "text without its closing " + std::string(1, quote));
                 if (line_[pos_] == quote) {
-                    if (pos_ + 1 < line_.size() && line_[pos_ + 1] == quote) ++pos_;
-                    else break;
+                    if (pos_ + 1 < line_.size() && line_[pos_ + 1] == quote)
+                        ++pos_;
+                    else
+                        break;
                 }
                 v.text += line_[pos_];
             }
@@ -209,8 +213,8 @@ private:
             return v;
         }
         std::size_t start = pos_;
-        while (!at_end() && !is_blank(line_[pos_]) && line_[pos_] != ',' && line_[pos_] != '/' &&
-               line_[pos_] != '!' && line_[pos_] != '&' && line_[pos_] != '$')
+        while (!at_end() && !is_blank(line_[pos_]) && line_[pos_] != ',' && line_[pos_] != '/' && line_[pos_] != '!' &&
+               line_[pos_] != '&' && line_[pos_] != '$')
             ++pos_;
         return Value{line_.substr(start, pos_ - start), false};
     }
@@ -225,9 +229,8 @@ private:
         target = fmt::field(v.text, member.width);
     }
     void assign(const GroupInput::Member& member, int& target, const Value& v) {
-        auto i = v.quoted || v.text.find_first_not_of("+-0123456789") != std::string::npos
-                     ? std::nullopt
-                     : fmt::parse_integer(v.text);
+        auto i = v.quoted || v.text.find_first_not_of("+-0123456789") != std::string::npos ? std::nullopt
+                                                                                           : fmt::parse_integer(v.text);
         if (!i || *i < INT_MIN || *i > INT_MAX) fail(&member, "bad integer value " + shown(v));
         target = static_cast<int>(*i);
     }
@@ -250,7 +253,8 @@ private:
     T checked(const GroupInput::Member& member, const Value& v, T value) const {
         if (!std::isfinite(value)) fail(&member, shown(v) + " is too large for a real value");
         if (value < member.lo || value > member.hi)
-            fail(&member, shown(v) + " lies outside " + fmt::short_real(member.lo) + " .. " + fmt::short_real(member.hi));
+            fail(&member,
+                 shown(v) + " lies outside " + fmt::short_real(member.lo) + " .. " + fmt::short_real(member.hi));
         return value;
     }
 
@@ -275,15 +279,23 @@ GroupInput& GroupInput::within(double lo, double hi) {
     return *this;
 }
 
-GroupInput& GroupInput::member(std::string name, int& value) { return add(std::move(name), std::span<int>(&value, 1), false); }
-GroupInput& GroupInput::member(std::string name, float& value) { return add(std::move(name), std::span<float>(&value, 1), false); }
-GroupInput& GroupInput::member(std::string name, double& value) { return add(std::move(name), std::span<double>(&value, 1), false); }
+GroupInput& GroupInput::member(std::string name, int& value) {
+    return add(std::move(name), std::span<int>(&value, 1), false);
+}
+GroupInput& GroupInput::member(std::string name, float& value) {
+    return add(std::move(name), std::span<float>(&value, 1), false);
+}
+GroupInput& GroupInput::member(std::string name, double& value) {
+    return add(std::move(name), std::span<double>(&value, 1), false);
+}
 GroupInput& GroupInput::member(std::string name, std::string& text, std::size_t width) {
     return add(std::move(name), std::span<std::string>(&text, 1), false, width);
 }
 GroupInput& GroupInput::member(std::string name, std::span<int> values) { return add(std::move(name), values, true); }
 GroupInput& GroupInput::member(std::string name, std::span<float> values) { return add(std::move(name), values, true); }
-GroupInput& GroupInput::member(std::string name, std::span<double> values) { return add(std::move(name), values, true); }
+GroupInput& GroupInput::member(std::string name, std::span<double> values) {
+    return add(std::move(name), values, true);
+}
 GroupInput& GroupInput::member(std::string name, std::span<std::string> texts, std::size_t width) {
     return add(std::move(name), texts, true, width);
 }

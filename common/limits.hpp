@@ -7,9 +7,9 @@
 namespace sheet {
 
 inline constexpr std::int32_t NXY_MAX = 65536;        // grid cells NX * NY
-inline constexpr int kMaxLayers = 22;                  // NLAYER: the layers of the section under the gap
+inline constexpr int kMaxLayers = 22;                 // NLAYER: the layers of the section under the gap
 inline constexpr int kLayerEntries = kMaxLayers + 1;  // DZ(1..23), SIGMA(1..23): the gap first
-inline constexpr int kMaxDipoles = 64;                 // NS_DPL
-inline constexpr int kMaxPoints = 64;                  // NPOINT: the named points of a model
+inline constexpr int kMaxDipoles = 64;                // NS_DPL
+inline constexpr int kMaxPoints = 64;                 // NPOINT: the named points of a model
 
 }  // namespace sheet

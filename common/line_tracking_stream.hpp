@@ -14,8 +14,7 @@ public:
     bool at_line_start() const { return at_line_start_; }
 
 protected:
-    int_type overflow(int_type c) override
-    {
+    int_type overflow(int_type c) override {
         if (traits_type::eq_int_type(c, traits_type::eof())) {
             return traits_type::not_eof(c);
         }
@@ -23,8 +22,7 @@ protected:
         return target_->sputc(traits_type::to_char_type(c));
     }
 
-    std::streamsize xsputn(const char* s, std::streamsize n) override
-    {
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
         if (n > 0) {
             at_line_start_ = s[n - 1] == '\n';
         }
@@ -41,9 +39,7 @@ private:
 // An output stream over another stream's buffer that tracks the line start.
 class LineTrackingStream : public std::ostream {
 public:
-    explicit LineTrackingStream(std::ostream& target)
-        : std::ostream(nullptr), buffer_(target.rdbuf())
-    {
+    explicit LineTrackingStream(std::ostream& target) : std::ostream(nullptr), buffer_(target.rdbuf()) {
         rdbuf(&buffer_);
     }
 

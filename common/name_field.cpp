@@ -16,15 +16,12 @@ char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' +
 
 // True when the text holds a parent-directory group at 0-based index i.
 bool parent_dir_at(std::string_view text, std::size_t i) {
-    return i + 3 <= text.size() && text[i] == '.' && text[i + 1] == '.' &&
-           (text[i + 2] == '\\' || text[i + 2] == '/');
+    return i + 3 <= text.size() && text[i] == '.' && text[i + 1] == '.' && (text[i + 2] == '\\' || text[i + 2] == '/');
 }
 
 }  // namespace
 
-NameField::NameField(std::size_t width, std::string_view answer) : text_(width, kBlank) {
-    assign(answer);
-}
+NameField::NameField(std::size_t width, std::string_view answer) : text_(width, kBlank) { assign(answer); }
 
 void NameField::assign(std::string_view answer) {
     std::fill(text_.begin(), text_.end(), kBlank);
@@ -63,7 +60,7 @@ void ADD_EXT(NameField& field, std::string_view extension, DotSearch search) {
     const int l = ILAST(text);
     const int p = search == DotSearch::AfterParentDirs ? SKIP_UP(text) : f;
     const bool has_dot = static_cast<std::size_t>(p) <= text.size() &&
-                        text.find('.', static_cast<std::size_t>(p) - 1) != std::string_view::npos;
+                         text.find('.', static_cast<std::size_t>(p) - 1) != std::string_view::npos;
     // Left-justified before the extension is appended, so leading blanks never cost
     // characters of the extension when the name is close to the field width.
     std::string result(text.substr(f - 1, has_dot ? std::string_view::npos : l - f + 1));
@@ -107,13 +104,9 @@ NameField whole_name(std::string_view answer, const NameUse& use) {
     return NameField(use.field, answer);
 }
 
-void UPCASE(NameField& field) {
-    std::transform(field.data(), field.data() + field.width(), field.data(), upper);
-}
+void UPCASE(NameField& field) { std::transform(field.data(), field.data() + field.width(), field.data(), upper); }
 
-void LOWCASE(NameField& field) {
-    std::transform(field.data(), field.data() + field.width(), field.data(), lower);
-}
+void LOWCASE(NameField& field) { std::transform(field.data(), field.data() + field.width(), field.data(), lower); }
 
 std::string UPCASE(std::string_view text) {
     std::string s(text);

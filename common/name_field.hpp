@@ -52,8 +52,7 @@ enum class DotSearch {
 // Adds the default extension (for example ".wkf") when the name has no "." in the searched
 // part, then left-justifies the field; the result is cut at the field width. An all-blank
 // field stays blank: there is no name to extend.
-void ADD_EXT(NameField& field, std::string_view extension,
-             DotSearch search = DotSearch::AfterParentDirs);
+void ADD_EXT(NameField& field, std::string_view extension, DotSearch search = DotSearch::AfterParentDirs);
 
 // How a prompt hands a typed file name on to the file: the width of the name field the answer is
 // read into, the default extension ADD_EXT gives it, the longest name the file is opened under,

@@ -4,10 +4,10 @@
 // (optional leading zero, exponent forms, asterisks) follows gfortran.
 #include "common/number_edit.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
 
 namespace sheet::fmt::detail {
 namespace {
@@ -67,9 +67,8 @@ void put_non_finite(std::string& out, double v, int w) {
 // sign, integer digits (may be empty), '.', fraction digits, exponent text, right-justified in
 // w columns; an empty integer part gets its "0" when there is room for it.
 void put_number(std::string& out, bool negative, std::string_view integer, std::string_view fraction,
-               std::string_view exponent, int w) {
-    int length = (negative ? 1 : 0) + static_cast<int>(integer.size() + 1 + fraction.size() +
-                                                       exponent.size());
+                std::string_view exponent, int w) {
+    int length = (negative ? 1 : 0) + static_cast<int>(integer.size() + 1 + fraction.size() + exponent.size());
     bool zero = integer.empty() && (length < w || fraction.empty());
     if (zero) ++length;
     if (length > w) return put_stars(out, w);
@@ -162,8 +161,7 @@ void put_general_t(std::string& out, T v, int w, int d, int e, int k, int comp_d
     T expD = power_of_ten<T>(d);
     T rsc = 1 - r / expD;
     T lowest = 0.1 * rsc;
-    if ((m > 0 && (m < lowest || r >= expD - m)) || d == 0)
-        return put_exponent(out, v, w, d - comp_d, e, k, 'E');
+    if ((m > 0 && (m < lowest || r >= expD - m)) || d == 0) return put_exponent(out, v, w, d - comp_d, e, k, 'E');
     // The binary search of gfortran for the exponent `mid`: 10^(mid-2) <= m < 10^(mid-1) (scaled).
     int mid = 0, low = 0, high = d + 1, lbound = 0, ubound = d + 1;
     while (low <= high) {
@@ -223,8 +221,8 @@ void put_integer(std::string& out, std::int64_t v, int w, int m) {
 
 void put_hex(std::string& out, std::int64_t v, int w, int m) {
     bool fits4 = v >= INT32_MIN && v <= INT32_MAX;
-    std::uint64_t bits = fits4 ? static_cast<std::uint32_t>(static_cast<std::int32_t>(v))
-                               : static_cast<std::uint64_t>(v);
+    std::uint64_t bits =
+        fits4 ? static_cast<std::uint32_t>(static_cast<std::int32_t>(v)) : static_cast<std::uint64_t>(v);
     Printed digits("%0*llX", m < 0 ? 1 : m, static_cast<unsigned long long>(bits));
     put_right_justified(out, bits == 0 && m == 0 ? std::string_view() : digits.text(), w);
 }
@@ -241,7 +239,8 @@ void put_fixed(std::string& out, double v, int w, int d, int k) {
         digits.insert(0, static_cast<std::size_t>(-point), '0');
         point = 0;
     }
-    if (static_cast<std::size_t>(point) > digits.size()) digits.append(static_cast<std::size_t>(point) - digits.size(), '0');
+    if (static_cast<std::size_t>(point) > digits.size())
+        digits.append(static_cast<std::size_t>(point) - digits.size(), '0');
     std::string_view integer(digits.data(), static_cast<std::size_t>(point));
     std::string fraction = digits.substr(static_cast<std::size_t>(point));
     fraction.resize(static_cast<std::size_t>(d), '0');
@@ -272,7 +271,9 @@ void put_exponent(std::string& out, double v, int w, int d, int e, int k, char l
     std::string_view exp_text = exponent_text(exp_buf, exponent, e, letter);
     if (exp_text.empty()) return put_stars(out, w);
     std::string_view all(digits, static_cast<std::size_t>(significant));
-    if (k > 0) return put_number(out, negative, all.substr(0, static_cast<std::size_t>(k)), all.substr(static_cast<std::size_t>(k)), exp_text, w);
+    if (k > 0)
+        return put_number(out, negative, all.substr(0, static_cast<std::size_t>(k)),
+                          all.substr(static_cast<std::size_t>(k)), exp_text, w);
     if (k == 0) return put_number(out, negative, {}, all, exp_text, w);
     char fraction[128];
     std::size_t zeros = static_cast<std::size_t>(-k);

@@ -11,15 +11,13 @@ namespace sheet {
 
 namespace fs = std::filesystem;
 
-bool same_file(const fs::path& a, const fs::path& b)
-{
+bool same_file(const fs::path& a, const fs::path& b) {
     std::error_code error;
     const bool same = fs::equivalent(a, b, error);
     return !error && same;
 }
 
-fs::path input_named_as_output(const fs::path& output, std::span<const fs::path> inputs)
-{
+fs::path input_named_as_output(const fs::path& output, std::span<const fs::path> inputs) {
     for (const fs::path& input : inputs) {
         if (same_file(output, input)) return input;
     }
@@ -28,8 +26,7 @@ fs::path input_named_as_output(const fs::path& output, std::span<const fs::path>
 
 namespace {
 
-fs::path temporary_name(const fs::path& final_path)
-{
+fs::path temporary_name(const fs::path& final_path) {
     fs::path name = final_path;
     name += ".partial-" + std::to_string(::getpid());
     return name;
@@ -38,8 +35,7 @@ fs::path temporary_name(const fs::path& final_path)
 }  // namespace
 
 OutputFile::OutputFile(fs::path final_path, std::ios::openmode mode)
-    : final_(std::move(final_path)), temporary_(temporary_name(final_))
-{
+    : final_(std::move(final_path)), temporary_(temporary_name(final_)) {
     stream_.open(temporary_, mode | std::ios::out | std::ios::trunc);
     if (!stream_) {
         const int code = errno;
@@ -47,16 +43,14 @@ OutputFile::OutputFile(fs::path final_path, std::ios::openmode mode)
     }
 }
 
-OutputFile::~OutputFile()
-{
+OutputFile::~OutputFile() {
     if (committed_) return;
     stream_.close();
     std::error_code ignored;
     fs::remove(temporary_, ignored);
 }
 
-void OutputFile::commit()
-{
+void OutputFile::commit() {
     stream_.close();
     if (!stream_) {
         std::error_code ignored;

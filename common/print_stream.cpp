@@ -24,13 +24,9 @@ PrintStream::~PrintStream() { close(); }
 PrintStream::PrintStream(PrintStream&&) noexcept = default;
 PrintStream& PrintStream::operator=(PrintStream&&) noexcept = default;
 
-void PrintStream::write(const fmt::EditList& list, const fmt::Items& items) {
-    out() << list.write(items);
-}
+void PrintStream::write(const fmt::EditList& list, const fmt::Items& items) { out() << list.write(items); }
 
-void PrintStream::write(std::string_view list, const fmt::Items& items) {
-    out() << fmt::write(list, items);
-}
+void PrintStream::write(std::string_view list, const fmt::Items& items) { out() << fmt::write(list, items); }
 
 void PrintStream::select_screen() { close(); }
 

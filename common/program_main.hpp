@@ -42,7 +42,8 @@ int run_dialogue_program(int argc, char** argv, const ProgramInfo& info, Procedu
     FrontResult front = program_front(argc, argv, info, options);
     if (!front.line) return front.status;
     if (!front.line->operands.empty()) {
-        return usage_failure(info, "unexpected argument '" + front.line->operands.front() + "' (the program asks its questions on the console; see '" +
+        return usage_failure(info, "unexpected argument '" + front.line->operands.front() +
+                                       "' (the program asks its questions on the console; see '" +
                                        std::string(info.name) + " --help')");
     }
     return run_program([&](std::istream& in, std::ostream& out) { procedure(*front.line, in, out); });

@@ -15,18 +15,21 @@ char lower_letter(char op) { return (op >= 'A' && op <= 'Z') ? static_cast<char>
 // Open flags of the open letters; -1 for any other letter.
 int open_flags(char mode) {
     switch (lower_letter(mode)) {
-        case 't': return O_RDONLY;
-        case 'n': return O_RDWR | O_CREAT | O_TRUNC;
-        case 'o': return O_RDWR;
-        default: return -1;
+        case 't':
+            return O_RDONLY;
+        case 'n':
+            return O_RDWR | O_CREAT | O_TRUNC;
+        case 'o':
+            return O_RDWR;
+        default:
+            return -1;
     }
 }
 
 // Moves up to `size` bytes at `offset`; returns the number moved (short at end of file) and
 // sets `error` when the system reports a failure.
 template <class Buffer, class Transfer>
-std::size_t transfer_all(Buffer* data, std::size_t size, off_t offset, Transfer transfer,
-                        int& error) {
+std::size_t transfer_all(Buffer* data, std::size_t size, off_t offset, Transfer transfer, int& error) {
     std::size_t done = 0;
     while (done < size) {
         const ssize_t n = transfer(data + done, size - done, offset + static_cast<off_t>(done));
@@ -47,8 +50,8 @@ struct Transfer {
 };
 
 // Checks the arguments of a transfer; false when it cannot start.
-bool plan_transfer(std::int32_t I, std::int32_t J, std::int32_t K, std::int32_t LREC,
-                  std::size_t size1, std::size_t size2, Transfer& t) {
+bool plan_transfer(std::int32_t I, std::int32_t J, std::int32_t K, std::int32_t LREC, std::size_t size1,
+                   std::size_t size2, Transfer& t) {
     if (I < 1 || K < 0 || LREC < 0 || (J != 1 && J != 2)) return false;
     t.offset = (static_cast<std::int64_t>(I) - 1) * LREC;
     t.bytes = static_cast<std::size_t>(K) * 4;
@@ -93,17 +96,21 @@ std::string RecordStore::file_name(std::string_view field) const {
     return std::string(name);
 }
 
-int RecordStore::operator()(char op, std::string_view name, std::int32_t I, std::int32_t J,
-                            std::int32_t K, std::int32_t LREC, std::span<std::byte> buf1,
-                            std::span<std::byte> buf2) {
+int RecordStore::operator()(char op, std::string_view name, std::int32_t I, std::int32_t J, std::int32_t K,
+                            std::int32_t LREC, std::span<std::byte> buf1, std::span<std::byte> buf2) {
     switch (lower_letter(op)) {
         case 't':
         case 'n':
-        case 'o': return open(op, name);
-        case 'c': return close();
-        case 'r': return read(I, J, K, LREC, buf1, buf2);
-        case 'w': return write(I, J, K, LREC, buf1, buf2);
-        default: return fail(EINVAL);
+        case 'o':
+            return open(op, name);
+        case 'c':
+            return close();
+        case 'r':
+            return read(I, J, K, LREC, buf1, buf2);
+        case 'w':
+            return write(I, J, K, LREC, buf1, buf2);
+        default:
+            return fail(EINVAL);
     }
 }
 
@@ -125,8 +132,8 @@ int RecordStore::close() {
     return result == 0 ? succeed() : fail(errno);
 }
 
-int RecordStore::read(std::int32_t I, std::int32_t J, std::int32_t K, std::int32_t LREC,
-                      std::span<std::byte> buf1, std::span<std::byte> buf2) {
+int RecordStore::read(std::int32_t I, std::int32_t J, std::int32_t K, std::int32_t LREC, std::span<std::byte> buf1,
+                      std::span<std::byte> buf2) {
     Transfer t{};
     if (!plan_transfer(I, J, K, LREC, buf1.size(), buf2.size(), t)) return fail(EINVAL);
     if (fd_ < 0) return fail(EBADF);
@@ -145,9 +152,7 @@ int RecordStore::write(std::int32_t I, std::int32_t J, std::int32_t K, std::int3
     Transfer t{};
     if (!plan_transfer(I, J, K, LREC, buf1.size(), buf2.size(), t)) return fail(EINVAL);
     if (fd_ < 0) return fail(EBADF);
-    const auto pwrite = [this](const std::byte* p, std::size_t n, off_t at) {
-        return ::pwrite(fd_, p, n, at);
-    };
+    const auto pwrite = [this](const std::byte* p, std::size_t n, off_t at) { return ::pwrite(fd_, p, n, at); };
     std::span<const std::byte> parts[2] = {buf1, buf2};
     for (int part = 0; part < J; ++part) {
         int error = 0;

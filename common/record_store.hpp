@@ -40,16 +40,16 @@ public:
     // The second part follows the first one directly in the file (4*K bytes after it). `name` is
     // used by the open letters only. Buffers shorter than 4*K bytes, J other than 1 or 2, I < 1
     // and unknown letters fail (-1) without moving any data.
-    int operator()(char op, std::string_view name, std::int32_t I, std::int32_t J, std::int32_t K,
-                   std::int32_t LREC, std::span<std::byte> buf1, std::span<std::byte> buf2 = {});
+    int operator()(char op, std::string_view name, std::int32_t I, std::int32_t J, std::int32_t K, std::int32_t LREC,
+                   std::span<std::byte> buf1, std::span<std::byte> buf2 = {});
 
     // The same operations by name.
     int open(char mode, std::string_view name);  // mode t, n or o
     int close();
-    int read(std::int32_t I, std::int32_t J, std::int32_t K, std::int32_t LREC,
-             std::span<std::byte> buf1, std::span<std::byte> buf2 = {});
-    int write(std::int32_t I, std::int32_t J, std::int32_t K, std::int32_t LREC,
-              std::span<const std::byte> buf1, std::span<const std::byte> buf2 = {});
+    int read(std::int32_t I, std::int32_t J, std::int32_t K, std::int32_t LREC, std::span<std::byte> buf1,
+             std::span<std::byte> buf2 = {});
+    int write(std::int32_t I, std::int32_t J, std::int32_t K, std::int32_t LREC, std::span<const std::byte> buf1,
+              std::span<const std::byte> buf2 = {});
 
     bool is_open() const { return fd_ >= 0; }
     // The system's error number of the last failed operation (0 after a success), for callers
@@ -69,8 +69,7 @@ private:
 
 // The two channels of a program.
 struct StoreChannels {
-    explicit StoreChannels(StoreNameRule rule = StoreNameRule::CutAtFirstBlank)
-        : WORK_IO1(rule), WORK_IO2(rule) {}
+    explicit StoreChannels(StoreNameRule rule = StoreNameRule::CutAtFirstBlank) : WORK_IO1(rule), WORK_IO2(rule) {}
     RecordStore WORK_IO1;
     RecordStore WORK_IO2;
 };

@@ -15,9 +15,7 @@ constexpr std::int32_t kKernelUnitsCounted = 106;  // the printed kernel-file si
 
 }  // namespace
 
-std::int32_t plane_records(std::int32_t NXY) {
-    return (4 * NXY + kWorkRecordLength - 1) / kWorkRecordLength;
-}
+std::int32_t plane_records(std::int32_t NXY) { return (4 * NXY + kWorkRecordLength - 1) / kWorkRecordLength; }
 
 RecordPlan record_plan(std::int32_t NXY) {
     RecordPlan plan;
@@ -39,8 +37,7 @@ RecordPlan record_plan(std::int32_t NXY) {
     w.total_ey = 6 + 20 * NR;
     w.last_record = 5 + 22 * NR;
     w.index_file_size = 5 + 17 * NR;
-    w.contiguous_file_size =
-        static_cast<std::int32_t>(std::int64_t{kKernelUnitsCounted} * 4 * NXY / kWorkRecordLength);
+    w.contiguous_file_size = static_cast<std::int32_t>(std::int64_t{kKernelUnitsCounted} * 4 * NXY / kWorkRecordLength);
     plan.kernel.record_length = 4 * NXY;
     return plan;
 }

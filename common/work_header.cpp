@@ -122,9 +122,9 @@ std::string trimmed_tag(std::string_view creator_tag) {
 }
 
 std::string format_header(const WorkHeader& h) {
-    const std::string start = record(
-        header_start_list(), {fixed_width(h.creator_tag, 16), fixed_width(h.title, 80), h.T, std::string(1, h.polarization),
-                            h.NX, h.NY, record(nxy_field(), {h.NXY}), h.DX, h.DY, h.DXDY});
+    const std::string start = record(header_start_list(), {fixed_width(h.creator_tag, 16), fixed_width(h.title, 80),
+                                                           h.T, std::string(1, h.polarization), h.NX, h.NY,
+                                                           record(nxy_field(), {h.NXY}), h.DX, h.DY, h.DXDY});
     fmt::Items items{h.NLAYER};
     append_all(items, h.DZ);
     append_all(items, h.SIGMA);
@@ -244,16 +244,14 @@ IterateSlot parse_newest_slot(std::string_view text) { return parse_iteration_st
 
 int write_iteration_state(RecordStore& store, const IterateSlots& slots, std::size_t length) {
     std::string text = format_iteration_state(slots, length);
-    return store.write(4, 1, static_cast<std::int32_t>(length / 4), kWorkRecordLength,
-                       store_bytes(text));
+    return store.write(4, 1, static_cast<std::int32_t>(length / 4), kWorkRecordLength, store_bytes(text));
 }
 
 namespace {
 
 std::optional<std::string> read_iteration_text(RecordStore& store) {
     std::string text(kIterationStateShort, ' ');
-    if (store.read(4, 1, kIterationStateShort / 4, kWorkRecordLength, store_bytes(text)) !=
-        RecordStore::kOk) {
+    if (store.read(4, 1, kIterationStateShort / 4, kWorkRecordLength, store_bytes(text)) != RecordStore::kOk) {
         return {};
     }
     return text;

@@ -22,44 +22,44 @@ inline constexpr std::size_t kHeaderLength = 8192;
 // its grid. Texts are written left-justified in their fields (cut or padded with blanks on the
 // right); parsed texts have their full field width.
 struct WorkHead {
-    std::string creator_tag = " QX-PROG        ";          //  1 A16
-    std::string title;                                    //  2 A80
-    float T = 0.0f;                                       //  3 E12.5 period
-    char polarization = ' ';                              //  4 A1 'X','Y','A','R','E','M','T'
-    std::int32_t NX = 0, NY = 0;                          //  5 2I4
-    std::int32_t NXY = 0;                                 //  6 I5; parsed: -1 when no number
-    float DX = 0.0f, DY = 0.0f, DXDY = 0.0f;              //  7 3E10.3
+    std::string creator_tag = " QX-PROG        ";  //  1 A16
+    std::string title;                             //  2 A80
+    float T = 0.0f;                                //  3 E12.5 period
+    char polarization = ' ';                       //  4 A1 'X','Y','A','R','E','M','T'
+    std::int32_t NX = 0, NY = 0;                   //  5 2I4
+    std::int32_t NXY = 0;                          //  6 I5; parsed: -1 when no number
+    float DX = 0.0f, DY = 0.0f, DXDY = 0.0f;       //  7 3E10.3
 };
 
 // Items 1 to 31 of the header record, in order.
 struct WorkHeader : WorkHead {
-    std::int32_t NLAYER = 0;                              //  8 I4
-    std::array<float, kLayerEntries> DZ{};                //  9 23E12.5 DZ(1) = DZ0
-    std::array<float, kLayerEntries> SIGMA{};             // 10 23E12.5 SIGMA(1) = 0
-    std::int32_t sheet_count = 1, sheet_index = 0;          // 11 2I4
-    float ZRECV = 0.0f;                                   // 12 E12.5
-    std::int32_t NS_DPL = 0;                              // 13 I4
-    std::array<std::int32_t, kMaxDipoles> IS_DPL{};       // 14 64I4 grid x index
-    std::array<std::int32_t, kMaxDipoles> JS_DPL{};       // 15 64I4 grid y index
-    std::array<float, kMaxDipoles> ZS_DPL{};              // 16 64E12.5 dipole levels
-    std::int32_t NPOINT = 0;                              // 17 I4
-    std::array<std::string, kMaxPoints> point_name;        // 18 64A20
-    std::array<float, kMaxPoints> point_x{};               // 19 64E12.5 in grid cells
-    std::array<float, kMaxPoints> point_y{};               // 20 64E12.5 in grid cells
-    std::complex<float> Z;                                // 21 2E12.5
-    std::string SYB = "    ";                             // 22 A4
-    std::string SBL = "    ";                             // 23 A4
-    std::array<std::int32_t, 3> fft_scratch{};             // 24 2I4 and the first of 25 (I5)
-    std::int32_t IND_IN = 0;                              // 25 I5
-    std::int32_t option_word = 0;                          // 25 I5, always 0
-    float Snorm = 0.0f;                                   // 26 E12.5 SMLT*SNRM
-    float S0 = 0.0f;                                      // 26 E12.5 reference conductance
-    float SMLT = 0.0f;                                    // 26 E12.5
-    std::complex<double> Lambda0;                         // 27 2D12.5
-    std::complex<double> Zd;                              // 28 2D12.5 Z in double precision
-    std::complex<float> Lambda0Single;                    // 29 2E12.5
-    std::array<float, 2> test_values{};                    // 30 2E12.5 (0 outside test mode)
-    float polarization_angle = 0.0f;                       // 31 F6.1 degrees
+    std::int32_t NLAYER = 0;                         //  8 I4
+    std::array<float, kLayerEntries> DZ{};           //  9 23E12.5 DZ(1) = DZ0
+    std::array<float, kLayerEntries> SIGMA{};        // 10 23E12.5 SIGMA(1) = 0
+    std::int32_t sheet_count = 1, sheet_index = 0;   // 11 2I4
+    float ZRECV = 0.0f;                              // 12 E12.5
+    std::int32_t NS_DPL = 0;                         // 13 I4
+    std::array<std::int32_t, kMaxDipoles> IS_DPL{};  // 14 64I4 grid x index
+    std::array<std::int32_t, kMaxDipoles> JS_DPL{};  // 15 64I4 grid y index
+    std::array<float, kMaxDipoles> ZS_DPL{};         // 16 64E12.5 dipole levels
+    std::int32_t NPOINT = 0;                         // 17 I4
+    std::array<std::string, kMaxPoints> point_name;  // 18 64A20
+    std::array<float, kMaxPoints> point_x{};         // 19 64E12.5 in grid cells
+    std::array<float, kMaxPoints> point_y{};         // 20 64E12.5 in grid cells
+    std::complex<float> Z;                           // 21 2E12.5
+    std::string SYB = "    ";                        // 22 A4
+    std::string SBL = "    ";                        // 23 A4
+    std::array<std::int32_t, 3> fft_scratch{};       // 24 2I4 and the first of 25 (I5)
+    std::int32_t IND_IN = 0;                         // 25 I5
+    std::int32_t option_word = 0;                    // 25 I5, always 0
+    float Snorm = 0.0f;                              // 26 E12.5 SMLT*SNRM
+    float S0 = 0.0f;                                 // 26 E12.5 reference conductance
+    float SMLT = 0.0f;                               // 26 E12.5
+    std::complex<double> Lambda0;                    // 27 2D12.5
+    std::complex<double> Zd;                         // 28 2D12.5 Z in double precision
+    std::complex<float> Lambda0Single;               // 29 2E12.5
+    std::array<float, 2> test_values{};              // 30 2E12.5 (0 outside test mode)
+    float polarization_angle = 0.0f;                 // 31 F6.1 degrees
 };
 
 // The creator tag without leading and trailing blanks ("QX-PROG").
@@ -82,8 +82,8 @@ int read_header_text(RecordStore& store, std::string& text);
 
 // One iterate slot of the iteration state record.
 struct IterateSlot {
-    std::int32_t plane_x = 0;     // kernel-file unit of the slot's x component
-    std::int32_t plane_y = 0;     // kernel-file unit of the slot's y component
+    std::int32_t plane_x = 0;    // kernel-file unit of the slot's x component
+    std::int32_t plane_y = 0;    // kernel-file unit of the slot's y component
     std::int32_t iteration = 0;  // -1, -2, -3 for the slots of the initial approximation
     float ANORM = 0.0f;
     float SNORM = 0.0f;

@@ -71,9 +71,7 @@ private:
     RecordStore* store_;
 };
 
-std::int64_t record_offset(std::int32_t record) {
-    return (static_cast<std::int64_t>(record) - 1) * kWorkRecordLength;
-}
+std::int64_t record_offset(std::int32_t record) { return (static_cast<std::int64_t>(record) - 1) * kWorkRecordLength; }
 
 // ---- header checks --------------------------------------------------------------------------
 
@@ -114,16 +112,26 @@ bool dipoles_inside_grid(const WorkHeader& h) {
 // The blocks of this suite's plan, in the shared record plan.
 std::int32_t own_record(ComplexBlock block, const WorkFilePlan& p) {
     switch (block) {
-        case ComplexBlock::NormalHx: return p.normal_hx;
-        case ComplexBlock::NormalHy: return p.normal_hy;
-        case ComplexBlock::NormalHz: return p.normal_hz;
-        case ComplexBlock::TotalHx: return p.total_hx;
-        case ComplexBlock::TotalHy: return p.total_hy;
-        case ComplexBlock::TotalHz: return p.total_hz;
-        case ComplexBlock::SourceX: return p.source_x;
-        case ComplexBlock::SourceY: return p.source_y;
-        case ComplexBlock::TotalEx: return p.total_ex;
-        case ComplexBlock::TotalEy: return p.total_ey;
+        case ComplexBlock::NormalHx:
+            return p.normal_hx;
+        case ComplexBlock::NormalHy:
+            return p.normal_hy;
+        case ComplexBlock::NormalHz:
+            return p.normal_hz;
+        case ComplexBlock::TotalHx:
+            return p.total_hx;
+        case ComplexBlock::TotalHy:
+            return p.total_hy;
+        case ComplexBlock::TotalHz:
+            return p.total_hz;
+        case ComplexBlock::SourceX:
+            return p.source_x;
+        case ComplexBlock::SourceY:
+            return p.source_y;
+        case ComplexBlock::TotalEx:
+            return p.total_ex;
+        case ComplexBlock::TotalEy:
+            return p.total_ey;
     }
     return 0;
 }
@@ -134,16 +142,26 @@ std::int32_t sibling_record(Creator creator, ComplexBlock block, std::int32_t NR
     const bool t_layer_plan = creator == Creator::QW;
     auto at = [NR](std::int32_t planes) { return 5 + planes * NR; };
     switch (block) {
-        case ComplexBlock::NormalHx: return at(0);
-        case ComplexBlock::NormalHy: return at(2);
-        case ComplexBlock::NormalHz: return at(4);
-        case ComplexBlock::TotalHx: return at(6);
-        case ComplexBlock::TotalHy: return at(8);
-        case ComplexBlock::TotalHz: return at(10);
-        case ComplexBlock::SourceX: return at(t_layer_plan ? 14 : 13);
-        case ComplexBlock::SourceY: return at(t_layer_plan ? 16 : 15);
-        case ComplexBlock::TotalEx: return at(t_layer_plan ? 22 : 18);
-        case ComplexBlock::TotalEy: return at(t_layer_plan ? 24 : 20);
+        case ComplexBlock::NormalHx:
+            return at(0);
+        case ComplexBlock::NormalHy:
+            return at(2);
+        case ComplexBlock::NormalHz:
+            return at(4);
+        case ComplexBlock::TotalHx:
+            return at(6);
+        case ComplexBlock::TotalHy:
+            return at(8);
+        case ComplexBlock::TotalHz:
+            return at(10);
+        case ComplexBlock::SourceX:
+            return at(t_layer_plan ? 14 : 13);
+        case ComplexBlock::SourceY:
+            return at(t_layer_plan ? 16 : 15);
+        case ComplexBlock::TotalEx:
+            return at(t_layer_plan ? 22 : 18);
+        case ComplexBlock::TotalEy:
+            return at(t_layer_plan ? 24 : 20);
     }
     return 0;
 }
@@ -164,25 +182,38 @@ std::optional<Creator> creator_of(std::string_view creator_tag) {
 
 std::string_view block_name(RealBlock block) {
     switch (block) {
-        case RealBlock::NormalConductance: return "normal conductance";
-        case RealBlock::Conductance: return "sheet conductance S(x,y)";
-        case RealBlock::TLayer: return "T-layer map";
+        case RealBlock::NormalConductance:
+            return "normal conductance";
+        case RealBlock::Conductance:
+            return "sheet conductance S(x,y)";
+        case RealBlock::TLayer:
+            return "T-layer map";
     }
     return "?";
 }
 
 std::string_view block_name(ComplexBlock block) {
     switch (block) {
-        case ComplexBlock::NormalHx: return "normal Hx";
-        case ComplexBlock::NormalHy: return "normal Hy";
-        case ComplexBlock::NormalHz: return "normal Hz";
-        case ComplexBlock::TotalHx: return "total Hx";
-        case ComplexBlock::TotalHy: return "total Hy";
-        case ComplexBlock::TotalHz: return "total Hz";
-        case ComplexBlock::SourceX: return "x source";
-        case ComplexBlock::SourceY: return "y source";
-        case ComplexBlock::TotalEx: return "total Ex";
-        case ComplexBlock::TotalEy: return "total Ey";
+        case ComplexBlock::NormalHx:
+            return "normal Hx";
+        case ComplexBlock::NormalHy:
+            return "normal Hy";
+        case ComplexBlock::NormalHz:
+            return "normal Hz";
+        case ComplexBlock::TotalHx:
+            return "total Hx";
+        case ComplexBlock::TotalHy:
+            return "total Hy";
+        case ComplexBlock::TotalHz:
+            return "total Hz";
+        case ComplexBlock::SourceX:
+            return "x source";
+        case ComplexBlock::SourceY:
+            return "y source";
+        case ComplexBlock::TotalEx:
+            return "total Ex";
+        case ComplexBlock::TotalEy:
+            return "total Ey";
     }
     return "?";
 }
@@ -222,7 +253,7 @@ void check_work_head(const WorkHead& h, std::string_view name) {
     // I4 fields hold at most 9999 in magnitude, so the product cannot overflow.
     if (h.NX * h.NY > NXY_MAX) {
         fail_for(name, WorkFault::GridTooLarge,
-                "grid of " + std::to_string(h.NX) + " x " + std::to_string(h.NY) + " cells is too large");
+                 "grid of " + std::to_string(h.NX) + " x " + std::to_string(h.NY) + " cells is too large");
     }
     if (h.NX < 1 || h.NY < 1 || h.NXY != h.NX * h.NY) damaged_header(name, "NX, NY, NXY");
     if (!positive(h.T)) damaged_header(name, "period");

@@ -50,8 +50,7 @@ enum class WorkFault {
 class WorkFileError : public std::runtime_error {
 public:
     // `message` is one line, beginning with the file's name.
-    WorkFileError(WorkFault fault, const std::string& message)
-        : std::runtime_error(message), fault_(fault) {}
+    WorkFileError(WorkFault fault, const std::string& message) : std::runtime_error(message), fault_(fault) {}
     WorkFault fault() const noexcept { return fault_; }
 
 private:
@@ -76,19 +75,24 @@ enum class RealBlock {
 
 // The complex blocks (real plane, then imaginary plane), in the order of the file.
 enum class ComplexBlock {
-    NormalHx, NormalHy, NormalHz,  // normal magnetic field
-    TotalHx, TotalHy, TotalHz,     // total magnetic field at the receiver level
-    SourceX, SourceY,              // normal Ex, Ey at the sheet, or the electric dipole moments
-    TotalEx, TotalEy,              // total electric field at the sheet level
+    NormalHx,
+    NormalHy,
+    NormalHz,  // normal magnetic field
+    TotalHx,
+    TotalHy,
+    TotalHz,  // total magnetic field at the receiver level
+    SourceX,
+    SourceY,  // normal Ex, Ey at the sheet, or the electric dipole moments
+    TotalEx,
+    TotalEy,  // total electric field at the sheet level
 };
 
 inline constexpr std::array<ComplexBlock, 10> kComplexBlocks{
-    ComplexBlock::NormalHx, ComplexBlock::NormalHy, ComplexBlock::NormalHz,
-    ComplexBlock::TotalHx,  ComplexBlock::TotalHy,  ComplexBlock::TotalHz,
-    ComplexBlock::SourceX,  ComplexBlock::SourceY,  ComplexBlock::TotalEx,
-    ComplexBlock::TotalEy};
-inline constexpr std::array<RealBlock, 3> kRealBlocks{
-    RealBlock::NormalConductance, RealBlock::Conductance, RealBlock::TLayer};
+    ComplexBlock::NormalHx, ComplexBlock::NormalHy, ComplexBlock::NormalHz, ComplexBlock::TotalHx,
+    ComplexBlock::TotalHy,  ComplexBlock::TotalHz,  ComplexBlock::SourceX,  ComplexBlock::SourceY,
+    ComplexBlock::TotalEx,  ComplexBlock::TotalEy};
+inline constexpr std::array<RealBlock, 3> kRealBlocks{RealBlock::NormalConductance, RealBlock::Conductance,
+                                                      RealBlock::TLayer};
 
 // Names of the blocks for messages: "total Ex", "sheet conductance S(x,y)".
 std::string_view block_name(RealBlock block);
@@ -97,8 +101,7 @@ std::string_view block_name(ComplexBlock block);
 // First record of a block in a file of `creator` with NXY cells; empty when such files hold no
 // such block (the T-layer outside QW-PROG files). `sheet` (0, 1, ...) selects the conductance
 // plane of a sheet of a QY-PROG file.
-std::optional<std::int32_t> block_record(Creator creator, RealBlock block, std::int32_t NXY,
-                                        int sheet = 0);
+std::optional<std::int32_t> block_record(Creator creator, RealBlock block, std::int32_t NXY, int sheet = 0);
 std::int32_t block_record(Creator creator, ComplexBlock block, std::int32_t NXY);
 
 // A complex grid field as its real and imaginary planes.
@@ -144,8 +147,7 @@ public:
     // reason.
     static WorkFileReader open(const std::filesystem::path& path);
     // A work file held in memory (copied); nothing touches the disk. `name` names it in messages.
-    static WorkFileReader from_bytes(std::span<const std::byte> bytes,
-                                    std::string name = "work file");
+    static WorkFileReader from_bytes(std::span<const std::byte> bytes, std::string name = "work file");
     // A file the caller has opened on a record-store channel (the caller keeps its own name
     // rules and open-failure report).
     static WorkFileReader from_store(RecordStore store, std::string name);
@@ -198,7 +200,7 @@ private:
 struct WorkResults {
     WorkHeader header;
     std::vector<float> S;
-    ComplexPlane Ex, Ey;  // at the sheet level
+    ComplexPlane Ex, Ey;      // at the sheet level
     ComplexPlane Hx, Hy, Hz;  // at the receiver level
 };
 
@@ -209,7 +211,6 @@ WorkResults read_work_results(WorkFileReader& reader);
 // Checks a work file held in memory as a program reading it would: the status word, the header,
 // the iteration state record and every block of its creator's plan. Returns the fault found
 // (its message in `message` when given), or nothing for a sound file. Never touches the disk.
-std::optional<WorkFault> check_work_bytes(std::span<const std::byte> bytes,
-                                        std::string* message = nullptr);
+std::optional<WorkFault> check_work_bytes(std::span<const std::byte> bytes, std::string* message = nullptr);
 
 }  // namespace sheet

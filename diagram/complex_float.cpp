@@ -4,8 +4,7 @@
 
 namespace sheet::diagram {
 
-Complex divide(Complex n, Complex d)
-{
+Complex divide(Complex n, Complex d) {
     const float a = n.real();
     const float b = n.imag();
     const float c = d.real();
@@ -20,15 +19,13 @@ Complex divide(Complex n, Complex d)
     return {(a * r + b) / den, (b * r - a) / den};
 }
 
-float modulus(Complex w)
-{
+float modulus(Complex w) {
     const float a = w.real();
     const float b = w.imag();
     return std::sqrt(a * a + b * b);
 }
 
-float phase_degrees(Complex w)
-{
+float phase_degrees(Complex w) {
     float a = w.real();
     if (a <= detail::kPhaseShift) {
         a += detail::kPhaseShift;

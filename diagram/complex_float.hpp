@@ -26,8 +26,8 @@ float phase_degrees(Complex w);
 namespace detail {
 
 // The constants of the phase, as single-precision values.
-inline constexpr float kPhaseShift = 9.999999682655225e-21F;  // 1e-20
-inline constexpr float kPhaseTurn = 6.2831854820251465F;  // 2π as a float, added to negative angles
+inline constexpr float kPhaseShift = 9.999999682655225e-21F;   // 1e-20
+inline constexpr float kPhaseTurn = 6.2831854820251465F;       // 2π as a float, added to negative angles
 inline constexpr float kDegreesPerRadian = 57.2957763671875F;  // one float step below 180/π
 
 }  // namespace detail

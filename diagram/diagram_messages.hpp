@@ -11,8 +11,7 @@ inline constexpr std::string_view kWrongPointCount = "<<<  Wrong  Number  of  po
 inline constexpr std::string_view kWrongIDiag = "<<<  Wrong  IDiag  value  >>>";
 inline constexpr std::string_view kWrongJDiag = "<<<  Wrong  JDiag  value  >>>";
 inline constexpr std::string_view kWrongBasePoint = "<<<  Wrong Definition of the Base Point  >>>";
-inline constexpr std::string_view kUnknownProgram =
-    "<<<  The file was cteated by an unknown Program  >>>";
+inline constexpr std::string_view kUnknownProgram = "<<<  The file was cteated by an unknown Program  >>>";
 
 // Work files that are not what their status word promises: the records run out before a block
 // that the report needs, or the header or the iteration state record do not hold their items.

@@ -15,8 +15,7 @@ namespace {
 // The file opened read-only on a channel of its own; a file that cannot be opened ends the
 // program with the file's name, the system's error number and the message that the output step
 // was not executed.
-RecordStore open_store(const NameField& name, StoreNameRule rule)
-{
+RecordStore open_store(const NameField& name, StoreNameRule rule) {
     RecordStore store(rule);
     if (store.open('t', name.field()) != RecordStore::kOk) {
         throw FatalError(open_failure_report(name.field(), store.last_error()) + std::string(message::kNotExecuted));
@@ -24,8 +23,7 @@ RecordStore open_store(const NameField& name, StoreNameRule rule)
     return store;
 }
 
-WorkFileReader open_reader(const NameField& name, StoreNameRule rule)
-{
+WorkFileReader open_reader(const NameField& name, StoreNameRule rule) {
     RecordStore store = open_store(name, rule);
     std::string path = store.file_name(name.field());
     return WorkFileReader::from_store(std::move(store), std::move(path));
@@ -33,32 +31,27 @@ WorkFileReader open_reader(const NameField& name, StoreNameRule rule)
 
 }  // namespace
 
-bool same_model(const WorkHead& a, const WorkHead& b)
-{
-    return a.creator_tag == b.creator_tag && a.title == b.title && a.T == b.T && a.NX == b.NX &&
-           a.NY == b.NY && a.DX == b.DX && a.DY == b.DY;
+bool same_model(const WorkHead& a, const WorkHead& b) {
+    return a.creator_tag == b.creator_tag && a.title == b.title && a.T == b.T && a.NX == b.NX && a.NY == b.NY &&
+           a.DX == b.DX && a.DY == b.DY;
 }
 
-std::string header_note(const WorkHead& h)
-{
+std::string header_note(const WorkHead& h) {
     static const fmt::EditList note("(3/,' ',A16,2/,' ',A80,2/,' ',7X,'T=',F11.5,' s ')");
     return note.write({h.creator_tag, h.title, h.T});
 }
 
-char polarization_letter(const WorkHead& h)
-{
+char polarization_letter(const WorkHead& h) {
     return static_cast<char>(std::toupper(static_cast<unsigned char>(h.polarization)));
 }
 
-std::string file_line(const NameField& name)
-{
+std::string file_line(const NameField& name) {
     static const fmt::EditList line("(3A)");
     return line.write({" <<<  File= ", name.field(), "  >>>"});
 }
 
 DiagramWorkFile::DiagramWorkFile(const NameField& name, StoreNameRule rule)
-    : name_(name), reader_(open_reader(name, rule))
-{
+    : name_(name), reader_(open_reader(name, rule)) {
     if (reader_.status_word() != kCompleteStatus) {
         throw FatalError(std::string(message::kNotExecuted));
     }
@@ -69,8 +62,7 @@ DiagramWorkFile::DiagramWorkFile(const NameField& name, StoreNameRule rule)
     }
 }
 
-WorkHeader DiagramWorkFile::full_header()
-{
+WorkHeader DiagramWorkFile::full_header() {
     try {
         return reader_.header();
     } catch (const WorkFileError& error) {
@@ -78,8 +70,7 @@ WorkHeader DiagramWorkFile::full_header()
     }
 }
 
-std::vector<float> DiagramWorkFile::real_plane(RealBlock block, int sheet)
-{
+std::vector<float> DiagramWorkFile::real_plane(RealBlock block, int sheet) {
     try {
         return reader_.read(block, sheet);
     } catch (const WorkFileError& error) {
@@ -87,8 +78,7 @@ std::vector<float> DiagramWorkFile::real_plane(RealBlock block, int sheet)
     }
 }
 
-std::vector<Complex> DiagramWorkFile::complex_plane(ComplexBlock block)
-{
+std::vector<Complex> DiagramWorkFile::complex_plane(ComplexBlock block) {
     ComplexPlane parts;
     try {
         parts = reader_.read(block);
@@ -102,8 +92,7 @@ std::vector<Complex> DiagramWorkFile::complex_plane(ComplexBlock block)
     return plane;
 }
 
-IterateSlot DiagramWorkFile::newest_slot()
-{
+IterateSlot DiagramWorkFile::newest_slot() {
     try {
         return reader_.newest_slot();
     } catch (const WorkFileError& error) {
@@ -111,21 +100,24 @@ IterateSlot DiagramWorkFile::newest_slot()
     }
 }
 
-void DiagramWorkFile::fail(std::string_view message) const
-{
+void DiagramWorkFile::fail(std::string_view message) const {
     throw FatalError(file_line(name_) + std::string(message));
 }
 
-void DiagramWorkFile::fail(const WorkFileError& error) const
-{
+void DiagramWorkFile::fail(const WorkFileError& error) const {
     switch (error.fault()) {
-        case WorkFault::Truncated: fail(message::kIncomplete);
-        case WorkFault::NotFinite: fail(message::kNotFinite);
-        case WorkFault::UnknownCreator: throw FatalError(std::string(message::kUnknownProgram));
-        case WorkFault::NotComplete: throw FatalError(std::string(message::kNotExecuted));
+        case WorkFault::Truncated:
+            fail(message::kIncomplete);
+        case WorkFault::NotFinite:
+            fail(message::kNotFinite);
+        case WorkFault::UnknownCreator:
+            throw FatalError(std::string(message::kUnknownProgram));
+        case WorkFault::NotComplete:
+            throw FatalError(std::string(message::kNotExecuted));
         case WorkFault::CannotOpen:
         case WorkFault::Damaged:
-        case WorkFault::GridTooLarge: break;
+        case WorkFault::GridTooLarge:
+            break;
     }
     fail(message::kNotWorkFile);
 }

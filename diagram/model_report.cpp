@@ -12,28 +12,24 @@ namespace {
 
 constexpr int kMapWidth = 40;
 
-void write_grid(std::ostream& out, const WorkHeader& h)
-{
+void write_grid(std::ostream& out, const WorkHeader& h) {
     static const fmt::EditList grid(
         "(2/,' Numerical Grid   :   ','Nx=',I3,3X,'Ny=',I3,7X,'Dx=',1P,E9.2,3X,'Dy=',E9.2,2/)");
     out << grid.write({h.NX, h.NY, h.DX, h.DY});
 }
 
-void write_layers(std::ostream& out, const WorkHeader& h)
-{
+void write_layers(std::ostream& out, const WorkHeader& h) {
     static const fmt::EditList table(
         "(' ',7X,50('-'),/,' ',7X,':  Layer',4X,':',7X,'Dz',10X,':',6X,'Sigma     :',/,"
         "' ',7X,50('-'),/,(' ',7X,':',I6,5X,':',1P,E14.2,5X,':',E14.2,2X,':'))");
     fmt::Items items;
     for (int k = 1; k <= h.NLAYER; ++k) {
-        items.insert(items.end(), {k, h.DZ[static_cast<std::size_t>(k)],
-                                   h.SIGMA[static_cast<std::size_t>(k)]});
+        items.insert(items.end(), {k, h.DZ[static_cast<std::size_t>(k)], h.SIGMA[static_cast<std::size_t>(k)]});
     }
     out << table.write(items);
 }
 
-void write_depths(std::ostream& out, std::span<const float> depths)
-{
+void write_depths(std::ostream& out, std::span<const float> depths) {
     static const fmt::EditList list("(2/,' NonUniform Layers:   ',5('z',I1,'=',1P,E7.1,:,2X))");
     fmt::Items items;
     for (std::size_t L = 0; L < depths.size(); ++L) {
@@ -42,8 +38,7 @@ void write_depths(std::ostream& out, std::span<const float> depths)
     out << list.write(items);
 }
 
-void write_header_points(std::ostream& out, const WorkHeader& h)
-{
+void write_header_points(std::ostream& out, const WorkHeader& h) {
     static const fmt::EditList table(
         "(2/,' ',62('-'),/,' :',4X,'Point',11X,':',8X,'X_point',4X,':',8X,'Y_point',4X,':',/,"
         "' ',62('-'),/,(' :',A20,':',1P,E15.2,4X,':',E15.2,4X,':'))");
@@ -57,8 +52,7 @@ void write_header_points(std::ostream& out, const WorkHeader& h)
     out << table.write(items);
 }
 
-void write_dipoles(std::ostream& out, const LayerMap& layer)
-{
+void write_dipoles(std::ostream& out, const LayerMap& layer) {
     if (layer.IS_DPL.empty()) {
         return;
     }
@@ -74,8 +68,7 @@ void write_dipoles(std::ostream& out, const LayerMap& layer)
 }
 
 // The map of the layer at most 40 columns wide, by the window rule, over all rows 1..NY.
-void write_layer_map(std::ostream& out, const LayerMap& layer, int NX, int NY)
-{
+void write_layer_map(std::ostream& out, const LayerMap& layer, int NX, int NY) {
     MapWindow window = MAP_WINDOW(kMapWidth, NX, NY);
     window.JMIN = 1;
     window.JMAX = NY;
@@ -84,8 +77,7 @@ void write_layer_map(std::ostream& out, const LayerMap& layer, int NX, int NY)
     PRINT_MAP(0, NX, NY, layer.title, layer.plane, scale, window, out);
 }
 
-void write_layer(std::ostream& out, const LayerMap& layer, int NX, int NY)
-{
+void write_layer(std::ostream& out, const LayerMap& layer, int NX, int NY) {
     static const fmt::EditList heading("(2/,A)");
     out << heading.write({layer.heading});
     write_dipoles(out, layer);
@@ -94,18 +86,15 @@ void write_layer(std::ostream& out, const LayerMap& layer, int NX, int NY)
 
 }  // namespace
 
-std::string normal_summary_text(std::string_view title, float T, Complex Z0)
-{
+std::string normal_summary_text(std::string_view title, float T, Complex Z0) {
     static const fmt::EditList summary(
         "(2/,' ',A80,2/,' ',7X,'T=',F13.5,' s      Z0 = (',1P,E13.6,', ',E13.6,' )',/,"
         "' ',7X,'ILambda0I=',E13.5,11X,'RhoApp=',E13.5,3/)");
     const NormalSummary s = normal_summary(Z0, T);
-    return summary.write(
-        {fmt::field(title, 80), T, Z0.real(), Z0.imag(), s.lambda0_modulus, s.rho_app});
+    return summary.write({fmt::field(title, 80), T, Z0.real(), Z0.imag(), s.lambda0_modulus, s.rho_app});
 }
 
-std::vector<float> sheet_depths(const WorkHeader& h, int sheets)
-{
+std::vector<float> sheet_depths(const WorkHeader& h, int sheets) {
     std::vector<float> depths;
     float depth = 0.0F;
     for (int L = 0; L < sheets; ++L) {
@@ -115,16 +104,14 @@ std::vector<float> sheet_depths(const WorkHeader& h, int sheets)
     return depths;
 }
 
-std::string sheet_map_title(int L)
-{
+std::string sheet_map_title(int L) {
     std::string title = "S_(x,y)         ";
     title[1] = L >= 0 && L <= 9 ? static_cast<char>('0' + L) : '*';
     return title;
 }
 
 void write_model_report(std::ostream& out, const WorkHeader& h, std::span<const float> depths,
-                        const std::vector<LayerMap>& maps)
-{
+                        const std::vector<LayerMap>& maps) {
     out << normal_summary_text(h.title, h.T, h.Z);
     write_grid(out, h);
     write_layers(out, h);

@@ -19,12 +19,12 @@ std::string normal_summary_text(std::string_view title, float T, Complex Z0);
 
 // A sheet's conductance map, or the T-layer map.
 struct LayerMap {
-    std::string heading;          // " S-Layer " L, or " T-Layer "
-    std::string dipole_label;     // "Sdiple-Nmb" or "Tdiple-Nmb"
+    std::string heading;                   // " S-Layer " L, or " T-Layer "
+    std::string dipole_label;              // "Sdiple-Nmb" or "Tdiple-Nmb"
     std::span<const std::int32_t> IS_DPL;  // dipole cells of the layer (empty: no table)
     std::span<const std::int32_t> JS_DPL;
-    std::string title;            // 16 characters: "S0(x,y)         ", "Tr(x,y)         "
-    std::vector<float> plane;     // NX·NY values, column by column
+    std::string title;         // 16 characters: "S0(x,y)         ", "Tr(x,y)         "
+    std::vector<float> plane;  // NX·NY values, column by column
 };
 
 // Depths of the non-uniform layers: 0 for the first sheet; the header holds no layer numbers of

@@ -8,14 +8,12 @@
 
 namespace sheet::diagram {
 
-int OptionWord::digit(int n) const
-{
+int OptionWord::digit(int n) const {
     const int shift = 4 * (8 - n);
     return static_cast<int>((value >> shift) & 0xFU);
 }
 
-TransferSwitches OptionWord::transfer_switches() const
-{
+TransferSwitches OptionWord::transfer_switches() const {
     TransferSwitches s;
     s.I_Zij = I_Zij() > 0;
     s.apparent_resistivity = I_Zij() / 2 == 1;
@@ -25,14 +23,12 @@ TransferSwitches OptionWord::transfer_switches() const
     return s;
 }
 
-bool OptionWord::any_transfer_function() const
-{
+bool OptionWord::any_transfer_function() const {
     const TransferSwitches s = transfer_switches();
     return s.I_Zij || s.I_V3i || s.I0Vij || s.I0V3i;
 }
 
-OptionWord read_option_word(std::string_view answer)
-{
+OptionWord read_option_word(std::string_view answer) {
     static const fmt::EditList z8("(Z8)");
     try {
         const auto values = z8.read(answer);

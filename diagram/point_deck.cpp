@@ -17,8 +17,7 @@ constexpr std::size_t kListed = kMaxDiagramPoints;
 [[noreturn]] void fail(std::string_view message) { throw FatalError(std::string(message)); }
 
 // The indices first, first + step, ... up to last (64-bit, so no step can overflow).
-std::vector<std::int64_t> index_run(int first, int last, int step)
-{
+std::vector<std::int64_t> index_run(int first, int last, int step) {
     std::vector<std::int64_t> run;
     const std::int64_t s = step > 0 ? step : 1;
     for (std::int64_t i = first; i <= last && run.size() <= kListed; i += s) {
@@ -29,13 +28,9 @@ std::vector<std::int64_t> index_run(int first, int last, int step)
 
 }  // namespace
 
-PointDeck::PointDeck()
-    : PDG(kListed, std::string(kPointNameLength, ' ')), IDG(kListed, 0), JDG(kListed, 0)
-{
-}
+PointDeck::PointDeck() : PDG(kListed, std::string(kPointNameLength, ' ')), IDG(kListed, 0), JDG(kListed, 0) {}
 
-PointDeck read_point_deck(TextInput& in)
-{
+PointDeck read_point_deck(TextInput& in) {
     PointDeck deck;
     GroupInput group("OUTPUT_POINTS");
     group.member("NDIAG", deck.NDIAG)
@@ -53,8 +48,7 @@ PointDeck read_point_deck(TextInput& in)
     return deck;
 }
 
-PointList point_list(const PointDeck& deck)
-{
+PointList point_list(const PointDeck& deck) {
     if (deck.NDIAG < 0) {
         fail(message::kWrongPointCount);
     }
@@ -77,8 +71,7 @@ PointList point_list(const PointDeck& deck)
     return list;
 }
 
-void check_point_indices(const std::vector<OutputPoint>& points, int NX, int NY)
-{
+void check_point_indices(const std::vector<OutputPoint>& points, int NX, int NY) {
     for (const OutputPoint& p : points) {
         if (p.IDG < 1 || p.IDG > NX) {
             fail(message::kWrongIDiag);
@@ -89,16 +82,14 @@ void check_point_indices(const std::vector<OutputPoint>& points, int NX, int NY)
     }
 }
 
-std::size_t base_point_index(int NBASE, std::size_t count)
-{
+std::size_t base_point_index(int NBASE, std::size_t count) {
     if (NBASE < 1 || static_cast<std::size_t>(NBASE) > count) {
         fail(message::kWrongBasePoint);
     }
     return static_cast<std::size_t>(NBASE) - 1;
 }
 
-std::string cut_note()
-{
+std::string cut_note() {
     static const fmt::EditList note("(/,A,I5,A)");
     return note.write({" <<< Only first  ", kMaxDiagramPoints, "  points are processed in one run."});
 }

@@ -13,13 +13,13 @@ inline constexpr std::size_t kPointNameLength = 20;
 
 // The members of OUTPUT_POINTS with their defaults.
 struct PointDeck {
-    int NDIAG = 0;                    // number of listed points
-    std::vector<std::string> PDG;     // names, 20 characters each
-    std::vector<int> IDG;             // column indices (x); 0 where not given
-    std::vector<int> JDG;             // row indices (y); 0 where not given
-    int NBASE = 0;                    // number of the base point in the list
-    int ID0 = 0, IDL = -1, IDS = 1;   // generated columns ID0, ID0+IDS, ... up to IDL
-    int JD0 = 0, JDL = -1, JDS = 1;   // generated rows
+    int NDIAG = 0;                   // number of listed points
+    std::vector<std::string> PDG;    // names, 20 characters each
+    std::vector<int> IDG;            // column indices (x); 0 where not given
+    std::vector<int> JDG;            // row indices (y); 0 where not given
+    int NBASE = 0;                   // number of the base point in the list
+    int ID0 = 0, IDL = -1, IDS = 1;  // generated columns ID0, ID0+IDS, ... up to IDL
+    int JD0 = 0, JDL = -1, JDS = 1;  // generated rows
 
     PointDeck();
 };

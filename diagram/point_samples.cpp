@@ -6,8 +6,7 @@ namespace {
 
 template <class Value, class Sample>
 void sample(const std::vector<Value>& plane, const std::vector<OutputPoint>& points, int NY,
-            std::vector<Sample>& samples, Value Sample::*member)
-{
+            std::vector<Sample>& samples, Value Sample::*member) {
     for (std::size_t n = 0; n < points.size(); ++n) {
         samples[n].*member = plane[plane_index(points[n], NY)];
     }
@@ -15,15 +14,11 @@ void sample(const std::vector<Value>& plane, const std::vector<OutputPoint>& poi
 
 }  // namespace
 
-std::size_t plane_index(const OutputPoint& p, int NY)
-{
-    return static_cast<std::size_t>(p.IDG - 1) * static_cast<std::size_t>(NY) +
-           static_cast<std::size_t>(p.JDG - 1);
+std::size_t plane_index(const OutputPoint& p, int NY) {
+    return static_cast<std::size_t>(p.IDG - 1) * static_cast<std::size_t>(NY) + static_cast<std::size_t>(p.JDG - 1);
 }
 
-std::vector<PointSample> gather_samples(DiagramWorkFile& file, int NY,
-                                        const std::vector<OutputPoint>& points)
-{
+std::vector<PointSample> gather_samples(DiagramWorkFile& file, int NY, const std::vector<OutputPoint>& points) {
     std::vector<PointSample> samples(points.size());
     auto real_block = [&](RealBlock block, float PointSample::*member) {
         sample(file.real_plane(block), points, NY, samples, member);

@@ -24,8 +24,7 @@ struct PointSample {
 std::size_t plane_index(const OutputPoint& p, int NY);
 
 // Samples the eleven blocks of `file` at the points (1 ≤ IDG ≤ NX, 1 ≤ JDG ≤ NY) of its grid.
-std::vector<PointSample> gather_samples(DiagramWorkFile& file, int NY,
-                                        const std::vector<OutputPoint>& points);
+std::vector<PointSample> gather_samples(DiagramWorkFile& file, int NY, const std::vector<OutputPoint>& points);
 
 // The total fields the transfer functions take.
 PolarizationFields total_fields(const PointSample& s);

@@ -80,8 +80,7 @@ struct PointResult {
 
 // `point` and `base` are the fields after fields_for_transfer; only Hx and Hy of `base` are used,
 // and only when I0Vij or I0V3i is set. omega_mu0 is used only for apparent resistivity.
-PointResult transfer_functions(const PointFields& point, const PointFields& base,
-                               const TransferSwitches& switches, const DirectionTables& dirs,
-                               float omega_mu0);
+PointResult transfer_functions(const PointFields& point, const PointFields& base, const TransferSwitches& switches,
+                               const DirectionTables& dirs, float omega_mu0);
 
 }  // namespace sheet::diagram

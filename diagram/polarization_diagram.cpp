@@ -7,16 +7,14 @@ namespace sheet::diagram {
 
 namespace {
 
-void set_direction(Diagram& diagram, std::size_t m, Complex w)
-{
+void set_direction(Diagram& diagram, std::size_t m, Complex w) {
     diagram.mod[m] = modulus(w);
     diagram.arg[m] = phase_degrees(w);
 }
 
 }  // namespace
 
-DirectionTables make_direction_tables()
-{
+DirectionTables make_direction_tables() {
     DirectionTables t;
     float phi = 0.0F;
     for (std::size_t m = 0; m < kDirections; ++m) {
@@ -31,8 +29,7 @@ DirectionTables make_direction_tables()
     return t;
 }
 
-TensorDiagram PD_TENSOR(const DirectionTables& dirs, Complex a, Complex b, Complex c, Complex d)
-{
+TensorDiagram PD_TENSOR(const DirectionTables& dirs, Complex a, Complex b, Complex c, Complex d) {
     const Complex p = (a + d) * 0.5F;
     const Complex q = a - d;
     const Complex r = b + c;
@@ -45,8 +42,7 @@ TensorDiagram PD_TENSOR(const DirectionTables& dirs, Complex a, Complex b, Compl
     return result;
 }
 
-Diagram PD_VECTOR(const DirectionTables& dirs, Complex p, Complex q)
-{
+Diagram PD_VECTOR(const DirectionTables& dirs, Complex p, Complex q) {
     Diagram result;
     for (std::size_t m = 0; m < kDirections; ++m) {
         set_direction(result, m, p * dirs.cos_phi[m] + q * dirs.sin_phi[m]);

@@ -14,8 +14,7 @@ constexpr std::string_view kVectorValues = "(' ',A27,1X,2('  (',1P,{C},',',{C},'
 constexpr std::string_view kDiagramModuli = "(' ',A23,1X,1P,12{M})";
 constexpr std::string_view kDiagramPhases = "(' ',A23,1X,12{P})";
 
-void replace_all(std::string& text, std::string_view key, std::string_view value)
-{
+void replace_all(std::string& text, std::string_view key, std::string_view value) {
     for (auto at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size())) {
         text.replace(at, key.size(), value);
     }
@@ -25,8 +24,7 @@ void replace_all(std::string& text, std::string_view key, std::string_view value
 
 namespace detail {
 
-std::string with_numbers(std::string pattern, const NumberForms& numbers)
-{
+std::string with_numbers(std::string pattern, const NumberForms& numbers) {
     replace_all(pattern, "{CLOSE}", numbers.complex_close);
     replace_all(pattern, "{C}", numbers.complex_part);
     replace_all(pattern, "{M}", numbers.modulus);
@@ -41,18 +39,14 @@ ReportForms::ReportForms(const NumberForms& numbers)
       tensor_values(detail::with_numbers(std::string(kTensorValues), numbers)),
       vector_values(detail::with_numbers(std::string(kVectorValues), numbers)),
       diagram_moduli(detail::with_numbers(std::string(kDiagramModuli), numbers)),
-      diagram_phases(detail::with_numbers(std::string(kDiagramPhases), numbers))
-{
-}
+      diagram_phases(detail::with_numbers(std::string(kDiagramPhases), numbers)) {}
 
-const ReportForms& ReportForms::standard()
-{
+const ReportForms& ReportForms::standard() {
     static const ReportForms forms({"E9.2", ")   ", "E9.1", "F9.0"});
     return forms;
 }
 
-const ReportForms& ReportForms::wide()
-{
+const ReportForms& ReportForms::wide() {
     static const ReportForms forms({"E12.5", ")    ", "E12.4", "F12.3"});
     return forms;
 }

@@ -2,14 +2,12 @@
 
 namespace sheet::diagram {
 
-float omega_mu0(float period)
-{
+float omega_mu0(float period) {
     const auto omega = static_cast<float>(detail::kTwoPi / static_cast<double>(period));
     return static_cast<float>(static_cast<double>(omega) * detail::kMu0);
 }
 
-TensorDiagram apparent_resistivity(TensorDiagram impedance, float omega_mu0)
-{
+TensorDiagram apparent_resistivity(TensorDiagram impedance, float omega_mu0) {
     for (DirectionRow* mod : {&impedance.main.mod, &impedance.adnl.mod}) {
         for (float& value : *mod) {
             value = value * value / omega_mu0;
@@ -18,8 +16,7 @@ TensorDiagram apparent_resistivity(TensorDiagram impedance, float omega_mu0)
     return impedance;
 }
 
-NormalSummary normal_summary(Complex z0, float period)
-{
+NormalSummary normal_summary(Complex z0, float period) {
     const float wm = omega_mu0(period);
     NormalSummary summary;
     summary.lambda0 = divide(z0, Complex(0.0F, -wm));

@@ -9,6 +9,7 @@
 #include "common/console.hpp"
 #include "common/errors.hpp"
 #include "common/file_open.hpp"
+#include "common/line_tracking_stream.hpp"
 #include "common/name_field.hpp"
 #include "common/output_file.hpp"
 #include "common/print_stream.hpp"
@@ -16,7 +17,6 @@
 #include "common/work_reader.hpp"
 #include "diagram/diagram_messages.hpp"
 #include "diagram/diagram_work_file.hpp"
-#include "common/line_tracking_stream.hpp"
 #include "diagram/model_report.hpp"
 #include "diagram/option_word.hpp"
 #include "diagram/point_deck.hpp"
@@ -33,10 +33,9 @@ constexpr std::string_view kPrintPrompt = " <<  Enter   FnPrnt     [.prn]: ";
 constexpr std::string_view kWorkPrompt = " <<  Enter 3D WFile[.wkf] Name: ";
 constexpr std::string_view kOptionPrompt = " <<  Enter 00.Fn.F.Z.V3.V0.V3: ";
 constexpr std::string_view kPointPrompt = " <<  Enter   PointFN   [.dat] : ";
-constexpr std::array<std::string_view, 3> kOptionHints{
-    " <<  You need to enter a 8-digit integer number.             ",
-    " <<  Set a position to 1 to calculate the parameter.",
-    " <<  Set Z = 2 to calculate App.Resistivity."};
+constexpr std::array<std::string_view, 3> kOptionHints{" <<  You need to enter a 8-digit integer number.             ",
+                                                       " <<  Set a position to 1 to calculate the parameter.",
+                                                       " <<  Set Z = 2 to calculate App.Resistivity."};
 
 [[noreturn]] void fail(std::string_view message) { throw FatalError(std::string(message)); }
 
@@ -45,8 +44,7 @@ class Dialogue {
 public:
     Dialogue(Console& console, bool prompts) : console_(console), prompts_(prompts) {}
 
-    std::string answer(std::string_view prompt)
-    {
+    std::string answer(std::string_view prompt) {
         static const fmt::EditList ask("(/,A,$)");
         if (prompts_) {
             console_.write(ask, {std::string(prompt)});
@@ -54,17 +52,13 @@ public:
         return console_.read_line();
     }
 
-    NameField name(std::string_view prompt, const NameUse& use)
-    {
-        return whole_name(answer(prompt), use);
-    }
+    NameField name(std::string_view prompt, const NameUse& use) { return whole_name(answer(prompt), use); }
 
-    void option_hints()
-    {
+    void option_hints() {
         static const fmt::EditList hints("(3(/,A))");
         if (prompts_) {
-            console_.write(hints, {std::string(kOptionHints[0]), std::string(kOptionHints[1]),
-                                   std::string(kOptionHints[2])});
+            console_.write(hints,
+                           {std::string(kOptionHints[0]), std::string(kOptionHints[1]), std::string(kOptionHints[2])});
         }
     }
 
@@ -75,15 +69,13 @@ private:
 
 // An input named after the print file (`print_path`, empty when the report goes to the screen
 // or nowhere) ends the program before it is read.
-void refuse_print_file(const NameField& name, const std::string& path, const std::string& print_path)
-{
+void refuse_print_file(const NameField& name, const std::string& path, const std::string& print_path) {
     if (!print_path.empty() && same_file(path, print_path)) {
         throw FatalError(file_line(name) + std::string(message::kIsPrintFile));
     }
 }
 
-DiagramWorkFile open_work_file(Dialogue& dialogue, StoreNameRule rule, const std::string& print_path)
-{
+DiagramWorkFile open_work_file(Dialogue& dialogue, StoreNameRule rule, const std::string& print_path) {
     const bool cut_at_blank = rule == StoreNameRule::CutAtFirstBlank;
     NameField name =
         dialogue.name(kWorkPrompt, store_file_name(NameField::kShortWidth, ".wkf", cut_at_blank, DotSearch::FromFirst));
@@ -93,8 +85,7 @@ DiagramWorkFile open_work_file(Dialogue& dialogue, StoreNameRule rule, const std
 }
 
 // The two files must hold one model and period, computed with different polarizations.
-void check_pair(const WorkHead& first, const WorkHead& second, Console& console)
-{
+void check_pair(const WorkHead& first, const WorkHead& second, Console& console) {
     if (!same_model(first, second)) {
         console.screen() << header_note(first) << header_note(second);
         fail(message::kWrongFiles);
@@ -106,8 +97,7 @@ void check_pair(const WorkHead& first, const WorkHead& second, Console& console)
     }
 }
 
-PointDeck read_points(Dialogue& dialogue, const std::string& print_path)
-{
+PointDeck read_points(Dialogue& dialogue, const std::string& print_path) {
     NameField name = dialogue.name(kPointPrompt, text_file_name(NameField::kShortWidth, ".DAT"));
     std::ifstream stream;
     OPEN_DATA(stream, name);
@@ -117,8 +107,7 @@ PointDeck read_points(Dialogue& dialogue, const std::string& print_path)
 }
 
 // The points of the deck, checked against the grid.
-PointList checked_points(const PointDeck& deck, int NX, int NY, Console& console)
-{
+PointList checked_points(const PointDeck& deck, int NX, int NY, Console& console) {
     PointList list = point_list(deck);
     if (list.cut) {
         console.screen() << cut_note();
@@ -127,16 +116,14 @@ PointList checked_points(const PointDeck& deck, int NX, int NY, Console& console
     return list;
 }
 
-void write_switches(Console& console, const OptionWord& option)
-{
+void write_switches(Console& console, const OptionWord& option) {
     static const fmt::EditList line("(/,A,6(A,I1),2/)");
-    console.write(line, {" Task Switches :", "  I_FldN=", option.I_FldN(), "  I_Fld =",
-                         option.I_Fld(), "  I_Zij =", option.I_Zij(), "  I_V3i =", option.I_V3i(),
-                         "  I0Vij =", option.I0Vij(), "  I0V3i =", option.I0V3i()});
+    console.write(line, {" Task Switches :", "  I_FldN=", option.I_FldN(), "  I_Fld =", option.I_Fld(),
+                         "  I_Zij =", option.I_Zij(), "  I_V3i =", option.I_V3i(), "  I0Vij =", option.I0Vij(),
+                         "  I0V3i =", option.I0V3i()});
 }
 
-void write_start_note(Console& console, const WorkHeader& header, const OptionWord& option)
-{
+void write_start_note(Console& console, const WorkHeader& header, const OptionWord& option) {
     static const fmt::EditList program("(3/,2A)");
     console.write(program, {"    The modelling program was  :   ", trimmed_tag(header.creator_tag)});
     console.screen() << normal_summary_text(header.title, header.T, header.Z);
@@ -149,8 +136,7 @@ struct FileData {
     IterateSlot slot;
 };
 
-FileData gather(DiagramWorkFile& file, int NY, const std::vector<OutputPoint>& points)
-{
+FileData gather(DiagramWorkFile& file, int NY, const std::vector<OutputPoint>& points) {
     FileData data;
     data.samples = gather_samples(file, NY, points);
     data.slot = file.newest_slot();
@@ -160,9 +146,7 @@ FileData gather(DiagramWorkFile& file, int NY, const std::vector<OutputPoint>& p
 // The conductance maps of the sheets and, for QW-PROG files, the T-layer map, read from the first
 // file. The header's dipole list belongs to the first sheet; the header holds none for the
 // T-layer, so it gets no dipole table.
-std::vector<LayerMap> layer_maps(DiagramWorkFile& file, Creator creator, const WorkHeader& h,
-                                 int sheets)
-{
+std::vector<LayerMap> layer_maps(DiagramWorkFile& file, Creator creator, const WorkHeader& h, int sheets) {
     static const fmt::EditList sheet_heading("(A,I2)");
     std::vector<LayerMap> maps;
     for (int L = 0; L < sheets; ++L) {
@@ -181,18 +165,14 @@ std::vector<LayerMap> layer_maps(DiagramWorkFile& file, Creator creator, const W
         maps.push_back(std::move(layer));
     }
     if (creator == Creator::QW) {
-        maps.push_back({" T-Layer ", "Tdiple-Nmb", {}, {}, "Tr(x,y)         ",
-                        file.real_plane(RealBlock::TLayer)});
+        maps.push_back({" T-Layer ", "Tdiple-Nmb", {}, {}, "Tr(x,y)         ", file.real_plane(RealBlock::TLayer)});
     }
     return maps;
 }
 
-void write_transfer_functions(std::ostream& out, const ReportForms& forms,
-                              const std::vector<OutputPoint>& points,
-                              const std::array<FileData, 2>& data,
-                              std::optional<std::size_t> base_index, const OptionWord& option,
-                              float period)
-{
+void write_transfer_functions(std::ostream& out, const ReportForms& forms, const std::vector<OutputPoint>& points,
+                              const std::array<FileData, 2>& data, std::optional<std::size_t> base_index,
+                              const OptionWord& option, float period) {
     auto fields_at = [&](std::size_t n) {
         const PointFields stored{total_fields(data[0].samples[n]), total_fields(data[1].samples[n])};
         return fields_for_transfer(stored, points[n].name);
@@ -223,11 +203,9 @@ struct CheckedInput {
 
 // The dialogue after the print file, with every check in its order.
 CheckedInput checked_input(Dialogue& dialogue, Console& console, const DiagramVariant& variant,
-                           const std::string& print_path)
-{
-    std::array<DiagramWorkFile, 2> files{
-        open_work_file(dialogue, variant.work_file_names, print_path),
-        open_work_file(dialogue, variant.work_file_names, print_path)};
+                           const std::string& print_path) {
+    std::array<DiagramWorkFile, 2> files{open_work_file(dialogue, variant.work_file_names, print_path),
+                                         open_work_file(dialogue, variant.work_file_names, print_path)};
     const WorkHead& grid = files[0].short_header();
     check_pair(grid, files[1].short_header(), console);
 
@@ -245,16 +223,13 @@ CheckedInput checked_input(Dialogue& dialogue, Console& console, const DiagramVa
         fail(message::kUnknownProgram);
     }
     WorkHeader header = files[0].full_header();
-    return {std::move(files), option, std::move(list.points), base_index, *creator,
-            std::move(header)};
+    return {std::move(files), option, std::move(list.points), base_index, *creator, std::move(header)};
 }
 
 // The report: model, field tables, transfer functions; all blocks are read before it starts.
-void write_report(std::ostream& out, CheckedInput& in, const ReportForms& forms)
-{
+void write_report(std::ostream& out, CheckedInput& in, const ReportForms& forms) {
     const WorkHeader& h = in.header;
-    const std::array<FileData, 2> data{gather(in.files[0], h.NY, in.points),
-                                       gather(in.files[1], h.NY, in.points)};
+    const std::array<FileData, 2> data{gather(in.files[0], h.NY, in.points), gather(in.files[1], h.NY, in.points)};
     // The sibling program "QY-PROG" writes one conductance map per sheet; the others one.
     const int sheets = in.creator == Creator::QY ? h.sheet_count : 1;
     const std::vector<LayerMap> maps = layer_maps(in.files[0], in.creator, h, sheets);
@@ -276,8 +251,7 @@ void write_report(std::ostream& out, CheckedInput& in, const ReportForms& forms)
 }
 
 // The whole run; every screen line goes through `screen`.
-void run(std::istream& keyboard, std::ostream& screen, const DiagramVariant& variant)
-{
+void run(std::istream& keyboard, std::ostream& screen, const DiagramVariant& variant) {
     Console console(keyboard, screen);
     Dialogue dialogue(console, variant.prompts);
     console.write("(3/,10X,A,3/)", {std::string(kBanner)});
@@ -293,8 +267,7 @@ void run(std::istream& keyboard, std::ostream& screen, const DiagramVariant& var
 
 }  // namespace
 
-void run_respdiagram(std::istream& keyboard, std::ostream& screen, const DiagramVariant& variant)
-{
+void run_respdiagram(std::istream& keyboard, std::ostream& screen, const DiagramVariant& variant) {
     LineTrackingStream tracked(screen);
     try {
         run(keyboard, tracked, variant);

@@ -24,10 +24,7 @@ struct DiagramVariant {
     static DiagramVariant interactive() { return {}; }
     // The batch driver's diagram step: no prompts or hint lines, the wide numbers, work-file
     // names ending at their first blank.
-    static DiagramVariant batch()
-    {
-        return {&ReportForms::wide(), false, StoreNameRule::CutAtFirstBlank};
-    }
+    static DiagramVariant batch() { return {&ReportForms::wide(), false, StoreNameRule::CutAtFirstBlank}; }
 };
 
 void run_respdiagram(std::istream& keyboard, std::ostream& screen,

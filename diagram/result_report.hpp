@@ -24,17 +24,15 @@ inline constexpr std::string_view kSingularMarker = "  <<< singular: parallel H 
 struct PolarizationReport {
     char letter = ' ';  // the polarization letter of the file
     const std::vector<PointSample>* samples = nullptr;
-    IterateSlot slot;   // newest slot of its iteration state record
+    IterateSlot slot;  // newest slot of its iteration state record
 };
 
 // Step 19: the normal field (conductance plane, source planes, normal H) of both files.
-void write_normal_fields(std::ostream& out, const ReportForms& forms,
-                         const std::vector<OutputPoint>& points,
+void write_normal_fields(std::ostream& out, const ReportForms& forms, const std::vector<OutputPoint>& points,
                          const std::array<PolarizationReport, 2>& files);
 
 // Step 20: the total field (S(x,y), total E and H) of both files, with the iteration lines.
-void write_total_fields(std::ostream& out, const ReportForms& forms,
-                        const std::vector<OutputPoint>& points,
+void write_total_fields(std::ostream& out, const ReportForms& forms, const std::vector<OutputPoint>& points,
                         const std::array<PolarizationReport, 2>& files);
 
 // (3/,' <<*   The  base  point  :       I=',I3,'   J=',I3,'   *>>',/)

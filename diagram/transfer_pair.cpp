@@ -8,16 +8,14 @@ namespace {
 
 bool is_finite(Complex w) { return std::isfinite(w.real()) && std::isfinite(w.imag()); }
 
-bool is_noise(Complex den, Complex term1, Complex term2)
-{
+bool is_noise(Complex den, Complex term1, Complex term2) {
     const float scale = std::abs(term1) + std::abs(term2);
     return std::abs(den) <= detail::kSingularDen * scale;
 }
 
 }  // namespace
 
-TransferPair TF_PAIR(Complex f1, Complex hx1, Complex hy1, Complex f2, Complex hx2, Complex hy2)
-{
+TransferPair TF_PAIR(Complex f1, Complex hx1, Complex hy1, Complex f2, Complex hx2, Complex hy2) {
     const Complex term1 = hx1 * hy2;
     const Complex term2 = hx2 * hy1;
     const Complex den = term1 - term2;

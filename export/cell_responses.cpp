@@ -17,18 +17,15 @@ constexpr std::array<float, 3> kNaN3{kNaN, kNaN, kNaN};
 
 // The diagram program's transfer pair of the component `f` on the horizontal magnetic field.
 diagram::TransferPair pair_of(const GridFields& x, const GridFields& y, const std::vector<Cf> GridFields::*f,
-                              std::size_t k)
-{
+                              std::size_t k) {
     return diagram::TF_PAIR((x.*f)[k], x.Hx[k], x.Hy[k], (y.*f)[k], y.Hx[k], y.Hy[k]);
 }
 
-std::array<float, 3> to_float(const std::array<double, 3>& v)
-{
+std::array<float, 3> to_float(const std::array<double, 3>& v) {
     return {static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2])};
 }
 
-void set_impedance(CellResponses& r, std::size_t k, const diagram::TransferPair& ex, const diagram::TransferPair& ey)
-{
+void set_impedance(CellResponses& r, std::size_t k, const diagram::TransferPair& ex, const diagram::TransferPair& ey) {
     if (ex.singular || ey.singular) {
         r.Z_singular[k] = 1;
         r.Zxx[k] = r.Zxy[k] = r.Zyx[k] = r.Zyy[k] = kNaNc;
@@ -45,8 +42,7 @@ void set_impedance(CellResponses& r, std::size_t k, const diagram::TransferPair&
     r.phase_yx[k] = static_cast<float>(impedance_phase(std::complex<double>(ey.tx)));
 }
 
-void set_tipper(CellResponses& r, std::size_t k, const diagram::TransferPair& hz)
-{
+void set_tipper(CellResponses& r, std::size_t k, const diagram::TransferPair& hz) {
     if (hz.singular) {
         r.T_singular[k] = 1;
         r.Tzx[k] = r.Tzy[k] = kNaNc;
@@ -60,8 +56,7 @@ void set_tipper(CellResponses& r, std::size_t k, const diagram::TransferPair& hz
     r.imaginary_arrow[k] = to_float(arrows.imaginary);
 }
 
-CellResponses sized(const GridFields& g)
-{
+CellResponses sized(const GridFields& g) {
     const std::size_t n = g.cells();
     CellResponses r;
     r.NX = g.NX;
@@ -78,8 +73,7 @@ CellResponses sized(const GridFields& g)
 
 }  // namespace
 
-CellResponses cell_responses(const FieldPair& pair)
-{
+CellResponses cell_responses(const FieldPair& pair) {
     const GridFields& x = pair.x;
     const GridFields& y = pair.y;
     CellResponses r = sized(x);

@@ -28,8 +28,7 @@ struct CellResponses {
     std::vector<std::array<float, 3>> real_arrow, imaginary_arrow;
     std::vector<std::uint8_t> Z_singular, T_singular;
 
-    std::size_t index(int i, int j) const
-    {
+    std::size_t index(int i, int j) const {
         return static_cast<std::size_t>(i - 1) * static_cast<std::size_t>(NY) + static_cast<std::size_t>(j - 1);
     }
 };

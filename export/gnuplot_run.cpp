@@ -20,8 +20,7 @@ namespace sheet::exporter {
 
 namespace fs = std::filesystem;
 
-std::optional<fs::path> find_program(std::string_view name, std::string_view search_path)
-{
+std::optional<fs::path> find_program(std::string_view name, std::string_view search_path) {
     std::size_t start = 0;
     while (start <= search_path.size()) {
         std::size_t end = search_path.find(':', start);
@@ -35,14 +34,12 @@ std::optional<fs::path> find_program(std::string_view name, std::string_view sea
     return std::nullopt;
 }
 
-std::string environment_search_path()
-{
+std::string environment_search_path() {
     const char* value = std::getenv("PATH");
     return value ? value : "";
 }
 
-std::string gnuplot_string(std::string_view text)
-{
+std::string gnuplot_string(std::string_view text) {
     std::string quoted = "'";
     for (char c : text) {
         quoted += c;
@@ -51,8 +48,7 @@ std::string gnuplot_string(std::string_view text)
     return quoted + "'";
 }
 
-std::string gnuplot_missing_message(const fs::path& script)
-{
+std::string gnuplot_missing_message(const fs::path& script) {
     const fs::path absolute = fs::absolute(script);
     return "gnuplot was not found on PATH; the script " + absolute.string() +
            " is kept: install gnuplot and run 'gnuplot " + absolute.filename().string() + "' in " +
@@ -62,8 +58,7 @@ std::string gnuplot_missing_message(const fs::path& script)
 namespace {
 
 // A file name that gnuplot is handed on its command line must stay on one line.
-void require_one_line(const fs::path& path)
-{
+void require_one_line(const fs::path& path) {
     const std::string text = path.string();
     if (std::any_of(text.begin(), text.end(), [](unsigned char c) { return c < 0x20; })) {
         throw ExportError("cannot hand gnuplot the name " + text + ": it holds a control character");
@@ -71,8 +66,7 @@ void require_one_line(const fs::path& path)
 }
 
 // The last non-empty line of what gnuplot wrote to its error stream.
-std::string last_line(const std::string& text)
-{
+std::string last_line(const std::string& text) {
     std::size_t end = text.find_last_not_of(" \n\r\t");
     if (end == std::string::npos) return "";
     std::size_t start = text.rfind('\n', end);
@@ -87,8 +81,7 @@ struct Finished {
 
 // Starts `program` with `args` (argv[0] included), standard input from /dev/null and standard
 // output discarded, and waits for it; its error stream is collected.
-Finished run_collecting_errors(const fs::path& program, const std::vector<std::string>& args)
-{
+Finished run_collecting_errors(const fs::path& program, const std::vector<std::string>& args) {
     std::array<int, 2> pipe_ends{};
     if (::pipe(pipe_ends.data()) != 0) throw ExportError(std::string("cannot start gnuplot: ") + std::strerror(errno));
     posix_spawn_file_actions_t actions;
@@ -120,16 +113,14 @@ Finished run_collecting_errors(const fs::path& program, const std::vector<std::s
     }
     ::close(pipe_ends[0]);
     int wait_status = 0;
-    while (::waitpid(pid, &wait_status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(pid, &wait_status, 0) < 0 && errno == EINTR) {}
     if (WIFEXITED(wait_status)) finished.status = WEXITSTATUS(wait_status);
     return finished;
 }
 
 }  // namespace
 
-void render_png(const fs::path& script, const fs::path& png, std::string_view search_path)
-{
+void render_png(const fs::path& script, const fs::path& png, std::string_view search_path) {
     const std::optional<fs::path> gnuplot = find_program("gnuplot", search_path);
     if (!gnuplot) throw ExportError(gnuplot_missing_message(script));
     const fs::path folder = fs::absolute(png).parent_path();
@@ -145,7 +136,7 @@ void render_png(const fs::path& script, const fs::path& png, std::string_view se
         fs::remove(written, ignored);
         const std::string reason = last_line(finished.errors);
         throw ExportError("gnuplot could not render " + script.string() +
-                           (reason.empty() ? std::string(" (no PNG written)") : ": " + reason));
+                          (reason.empty() ? std::string(" (no PNG written)") : ": " + reason));
     }
     std::error_code error;
     fs::rename(written, png, error);
@@ -155,8 +146,7 @@ void render_png(const fs::path& script, const fs::path& png, std::string_view se
     }
 }
 
-std::optional<PngSize> png_size(const fs::path& file)
-{
+std::optional<PngSize> png_size(const fs::path& file) {
     static constexpr std::array<unsigned char, 8> signature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     std::ifstream in(file, std::ios::binary);
     std::array<unsigned char, 24> head{};

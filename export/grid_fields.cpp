@@ -10,14 +10,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string trimmed(std::string text)
-{
+std::string trimmed(std::string text) {
     text.erase(text.find_last_not_of(' ') + 1);
     return text;
 }
 
-std::vector<std::complex<float>> complex_of(const ComplexPlane& plane)
-{
+std::vector<std::complex<float>> complex_of(const ComplexPlane& plane) {
     std::vector<std::complex<float>> values(plane.re.size());
     for (std::size_t k = 0; k < values.size(); ++k) values[k] = {plane.re[k], plane.im[k]};
     return values;
@@ -25,8 +23,7 @@ std::vector<std::complex<float>> complex_of(const ComplexPlane& plane)
 
 }  // namespace
 
-GridFields read_grid_fields(const fs::path& file)
-{
+GridFields read_grid_fields(const fs::path& file) {
     try {
         WorkFileReader reader = WorkFileReader::open(file);
         WorkResults work = read_work_results(reader);
@@ -51,16 +48,15 @@ GridFields read_grid_fields(const fs::path& file)
     }
 }
 
-FieldPair polarization_pair(const GridFields& a, const GridFields& b)
-{
+FieldPair polarization_pair(const GridFields& a, const GridFields& b) {
     if (a.NX != b.NX || a.NY != b.NY || a.DX != b.DX || a.DY != b.DY) {
         throw ExportError("the two work files have different grids");
     }
     if (a.T != b.T) throw ExportError("the two work files have different periods");
     if (a.polarization == 'X' && b.polarization == 'Y') return {a, b};
     if (a.polarization == 'Y' && b.polarization == 'X') return {b, a};
-    throw ExportError(std::string("the two work files are polarizations ") + a.polarization + " and " +
-                      b.polarization + ", not X and Y");
+    throw ExportError(std::string("the two work files are polarizations ") + a.polarization + " and " + b.polarization +
+                      ", not X and Y");
 }
 
 }  // namespace sheet::exporter

@@ -17,20 +17,19 @@ public:
 // One polarization on the NX by NY grid. Every plane holds NX·NY values with the y index
 // fastest, as the work file does: cell (i, j), 1-based, is element (i − 1)·NY + (j − 1).
 struct GridFields {
-    std::string title;   // trailing blanks removed
+    std::string title;        // trailing blanks removed
     char polarization = ' ';  // 'X', 'Y', or the letter of another source
-    float T = 0.0F;      // period in seconds
+    float T = 0.0F;           // period in seconds
     int NX = 0;
     int NY = 0;
     float DX = 0.0F;  // metres
     float DY = 0.0F;
-    std::vector<float> S;  // sheet conductance S(x,y), siemens
-    std::vector<std::complex<float>> Ex, Ey;  // total electric field at the sheet, V/m
+    std::vector<float> S;                         // sheet conductance S(x,y), siemens
+    std::vector<std::complex<float>> Ex, Ey;      // total electric field at the sheet, V/m
     std::vector<std::complex<float>> Hx, Hy, Hz;  // total magnetic field as stored, A/m
 
     std::size_t cells() const { return static_cast<std::size_t>(NX) * static_cast<std::size_t>(NY); }
-    std::size_t index(int i, int j) const
-    {
+    std::size_t index(int i, int j) const {
         return static_cast<std::size_t>(i - 1) * static_cast<std::size_t>(NY) + static_cast<std::size_t>(j - 1);
     }
 };

@@ -7,16 +7,14 @@
 
 namespace sheet::exporter {
 
-std::array<float, 4> arrows_in(ArrowConvention convention, const std::array<float, 4>& parkinson)
-{
+std::array<float, 4> arrows_in(ArrowConvention convention, const std::array<float, 4>& parkinson) {
     if (convention == ArrowConvention::parkinson) return parkinson;
     return {-parkinson[0], -parkinson[1], -parkinson[2], -parkinson[3]};
 }
 
 int default_arrow_step(const GridGeometry& grid) { return std::max(1, (std::max(grid.nx, grid.ny) + 23) / 24); }
 
-double arrow_scale_km(const GridGeometry& grid, int every, double longest)
-{
+double arrow_scale_km(const GridGeometry& grid, int every, double longest) {
     const double spacing = every * std::min(grid.dx, grid.dy) / 1000.0;
     const double widest = 0.45 * grid.ny * grid.dy / 1000.0 / 0.5;
     return std::min(0.9 * spacing / std::max(longest, 0.05), widest);
@@ -25,8 +23,7 @@ double arrow_scale_km(const GridGeometry& grid, int every, double longest)
 namespace {
 
 // The cells whose arrows are drawn: the cell nearest the middle of every K-by-K block.
-std::vector<std::pair<int, int>> drawn_cells(const ArrowMap& map)
-{
+std::vector<std::pair<int, int>> drawn_cells(const ArrowMap& map) {
     std::vector<std::pair<int, int>> cells;
     const int first = (map.every - 1) / 2;
     for (int i = first; i < map.grid.nx; i += map.every) {
@@ -35,13 +32,11 @@ std::vector<std::pair<int, int>> drawn_cells(const ArrowMap& map)
     return cells;
 }
 
-std::array<float, 4> arrow_at(const ArrowMap& map, std::pair<int, int> cell)
-{
+std::array<float, 4> arrow_at(const ArrowMap& map, std::pair<int, int> cell) {
     return arrows_in(map.convention, map.parkinson[static_cast<std::size_t>(cell.first) * map.grid.ny + cell.second]);
 }
 
-double longest_arrow(const ArrowMap& map, const std::vector<std::pair<int, int>>& cells)
-{
+double longest_arrow(const ArrowMap& map, const std::vector<std::pair<int, int>>& cells) {
     double longest = 0.0;
     for (const std::pair<int, int>& cell : cells) {
         const std::array<float, 4> a = arrow_at(map, cell);
@@ -53,11 +48,11 @@ double longest_arrow(const ArrowMap& map, const std::vector<std::pair<int, int>>
 }
 
 // The data lines of the drawn arrows: "x_km y_km re_x re_y im_x im_y".
-std::string arrow_block(const ArrowMap& map, const std::vector<std::pair<int, int>>& cells)
-{
+std::string arrow_block(const ArrowMap& map, const std::vector<std::pair<int, int>>& cells) {
     std::string text;
     for (const std::pair<int, int>& cell : cells) {
-        text += data_value(cell_centre_km(cell.first, map.grid.dx)) + ' ' + data_value(cell_centre_km(cell.second, map.grid.dy));
+        text += data_value(cell_centre_km(cell.first, map.grid.dx)) + ' ' +
+                data_value(cell_centre_km(cell.second, map.grid.dy));
         for (float component : arrow_at(map, cell)) text += ' ' + data_value(component);
         text += '\n';
     }
@@ -66,8 +61,7 @@ std::string arrow_block(const ArrowMap& map, const std::vector<std::pair<int, in
 
 }  // namespace
 
-PictureText arrow_picture(const ArrowMap& map, const PictureNames& names, const PictureSize& size)
-{
+PictureText arrow_picture(const ArrowMap& map, const PictureNames& names, const PictureSize& size) {
     const std::string convention = map.convention == ArrowConvention::parkinson ? "Parkinson" : "Wiese";
     const DataColumn conductance{map.conductance, true};
     const std::vector<std::pair<int, int>> cells = drawn_cells(map);
@@ -77,10 +71,13 @@ PictureText arrow_picture(const ArrowMap& map, const PictureNames& names, const 
                 " cells: x_km y_km real_x real_y imag_x imag_y\n" + arrow_block(map, cells);
     text.script =
         script_head(size, names.png.filename().string(), names.data.filename().string()) +
-        map_frame(map.grid, picture_title("induction arrows (" + convention + ")", map.caption.title, map.caption.period)) +
+        map_frame(map.grid,
+                  picture_title("induction arrows (" + convention + ")", map.caption.title, map.caption.period)) +
         colour_bar(colour_scale(map.conductance, ScaleKind::logarithmic, "S (S)"), kGrey) +
         "# An arrow of length 1 is drawn `scale` km long.\n"
-        "scale = " + data_value(arrow_scale_km(map.grid, map.every, longest_arrow(map, cells))) + "\n"
+        "scale = " +
+        data_value(arrow_scale_km(map.grid, map.every, longest_arrow(map, cells))) +
+        "\n"
         "set arrow 1 from screen 0.04, screen 0.015 rto first 0.5*scale, first 0 head filled lc rgb 'black' lw 2 front\n"
         "set label 1 sprintf('reference arrow 0.5 (%.3g km)', 0.5*scale) at screen 0.04, screen 0.04 left front\n"
         "set key below right\n"

@@ -1,8 +1,8 @@
 // The picture sub-commands `map`, `rhoa`, `arrows` and `curves`: each reads its inputs, builds
 // the data file and the gnuplot script of its picture and renders the PNG beside them.
 #include <array>
-#include <cmath>
 #include <charconv>
+#include <cmath>
 #include <fstream>
 #include <numbers>
 #include <optional>
@@ -22,18 +22,21 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr OptionSpec kOutput{"-o", "FILE.png", "the picture to write (required); FILE.gp and FILE.dat are kept beside it"};
+constexpr OptionSpec kOutput{"-o", "FILE.png",
+                             "the picture to write (required); FILE.gp and FILE.dat are kept beside it"};
 constexpr OptionSpec kSize{"--size", "W,H", "the picture's size in pixels (default 1000,800)"};
 
-constexpr std::array kMapOptions{
-    OptionSpec{"--field", "S|Ex|Ey|Hx|Hy|Hz", "the plane to draw (required)"},
-    OptionSpec{"--part", "abs|re|im|phase", "the part of a field component (default abs)"}, kOutput, kSize};
-constexpr std::array kRhoaOptions{OptionSpec{"--mode", "xy|yx|both", "the impedance elements to draw (default both)"}, kOutput, kSize};
+constexpr std::array kMapOptions{OptionSpec{"--field", "S|Ex|Ey|Hx|Hy|Hz", "the plane to draw (required)"},
+                                 OptionSpec{"--part", "abs|re|im|phase", "the part of a field component (default abs)"},
+                                 kOutput, kSize};
+constexpr std::array kRhoaOptions{OptionSpec{"--mode", "xy|yx|both", "the impedance elements to draw (default both)"},
+                                  kOutput, kSize};
 constexpr std::array kArrowOptions{
     OptionSpec{"--convention", "parkinson|wiese", "parkinson (default): the real arrow points towards conductors"},
-    OptionSpec{"--every", "K", "an arrow in every K-th cell along x and y (default: about 24 along the longer side)"}, kOutput,
-    kSize};
-constexpr std::array kCurveOptions{OptionSpec{"--point", "NAME", "a response point to draw (repeatable; default all)"}, kOutput, kSize};
+    OptionSpec{"--every", "K", "an arrow in every K-th cell along x and y (default: about 24 along the longer side)"},
+    kOutput, kSize};
+constexpr std::array kCurveOptions{OptionSpec{"--point", "NAME", "a response point to draw (repeatable; default all)"},
+                                   kOutput, kSize};
 
 struct PictureRequest {
     PictureNames names;
@@ -41,8 +44,7 @@ struct PictureRequest {
 };
 
 // The output names and the size of the command line; the outputs must not be the inputs.
-PictureRequest picture_request(const CommandLine& line, std::span<const fs::path> inputs)
-{
+PictureRequest picture_request(const CommandLine& line, std::span<const fs::path> inputs) {
     const std::optional<std::string> output = line.value("-o");
     if (!output || output->empty()) throw UsageError("missing output file (-o FILE.png)");
     PictureRequest request;
@@ -56,16 +58,14 @@ PictureRequest picture_request(const CommandLine& line, std::span<const fs::path
     return request;
 }
 
-std::vector<fs::path> operands(const CommandLine& line, std::size_t count, const std::string& what)
-{
+std::vector<fs::path> operands(const CommandLine& line, std::size_t count, const std::string& what) {
     if (line.operands.size() < count) throw UsageError("missing " + what);
     if (line.operands.size() > count) throw UsageError("unexpected argument '" + line.operands[count] + "'");
     return {line.operands.begin(), line.operands.end()};
 }
 
 // One of `choices`, or the first when the option is not given.
-std::string choice(const CommandLine& line, std::string_view option, std::initializer_list<std::string_view> choices)
-{
+std::string choice(const CommandLine& line, std::string_view option, std::initializer_list<std::string_view> choices) {
     const std::optional<std::string> given = line.value(option);
     if (!given) return std::string(*choices.begin());
     for (std::string_view c : choices) {
@@ -79,11 +79,10 @@ std::string choice(const CommandLine& line, std::string_view option, std::initia
     throw UsageError("bad " + std::string(option) + " '" + *given + "' (one of " + list + ")");
 }
 
-void render(const PictureRequest& request, const PictureText& text, std::string_view command, std::ostream& out)
-{
+void render(const PictureRequest& request, const PictureText& text, std::string_view command, std::ostream& out) {
     make_picture(request.names, text, environment_search_path());
-    out << "sheetexport " << command << ": wrote " << request.names.png.string() << " (script " << request.names.script.string()
-        << ", data " << request.names.data.string() << ")\n";
+    out << "sheetexport " << command << ": wrote " << request.names.png.string() << " (script "
+        << request.names.script.string() << ", data " << request.names.data.string() << ")\n";
 }
 
 GridGeometry geometry_of(const GridFields& f) { return {f.NX, f.NY, f.DX, f.DY}; }
@@ -91,8 +90,7 @@ GridGeometry geometry_of(const GridFields& f) { return {f.NX, f.NY, f.DX, f.DY};
 ModelCaption caption_of(const GridFields& f) { return {f.title, f.T}; }
 
 // The dipole cells (0-based) of a work file of a dipole mode; none for other modes.
-std::vector<std::pair<int, int>> dipole_cells_of(const fs::path& file)
-{
+std::vector<std::pair<int, int>> dipole_cells_of(const fs::path& file) {
     try {
         WorkFileReader work = WorkFileReader::open(file);
         const WorkHeader& header = work.header();
@@ -114,8 +112,8 @@ struct PlaneChoice {
     ScaleKind kind = ScaleKind::linear;
 };
 
-PlaneChoice component_plane(const std::vector<std::complex<float>>& field, const std::string& name, const std::string& part)
-{
+PlaneChoice component_plane(const std::vector<std::complex<float>>& field, const std::string& name,
+                            const std::string& part) {
     const std::string unit = name[0] == 'E' ? "V/m" : "A/m";
     PlaneChoice plane;
     plane.values.reserve(field.size());
@@ -126,9 +124,11 @@ PlaneChoice component_plane(const std::vector<std::complex<float>>& field, const
                                                : static_cast<float>(std::arg(v) * 180.0 / std::numbers::pi));
     }
     if (part == "abs") {
-        plane = {std::move(plane.values), "|" + name + "|", "|" + name + "| (" + unit + ")", ScaleKind::logarithmic_beyond_two_decades};
+        plane = {std::move(plane.values), "|" + name + "|", "|" + name + "| (" + unit + ")",
+                 ScaleKind::logarithmic_beyond_two_decades};
     } else if (part == "phase") {
-        plane = {std::move(plane.values), "phase of " + name + " (time factor exp(-iωt))", "phase " + name + " (°)", ScaleKind::linear};
+        plane = {std::move(plane.values), "phase of " + name + " (time factor exp(-iωt))", "phase " + name + " (°)",
+                 ScaleKind::linear};
     } else {
         const std::string which = part == "re" ? "Re " : "Im ";
         plane = {std::move(plane.values), which + name, which + name + " (" + unit + ")", ScaleKind::linear};
@@ -136,8 +136,7 @@ PlaneChoice component_plane(const std::vector<std::complex<float>>& field, const
     return plane;
 }
 
-PlaneChoice chosen_plane(const GridFields& f, const std::string& field, const std::string& part)
-{
+PlaneChoice chosen_plane(const GridFields& f, const std::string& field, const std::string& part) {
     if (field == "S") return {f.S, "sheet conductance S", "S (S)", ScaleKind::logarithmic};
     const std::array<std::pair<std::string_view, const std::vector<std::complex<float>>*>, 5> components{
         {{"Ex", &f.Ex}, {"Ey", &f.Ey}, {"Hx", &f.Hx}, {"Hy", &f.Hy}, {"Hz", &f.Hz}}};
@@ -148,15 +147,13 @@ PlaneChoice chosen_plane(const GridFields& f, const std::string& field, const st
 }
 
 // The work files of an X and Y pair, read.
-std::array<GridFields, 2> read_pair(const std::vector<fs::path>& files)
-{
+std::array<GridFields, 2> read_pair(const std::vector<fs::path>& files) {
     return {read_grid_fields(files[0]), read_grid_fields(files[1])};
 }
 
 // The responses of every cell of the pair; a pair that is not X and Y of one grid and period is
 // reported with both names.
-CellResponses responses_of(const std::array<GridFields, 2>& fields, const std::vector<fs::path>& files)
-{
+CellResponses responses_of(const std::array<GridFields, 2>& fields, const std::vector<fs::path>& files) {
     try {
         return cell_responses(polarization_pair(fields[0], fields[1]));
     } catch (const ExportError& error) {
@@ -165,8 +162,7 @@ CellResponses responses_of(const std::array<GridFields, 2>& fields, const std::v
 }
 
 // The value of --every when given: a whole number of cells, at least 1.
-std::optional<int> arrow_step_option(const CommandLine& line)
-{
+std::optional<int> arrow_step_option(const CommandLine& line) {
     const std::optional<std::string> given = line.value("--every");
     if (!given) return std::nullopt;
     int every = 0;
@@ -184,8 +180,7 @@ std::span<const OptionSpec> rhoa_options() { return kRhoaOptions; }
 std::span<const OptionSpec> arrows_options() { return kArrowOptions; }
 std::span<const OptionSpec> curves_options() { return kCurveOptions; }
 
-void run_map(const CommandLine& line, std::ostream& out)
-{
+void run_map(const CommandLine& line, std::ostream& out) {
     const std::vector<fs::path> inputs = operands(line, 1, "work file");
     const std::optional<std::string> given = line.value("--field");
     if (!given) throw UsageError("missing --field (S, Ex, Ey, Hx, Hy or Hz)");
@@ -196,12 +191,12 @@ void run_map(const CommandLine& line, std::ostream& out)
     const GridFields fields = read_grid_fields(inputs[0]);
     PlaneChoice plane = chosen_plane(fields, field, part);
     const ColourScale scale = colour_scale(plane.values, plane.kind, plane.label);
-    const PlaneMap map{caption_of(fields), geometry_of(fields), plane.subject, std::move(plane.values), scale, dipole_cells_of(inputs[0])};
+    const PlaneMap map{caption_of(fields),        geometry_of(fields), plane.subject, std::move(plane.values), scale,
+                       dipole_cells_of(inputs[0])};
     render(request, plane_map_picture(map, request.names, request.size), "map", out);
 }
 
-void run_rhoa(const CommandLine& line, std::ostream& out)
-{
+void run_rhoa(const CommandLine& line, std::ostream& out) {
     const std::vector<fs::path> inputs = operands(line, 2, "work files (WORK_X WORK_Y)");
     const std::string mode = choice(line, "--mode", {"both", "xy", "yx"});
     const PictureRequest request = picture_request(line, inputs);
@@ -214,31 +209,33 @@ void run_rhoa(const CommandLine& line, std::ostream& out)
     render(request, resistivity_picture(maps, request.names, request.size), "rhoa", out);
 }
 
-void run_arrows(const CommandLine& line, std::ostream& out)
-{
+void run_arrows(const CommandLine& line, std::ostream& out) {
     const std::vector<fs::path> inputs = operands(line, 2, "work files (WORK_X WORK_Y)");
-    const ArrowConvention convention =
-        choice(line, "--convention", {"parkinson", "wiese"}) == "parkinson" ? ArrowConvention::parkinson : ArrowConvention::wiese;
+    const ArrowConvention convention = choice(line, "--convention", {"parkinson", "wiese"}) == "parkinson"
+                                           ? ArrowConvention::parkinson
+                                           : ArrowConvention::wiese;
     const std::optional<int> every = arrow_step_option(line);
     const PictureRequest request = picture_request(line, inputs);
     const std::array<GridFields, 2> fields = read_pair(inputs);
     const CellResponses r = responses_of(fields, inputs);
     const GridFields& x = fields[0];
-    ArrowMap map{caption_of(x), geometry_of(x), x.S, {}, convention, every.value_or(default_arrow_step(geometry_of(x)))};
+    ArrowMap map{
+        caption_of(x), geometry_of(x), x.S, {}, convention, every.value_or(default_arrow_step(geometry_of(x)))};
     map.parkinson.reserve(r.real_arrow.size());
     for (std::size_t k = 0; k < r.real_arrow.size(); ++k) {
-        map.parkinson.push_back({r.real_arrow[k][0], r.real_arrow[k][1], r.imaginary_arrow[k][0], r.imaginary_arrow[k][1]});
+        map.parkinson.push_back(
+            {r.real_arrow[k][0], r.real_arrow[k][1], r.imaginary_arrow[k][0], r.imaginary_arrow[k][1]});
     }
     render(request, arrow_picture(map, request.names, request.size), "arrows", out);
 }
 
-void run_curves(const CommandLine& line, std::ostream& out)
-{
+void run_curves(const CommandLine& line, std::ostream& out) {
     const std::vector<fs::path> inputs = operands(line, 1, "sweep table (TABLE.csv)");
     const PictureRequest request = picture_request(line, inputs);
     std::ifstream in(inputs[0]);
     if (!in) throw ExportError(inputs[0].string() + ": cannot be read");
-    const std::vector<SoundingPoint> points = select_points(read_sounding_table(in, inputs[0].string()), line.values("--point"));
+    const std::vector<SoundingPoint> points =
+        select_points(read_sounding_table(in, inputs[0].string()), line.values("--point"));
     render(request, curves_picture(points, inputs[0].filename().string(), request.names, request.size), "curves", out);
 }
 

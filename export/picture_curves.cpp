@@ -14,8 +14,7 @@ namespace {
 
 // The fields of one CSV line: separated by commas, a field in double quotes may hold commas and
 // doubled quotes. Empty when a quoted field is not closed.
-std::optional<std::vector<std::string>> csv_fields(const std::string& line)
-{
+std::optional<std::vector<std::string>> csv_fields(const std::string& line) {
     std::vector<std::string> fields(1);
     bool quoted = false;
     for (std::size_t k = 0; k < line.size(); ++k) {
@@ -41,8 +40,7 @@ std::optional<std::vector<std::string>> csv_fields(const std::string& line)
     return fields;
 }
 
-std::string trimmed(const std::string& text)
-{
+std::string trimmed(const std::string& text) {
     const std::size_t first = text.find_first_not_of(' ');
     if (first == std::string::npos) return "";
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
@@ -50,8 +48,7 @@ std::string trimmed(const std::string& text)
 
 // The number in a field; NaN for an empty field (a singular transfer function), none for text
 // that is no number.
-std::optional<double> number_in(const std::string& field)
-{
+std::optional<double> number_in(const std::string& field) {
     const std::string text = trimmed(field);
     if (text.empty()) return std::nan("");
     double value = 0.0;
@@ -68,22 +65,23 @@ struct ColumnPlace {
     std::array<std::size_t, kColumns.size()> values{};
 };
 
-ColumnPlace column_place(const std::vector<std::string>& header, const std::string& where)
-{
+ColumnPlace column_place(const std::vector<std::string>& header, const std::string& where) {
     ColumnPlace place;
     for (std::size_t k = 0; k < kColumns.size(); ++k) {
-        const auto found = std::find_if(header.begin(), header.end(), [&](const std::string& name) { return trimmed(name) == kColumns[k]; });
-        if (found == header.end()) throw ExportError(where + ": the header names no column " + std::string(kColumns[k]));
+        const auto found = std::find_if(header.begin(), header.end(),
+                                        [&](const std::string& name) { return trimmed(name) == kColumns[k]; });
+        if (found == header.end())
+            throw ExportError(where + ": the header names no column " + std::string(kColumns[k]));
         place.values[k] = static_cast<std::size_t>(found - header.begin());
     }
     return place;
 }
 
-SoundingSample sample_in(const std::vector<std::string>& fields, const ColumnPlace& place, const std::string& where)
-{
+SoundingSample sample_in(const std::vector<std::string>& fields, const ColumnPlace& place, const std::string& where) {
     std::array<double, kColumns.size()> values{};
     for (std::size_t k = 0; k < kColumns.size(); ++k) {
-        const std::optional<double> value = place.values[k] < fields.size() ? number_in(fields[place.values[k]]) : std::nullopt;
+        const std::optional<double> value =
+            place.values[k] < fields.size() ? number_in(fields[place.values[k]]) : std::nullopt;
         if (!value) throw ExportError(where + ": no number in column " + std::string(kColumns[k]));
         values[k] = *value;
     }
@@ -93,8 +91,7 @@ SoundingSample sample_in(const std::vector<std::string>& fields, const ColumnPla
 
 }  // namespace
 
-std::vector<SoundingPoint> read_sounding_table(std::istream& in, const std::string& source)
-{
+std::vector<SoundingPoint> read_sounding_table(std::istream& in, const std::string& source) {
     std::optional<ColumnPlace> place;
     std::vector<SoundingPoint> points;
     int number = 0;
@@ -121,12 +118,13 @@ std::vector<SoundingPoint> read_sounding_table(std::istream& in, const std::stri
     return points;
 }
 
-std::vector<SoundingPoint> select_points(const std::vector<SoundingPoint>& points, const std::vector<std::string>& names)
-{
+std::vector<SoundingPoint> select_points(const std::vector<SoundingPoint>& points,
+                                         const std::vector<std::string>& names) {
     if (names.empty()) return points;
     std::vector<SoundingPoint> chosen;
     for (const std::string& name : names) {
-        const auto found = std::find_if(points.begin(), points.end(), [&](const SoundingPoint& p) { return p.name == name; });
+        const auto found =
+            std::find_if(points.begin(), points.end(), [&](const SoundingPoint& p) { return p.name == name; });
         if (found == points.end()) throw ExportError("the table holds no point named '" + name + "'");
         chosen.push_back(*found);
     }
@@ -135,8 +133,7 @@ std::vector<SoundingPoint> select_points(const std::vector<SoundingPoint>& point
 
 namespace {
 
-std::string curves_data(const std::vector<SoundingPoint>& points)
-{
+std::string curves_data(const std::vector<SoundingPoint>& points) {
     std::string text;
     for (const SoundingPoint& point : points) {
         text += "# point " + point.name + ": period_s rhoa_xy_ohmm phase_xy_deg rhoa_yx_ohmm phase_yx_deg\n";
@@ -151,27 +148,27 @@ std::string curves_data(const std::vector<SoundingPoint>& points)
 
 // The plot command of one panel: for every point its xy curve (filled circles, full line) and its
 // yx curve (open squares, dashed line) from data columns `xy_column` and `xy_column + 2`.
-std::string curves_plot(const std::vector<SoundingPoint>& points, int xy_column)
-{
+std::string curves_plot(const std::vector<SoundingPoint>& points, int xy_column) {
     std::string plot = "plot";
     for (std::size_t k = 0; k < points.size(); ++k) {
         const std::string index = std::to_string(k);
         const std::string colour = std::to_string(k + 1);
-        plot += std::string(k == 0 ? " " : ", \\\n     ") + "datafile index " + index + " using 1:" + std::to_string(xy_column) +
-                " with linespoints pt 7 ps 1.4 lw 2 lc " + colour + " title " + gnuplot_string(points[k].name + " xy") + ", \\\n" +
-                "     datafile index " + index + " using 1:" + std::to_string(xy_column + 2) + " with linespoints pt 4 ps 1.4 lw 2 dt 2 lc " +
-                colour + " title " + gnuplot_string(points[k].name + " yx");
+        plot += std::string(k == 0 ? " " : ", \\\n     ") + "datafile index " + index +
+                " using 1:" + std::to_string(xy_column) + " with linespoints pt 7 ps 1.4 lw 2 lc " + colour +
+                " title " + gnuplot_string(points[k].name + " xy") + ", \\\n" + "     datafile index " + index +
+                " using 1:" + std::to_string(xy_column + 2) + " with linespoints pt 4 ps 1.4 lw 2 dt 2 lc " + colour +
+                " title " + gnuplot_string(points[k].name + " yx");
     }
     return plot + "\n";
 }
 
 // The phase axis: 0 to 90 degrees when every phase lies there, otherwise −180 to 180.
-std::string phase_axis(const std::vector<SoundingPoint>& points)
-{
+std::string phase_axis(const std::vector<SoundingPoint>& points) {
     bool first_quadrant = true;
     for (const SoundingPoint& point : points) {
         for (const SoundingSample& s : point.samples) {
-            for (double phase : {s.phase_xy, s.phase_yx}) first_quadrant = first_quadrant && !(phase < 0.0 || phase > 90.0);
+            for (double phase : {s.phase_xy, s.phase_yx})
+                first_quadrant = first_quadrant && !(phase < 0.0 || phase > 90.0);
         }
     }
     return first_quadrant ? "set yrange [0:90]\nset ytics 15\n" : "set yrange [-180:180]\nset ytics 45\n";
@@ -179,13 +176,13 @@ std::string phase_axis(const std::vector<SoundingPoint>& points)
 
 }  // namespace
 
-PictureText curves_picture(const std::vector<SoundingPoint>& points, const std::string& table_name, const PictureNames& names,
-                           const PictureSize& size)
-{
+PictureText curves_picture(const std::vector<SoundingPoint>& points, const std::string& table_name,
+                           const PictureNames& names, const PictureSize& size) {
     PictureText text;
     text.data = curves_data(points);
     text.script = script_head(size, names.png.filename().string(), names.data.filename().string()) +
-                  "set multiplot layout 2,1 title " + gnuplot_string("Sounding curves of " + table_name) + "\n"
+                  "set multiplot layout 2,1 title " + gnuplot_string("Sounding curves of " + table_name) +
+                  "\n"
                   "set logscale x\n"
                   "set format x '%g'\n"
                   "set offsets graph 0.05, graph 0.05, 0, 0\n"

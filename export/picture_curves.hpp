@@ -12,8 +12,8 @@
 namespace sheet::exporter {
 
 struct SoundingSample {
-    double period = 0.0;  // seconds
-    double rhoa_xy = 0.0;  // ohm·m
+    double period = 0.0;    // seconds
+    double rhoa_xy = 0.0;   // ohm·m
     double phase_xy = 0.0;  // degrees
     double rhoa_yx = 0.0;
     double phase_yx = 0.0;
@@ -33,9 +33,10 @@ std::vector<SoundingPoint> read_sounding_table(std::istream& in, const std::stri
 
 // The named points in the order named, or all points when `names` is empty. Throws ExportError
 // for a name that the table does not hold.
-std::vector<SoundingPoint> select_points(const std::vector<SoundingPoint>& points, const std::vector<std::string>& names);
+std::vector<SoundingPoint> select_points(const std::vector<SoundingPoint>& points,
+                                         const std::vector<std::string>& names);
 
-PictureText curves_picture(const std::vector<SoundingPoint>& points, const std::string& table_name, const PictureNames& names,
-                           const PictureSize& size);
+PictureText curves_picture(const std::vector<SoundingPoint>& points, const std::string& table_name,
+                           const PictureNames& names, const PictureSize& size);
 
 }  // namespace sheet::exporter

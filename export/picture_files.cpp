@@ -9,8 +9,7 @@ namespace sheet::exporter {
 
 namespace fs = std::filesystem;
 
-PictureNames picture_names(const fs::path& png)
-{
+PictureNames picture_names(const fs::path& png) {
     if (png.extension() != ".png" || png.stem().empty()) {
         throw std::invalid_argument("the picture's name '" + png.string() + "' does not end in .png");
     }
@@ -20,8 +19,7 @@ PictureNames picture_names(const fs::path& png)
     return names;
 }
 
-void refuse_inputs_as_outputs(const PictureNames& names, std::span<const fs::path> inputs)
-{
+void refuse_inputs_as_outputs(const PictureNames& names, std::span<const fs::path> inputs) {
     for (const fs::path& output : {names.png, names.script, names.data}) {
         const fs::path input = input_named_as_output(output, inputs);
         if (!input.empty()) throw ExportError("the output " + output.string() + " is the input " + input.string());
@@ -30,8 +28,7 @@ void refuse_inputs_as_outputs(const PictureNames& names, std::span<const fs::pat
 
 namespace {
 
-void write_complete(const fs::path& file, const std::string& text)
-{
+void write_complete(const fs::path& file, const std::string& text) {
     try {
         OutputFile output(file);
         output.stream() << text;
@@ -43,8 +40,7 @@ void write_complete(const fs::path& file, const std::string& text)
 
 }  // namespace
 
-void make_picture(const PictureNames& names, const PictureText& text, std::string_view search_path)
-{
+void make_picture(const PictureNames& names, const PictureText& text, std::string_view search_path) {
     write_complete(names.data, text.data);
     write_complete(names.script, text.script);
     render_png(names.script, names.png, search_path);

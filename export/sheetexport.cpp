@@ -16,8 +16,7 @@ constexpr std::string_view kProgram = "sheetexport";
 const ProgramInfo kInfo{kProgram, "sheetexport SUBCOMMAND [ARGUMENTS] (see 'sheetexport SUBCOMMAND --help')",
                         "Writes the results of modelling runs in the formats other software reads."};
 
-std::string program_help()
-{
+std::string program_help() {
     std::ostringstream text;
     text << help_text(kInfo, {});
     text << "\nsub-commands:\n";
@@ -25,22 +24,19 @@ std::string program_help()
     return text.str();
 }
 
-std::string subcommand_help(const Subcommand& s)
-{
+std::string subcommand_help(const Subcommand& s) {
     const std::string usage = std::string(kProgram) + " " + std::string(s.usage);
     const std::string name = std::string(kProgram) + " " + std::string(s.name);
     return help_text({name, usage, s.description}, s.options);
 }
 
 // A usage error: one line, exit status 2.
-int usage_error(std::ostream& err, std::string_view prefix, const std::string& message)
-{
+int usage_error(std::ostream& err, std::string_view prefix, const std::string& message) {
     err << prefix << ": " << message << '\n';
     return 2;
 }
 
-int run_subcommand(const Subcommand& s, std::span<const std::string> args, std::ostream& out, std::ostream& err)
-{
+int run_subcommand(const Subcommand& s, std::span<const std::string> args, std::ostream& out, std::ostream& err) {
     const std::string prefix = std::string(kProgram) + " " + std::string(s.name);
     const std::string see = " (see '" + prefix + " --help')";
     try {
@@ -65,8 +61,7 @@ int run_subcommand(const Subcommand& s, std::span<const std::string> args, std::
 
 }  // namespace
 
-int run_sheetexport(std::span<const std::string> args, std::ostream& out, std::ostream& err)
-{
+int run_sheetexport(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
     if (args.empty()) return usage_error(err, kProgram, "missing sub-command (see 'sheetexport --help')");
     const std::string& first = args.front();
     if (first == "--help" || first == "--version" || first == "-h") {
@@ -75,7 +70,8 @@ int run_sheetexport(std::span<const std::string> args, std::ostream& out, std::o
         try {
             const CommandLine rest = parse_command_line(args.subspan(1), {});
             if (!rest.operands.empty()) {
-                return usage_error(err, kProgram, "unexpected argument '" + rest.operands.front() + "' (see 'sheetexport --help')");
+                return usage_error(err, kProgram,
+                                   "unexpected argument '" + rest.operands.front() + "' (see 'sheetexport --help')");
             }
         } catch (const UsageError& error) {
             return usage_error(err, kProgram, std::string(error.what()) + " (see 'sheetexport --help')");

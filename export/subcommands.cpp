@@ -52,10 +52,9 @@ const std::array kSubcommands{
 
 std::span<const Subcommand> subcommands() { return kSubcommands; }
 
-const Subcommand* find_subcommand(std::string_view name)
-{
-    const auto it = std::find_if(kSubcommands.begin(), kSubcommands.end(),
-                                 [&](const Subcommand& s) { return s.name == name; });
+const Subcommand* find_subcommand(std::string_view name) {
+    const auto it =
+        std::find_if(kSubcommands.begin(), kSubcommands.end(), [&](const Subcommand& s) { return s.name == name; });
     return it == kSubcommands.end() ? nullptr : &*it;
 }
 

@@ -10,9 +10,9 @@
 namespace sheet::exporter {
 
 struct Subcommand {
-    std::string_view name;     // as typed after "sheetexport"
-    std::string_view usage;    // the words after "sheetexport", for --help and usage errors
-    std::string_view summary;  // one line for the list of sub-commands
+    std::string_view name;         // as typed after "sheetexport"
+    std::string_view usage;        // the words after "sheetexport", for --help and usage errors
+    std::string_view summary;      // one line for the list of sub-commands
     std::string_view description;  // a paragraph for "sheetexport NAME --help"
     std::span<const OptionSpec> options;
     // Runs the sub-command with its parsed command line; messages for the user go to `out`.

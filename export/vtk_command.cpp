@@ -25,15 +25,13 @@ struct Layout {
     int NY = 0;
 };
 
-VtkArray real_array(const std::string& name, const std::vector<float>& plane, Layout g)
-{
+VtkArray real_array(const std::string& name, const std::vector<float>& plane, Layout g) {
     return {name, 1, vtk_cell_order(plane, g.NX, g.NY)};
 }
 
 // The real and imaginary parts of a complex plane as two arrays "<name>_re" and "<name>_im"; a
 // NaN (a singular cell) is written as 0, with the cell marked in the flag array of its kind.
-void add_complex(std::vector<VtkArray>& arrays, const std::string& name, const std::vector<Cf>& plane, Layout g)
-{
+void add_complex(std::vector<VtkArray>& arrays, const std::string& name, const std::vector<Cf>& plane, Layout g) {
     std::vector<float> re(plane.size()), im(plane.size());
     for (std::size_t k = 0; k < plane.size(); ++k) {
         re[k] = std::isnan(plane[k].real()) ? 0.0F : plane[k].real();
@@ -43,34 +41,33 @@ void add_complex(std::vector<VtkArray>& arrays, const std::string& name, const s
     arrays.push_back(real_array(name + "_im", im, g));
 }
 
-void add_real(std::vector<VtkArray>& arrays, const std::string& name, std::vector<float> plane, Layout g)
-{
+void add_real(std::vector<VtkArray>& arrays, const std::string& name, std::vector<float> plane, Layout g) {
     for (float& v : plane) v = std::isnan(v) ? 0.0F : v;
     arrays.push_back(real_array(name, plane, g));
 }
 
-void add_arrows(std::vector<VtkArray>& arrays, const std::string& name,
-                const std::vector<std::array<float, 3>>& arrows, Layout g)
-{
+void add_arrows(std::vector<VtkArray>& arrays, const std::string& name, const std::vector<std::array<float, 3>>& arrows,
+                Layout g) {
     VtkArray a{name, 3, std::vector<float>(arrows.size() * 3)};
     for (int i = 1; i <= g.NX; ++i) {
         for (int j = 1; j <= g.NY; ++j) {
-            const auto& v = arrows[static_cast<std::size_t>(i - 1) * static_cast<std::size_t>(g.NY) + static_cast<std::size_t>(j - 1)];
-            const std::size_t cell = static_cast<std::size_t>(j - 1) * static_cast<std::size_t>(g.NX) + static_cast<std::size_t>(i - 1);
+            const auto& v = arrows[static_cast<std::size_t>(i - 1) * static_cast<std::size_t>(g.NY) +
+                                   static_cast<std::size_t>(j - 1)];
+            const std::size_t cell =
+                static_cast<std::size_t>(j - 1) * static_cast<std::size_t>(g.NX) + static_cast<std::size_t>(i - 1);
             for (std::size_t c = 0; c < 3; ++c) a.values[3 * cell + c] = std::isnan(v[c]) ? 0.0F : v[c];
         }
     }
     arrays.push_back(std::move(a));
 }
 
-void add_flag(std::vector<VtkArray>& arrays, const std::string& name, const std::vector<std::uint8_t>& flags, Layout g)
-{
+void add_flag(std::vector<VtkArray>& arrays, const std::string& name, const std::vector<std::uint8_t>& flags,
+              Layout g) {
     const std::vector<float> plane(flags.begin(), flags.end());
     arrays.push_back({name, 1, vtk_cell_order(plane, g.NX, g.NY), true});
 }
 
-void add_fields(std::vector<VtkArray>& arrays, const GridFields& f)
-{
+void add_fields(std::vector<VtkArray>& arrays, const GridFields& f) {
     const Layout g{f.NX, f.NY};
     const std::string p(1, f.polarization);
     arrays.push_back(real_array("S_" + p, f.S, g));
@@ -81,8 +78,7 @@ void add_fields(std::vector<VtkArray>& arrays, const GridFields& f)
     add_complex(arrays, "Hz_" + p, f.Hz, g);
 }
 
-void add_responses(std::vector<VtkArray>& arrays, const CellResponses& r)
-{
+void add_responses(std::vector<VtkArray>& arrays, const CellResponses& r) {
     const Layout g{r.NX, r.NY};
     add_complex(arrays, "Zxx", r.Zxx, g);
     add_complex(arrays, "Zxy", r.Zxy, g);
@@ -100,21 +96,24 @@ void add_responses(std::vector<VtkArray>& arrays, const CellResponses& r)
     add_flag(arrays, "T_singular", r.T_singular, g);
 }
 
-std::vector<std::string> notes_of(const GridFields& f, bool pair)
-{
+std::vector<std::string> notes_of(const GridFields& f, bool pair) {
     std::vector<std::string> notes{
         "Written by sheetexport (thin-sheet suite). Model: " + f.title,
-        "Period " + std::to_string(f.T) + " s. Cells of DX by DY metres from the grid's corner; x north (grid x), "
+        "Period " + std::to_string(f.T) +
+            " s. Cells of DX by DY metres from the grid's corner; x north (grid x), "
             "y east (grid y), z down; the sheet at z = 0.",
         "Units: S in siemens, E in V/m, H in A/m as stored (just above the sheet); time factor exp(-i omega t).",
         "Arrays <name>_<P>: the fields of the work file of polarization P."};
     if (pair) {
-        notes.push_back("Z in ohm with E = Z H; Hz = Tzx Hx + Tzy Hy; rhoa in ohm m; phase in degrees of the "
-                        "exp(+i omega t) impedance as MT software quotes it (+45 xy, -135 yx over a uniform half-space).");
-        notes.push_back("arrow_real, arrow_imag: induction arrows in the Parkinson convention (pointing towards "
-                        "conductors) from the exp(+i omega t) tipper: -(Re, Re) and -(Im, Im) of its conjugate.");
-        notes.push_back("Z_singular, T_singular = 1: the magnetic fields of the two polarizations are parallel "
-                        "there; the cell's values of that kind are written as 0.");
+        notes.push_back(
+            "Z in ohm with E = Z H; Hz = Tzx Hx + Tzy Hy; rhoa in ohm m; phase in degrees of the "
+            "exp(+i omega t) impedance as MT software quotes it (+45 xy, -135 yx over a uniform half-space).");
+        notes.push_back(
+            "arrow_real, arrow_imag: induction arrows in the Parkinson convention (pointing towards "
+            "conductors) from the exp(+i omega t) tipper: -(Re, Re) and -(Im, Im) of its conjugate.");
+        notes.push_back(
+            "Z_singular, T_singular = 1: the magnetic fields of the two polarizations are parallel "
+            "there; the cell's values of that kind are written as 0.");
     }
     return notes;
 }
@@ -125,10 +124,10 @@ struct VtkRequest {
     fs::path output;
 };
 
-VtkRequest request_of(const CommandLine& line)
-{
+VtkRequest request_of(const CommandLine& line) {
     if (line.operands.empty()) throw UsageError("missing work file");
-    if (line.operands.size() > 2) throw UsageError("at most two work files, given " + std::to_string(line.operands.size()));
+    if (line.operands.size() > 2)
+        throw UsageError("at most two work files, given " + std::to_string(line.operands.size()));
     const std::optional<std::string> output = line.value("-o");
     if (!output || output->empty()) throw UsageError("missing output file (-o FILE.vti)");
     VtkRequest r{{line.operands.begin(), line.operands.end()}, *output};
@@ -141,8 +140,7 @@ VtkRequest request_of(const CommandLine& line)
 
 std::span<const OptionSpec> vtk_options() { return kOptions; }
 
-void run_vtk(const CommandLine& line, std::ostream& out)
-{
+void run_vtk(const CommandLine& line, std::ostream& out) {
     const VtkRequest request = request_of(line);
     std::vector<GridFields> fields;
     for (const fs::path& input : request.inputs) fields.push_back(read_grid_fields(input));
@@ -166,8 +164,8 @@ void run_vtk(const CommandLine& line, std::ostream& out)
     } catch (const std::runtime_error& error) {
         throw ExportError(error.what());
     }
-    out << "sheetexport vtk: wrote " << request.output.string() << " (" << arrays.size() << " arrays on "
-        << grid.NX << " x " << grid.NY << " cells)\n";
+    out << "sheetexport vtk: wrote " << request.output.string() << " (" << arrays.size() << " arrays on " << grid.NX
+        << " x " << grid.NY << " cells)\n";
 }
 
 }  // namespace sheet::exporter

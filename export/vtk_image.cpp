@@ -8,14 +8,12 @@ namespace {
 
 constexpr int kValuesPerLine = 8;
 
-std::string text_of(double v)
-{
+std::string text_of(double v) {
     char buffer[32];
     return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, v).ptr);
 }
 
-void write_array(std::ostream& out, const VtkArray& a)
-{
+void write_array(std::ostream& out, const VtkArray& a) {
     out << "        <DataArray type=\"" << (a.flag ? "UInt8" : "Float32") << "\" Name=\"" << a.name
         << "\" NumberOfComponents=\"" << a.components << "\" format=\"ascii\">\n";
     std::string text;
@@ -34,16 +32,14 @@ void write_array(std::ostream& out, const VtkArray& a)
 }
 
 // Dashes doubled in an XML comment would end it early.
-std::string comment_safe(std::string text)
-{
+std::string comment_safe(std::string text) {
     for (std::size_t at = text.find("--"); at != std::string::npos; at = text.find("--", at)) text[at + 1] = ' ';
     return text;
 }
 
 }  // namespace
 
-std::vector<float> vtk_cell_order(std::span<const float> plane, int NX, int NY)
-{
+std::vector<float> vtk_cell_order(std::span<const float> plane, int NX, int NY) {
     std::vector<float> cells(plane.size());
     const auto nx = static_cast<std::size_t>(NX);
     const auto ny = static_cast<std::size_t>(NY);
@@ -54,8 +50,7 @@ std::vector<float> vtk_cell_order(std::span<const float> plane, int NX, int NY)
 }
 
 void write_vti(std::ostream& out, const VtkGrid& grid, const std::vector<VtkArray>& arrays,
-               const std::vector<std::string>& notes)
-{
+               const std::vector<std::string>& notes) {
     const std::string extent = "0 " + std::to_string(grid.NX) + " 0 " + std::to_string(grid.NY) + " 0 0";
     out << "<?xml version=\"1.0\"?>\n"
         << "<VTKFile type=\"ImageData\" version=\"1.0\" byte_order=\"LittleEndian\" header_type=\"UInt64\">\n";

@@ -9,10 +9,9 @@ std::string Quantity::title() const {
 }
 
 std::vector<Quantity> quantities(const FieldSet& set) {
-    return {{"S0", 0, set.S},       {"Re_Ex", 1, set.Ex.re}, {"Im_Ex", 1, set.Ex.im},
-            {"Re_Ey", 1, set.Ey.re}, {"Im_Ey", 1, set.Ey.im}, {"Re_Jz", 2, set.Jz.re},
-            {"Im_Jz", 2, set.Jz.im}, {"Re_Hx", 3, set.Hx.re}, {"Im_Hx", 3, set.Hx.im},
-            {"Re_Hy", 3, set.Hy.re}, {"Im_Hy", 3, set.Hy.im}, {"Re_Hz", 4, set.Hz.re},
+    return {{"S0", 0, set.S},        {"Re_Ex", 1, set.Ex.re}, {"Im_Ex", 1, set.Ex.im}, {"Re_Ey", 1, set.Ey.re},
+            {"Im_Ey", 1, set.Ey.im}, {"Re_Jz", 2, set.Jz.re}, {"Im_Jz", 2, set.Jz.im}, {"Re_Hx", 3, set.Hx.re},
+            {"Im_Hx", 3, set.Hx.im}, {"Re_Hy", 3, set.Hy.re}, {"Im_Hy", 3, set.Hy.im}, {"Re_Hz", 4, set.Hz.re},
             {"Im_Hz", 4, set.Hz.im}};
 }
 

@@ -21,8 +21,8 @@ struct ScaleGroup {
     std::string_view name;    // "Et"
     std::string_view suffix;  // "(x,y,z0)": titles are name + suffix
 };
-inline constexpr std::array<ScaleGroup, kScaleGroups> kGroups{{
-    {"S0", "(x,y)"}, {"Et", "(x,y,z0)"}, {"Jz", "(x,y,z0+)"}, {"Ht", "(x,y,z0-)"}, {"Hz", "(x,y,z0)"}}};
+inline constexpr std::array<ScaleGroup, kScaleGroups> kGroups{
+    {{"S0", "(x,y)"}, {"Et", "(x,y,z0)"}, {"Jz", "(x,y,z0+)"}, {"Ht", "(x,y,z0-)"}, {"Hz", "(x,y,z0)"}}};
 
 // All planes of one run, NX by NY each, A(j, i) at (i - 1) * NY + (j - 1).
 struct FieldSet {

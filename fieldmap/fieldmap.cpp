@@ -169,8 +169,15 @@ private:
         } catch (const WorkFileError& e) {
             fail_work_file(ErrorSource::Routine, e);
         }
-        FieldSet set{h.NX, h.NY, std::move(r.S), std::move(r.Ex), std::move(r.Ey), {}, std::move(r.Hx),
-                     std::move(r.Hy), std::move(r.Hz)};
+        FieldSet set{h.NX,
+                     h.NY,
+                     std::move(r.S),
+                     std::move(r.Ex),
+                     std::move(r.Ey),
+                     {},
+                     std::move(r.Hx),
+                     std::move(r.Hy),
+                     std::move(r.Hz)};
         set.Jz.re = vertical_current(h.NX, h.NY, h.DX, h.DY, set.S, set.Ex.re, set.Ey.re);
         set.Jz.im = vertical_current(h.NX, h.NY, h.DX, h.DY, set.S, set.Ex.im, set.Ey.im);
         return set;
@@ -180,7 +187,8 @@ private:
         const WorkHeader h = read_full_header();
         Summary summary{h, normal_values(h.T, h.Z), std::nullopt};
         if (h.NS_DPL > 0) {
-            summary.dipole = total_dipole_moment(h, read_block(ComplexBlock::SourceX), read_block(ComplexBlock::SourceY));
+            summary.dipole =
+                total_dipole_moment(h, read_block(ComplexBlock::SourceX), read_block(ComplexBlock::SourceY));
         }
         console_.screen() << report_summary(summary, HeadForm::Polarization);
         const Area area = ask_area();
@@ -193,8 +201,8 @@ private:
         }
     }
 
-    static void write_report_text(std::ostream& out, const Summary& summary, const FieldSet& set, const ScaleOptions& scales,
-                          const Area& area, int W) {
+    static void write_report_text(std::ostream& out, const Summary& summary, const FieldSet& set,
+                                  const ScaleOptions& scales, const Area& area, int W) {
         out << report_summary(summary, file_head_form(summary.header.polarization));
         write_maps(out, set, scales, area_window(W, area));
     }

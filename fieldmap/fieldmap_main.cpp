@@ -8,7 +8,7 @@ int main(int argc, char** argv) {
         "Maps, profiles and plotting data of one finished work file of sheetmodel: the conductance and the\n"
         "electric and magnetic fields as character maps in a report, or as columns of numbers for plotting.\n"
         "It asks its questions on the console (answers can be piped from a file)."};
-    return sheet::run_dialogue_program(argc, argv, info, [](const sheet::CommandLine&, std::istream& in, std::ostream& out) {
-        sheet::run_fieldmap(in, out);
-    });
+    return sheet::run_dialogue_program(
+        argc, argv, info,
+        [](const sheet::CommandLine&, std::istream& in, std::ostream& out) { sheet::run_fieldmap(in, out); });
 }

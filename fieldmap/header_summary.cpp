@@ -23,8 +23,8 @@ std::string head(const Summary& s, HeadForm form) {
         "(5/,A80,3/,' ',7X,'Polarization Angle =',F6.1,' [deg]',3X,'T=',E13.6,' s',2/,' ',7X,'Z0 = (',"
         "1P,E13.6,', ',E13.6,' )',/,' ',7X,'ILambda0I=',E13.5,5X,'Rho_app=',E13.5,3/)");
     const WorkHeader& h = s.header;
-    const fmt::Item second = form == HeadForm::Polarization ? fmt::Item(std::string(1, h.polarization))
-                                                             : fmt::Item(h.polarization_angle);
+    const fmt::Item second =
+        form == HeadForm::Polarization ? fmt::Item(std::string(1, h.polarization)) : fmt::Item(h.polarization_angle);
     return (form == HeadForm::Polarization ? polarization : angle)
         .write({h.title, second, h.T, h.Z.real(), h.Z.imag(), s.normal.abs_lambda0, s.normal.rho_app});
 }
@@ -101,8 +101,13 @@ DipoleMoment total_dipole_moment(const WorkHeader& h, const ComplexPlane& source
 
 HeadForm file_head_form(char polarization) {
     switch (polarization) {
-        case 'X': case 'x': case 'Y': case 'y': return HeadForm::Polarization;
-        default: return HeadForm::Angle;
+        case 'X':
+        case 'x':
+        case 'Y':
+        case 'y':
+            return HeadForm::Polarization;
+        default:
+            return HeadForm::Angle;
     }
 }
 
@@ -120,8 +125,8 @@ std::string report_summary(const Summary& s, HeadForm form) {
         "(2/,' ',62('-'),/,' :',4X,'Point',11X,':',8X,'X_point',4X,':',8X,'Y_point',4X,':',/,' ',"
         "62('-'),/,(' :',A20,':',1P,E15.2,4X,':',E15.2,4X,':'))");
     const WorkHeader& h = s.header;
-    std::string text = head(s, form) + layer_table(h) + sheets.write(sheet_items(h)) +
-                       grid.write({h.NX, h.NY, h.DX, h.DY});
+    std::string text =
+        head(s, form) + layer_table(h) + sheets.write(sheet_items(h)) + grid.write({h.NX, h.NY, h.DX, h.DY});
     if (s.dipole) text += moment.write(moment_items(*s.dipole)) + dipoles.write(dipole_table_items(h));
     if (h.NPOINT > 0) text += points.write(point_items(h, 0.0f, 0.0f));
     return text;
@@ -138,8 +143,8 @@ std::string plot_data_summary(const Summary& s, HeadForm form) {
         R"fmt(('\*',/,'\* ',34('-'),/,'\* :',4X,'Ndip',2X,':',4X,'Idip',2X,':',4X,'Jdip',2X,':',/,)fmt"
         R"fmt('\* ',34('-'),/,('\* :',I8,2X,':',I8,2X,':',I8,2X,':')))fmt");
     const WorkHeader& h = s.header;
-    std::string text = head(s, form) + layer_table(h) + sheets.write(sheet_items(h)) +
-                       grid.write({h.NX, h.NY, h.DX, h.DY});
+    std::string text =
+        head(s, form) + layer_table(h) + sheets.write(sheet_items(h)) + grid.write({h.NX, h.NY, h.DX, h.DY});
     if (s.dipole) text += moment.write(moment_items(*s.dipole)) + dipoles.write(dipole_table_items(h));
     return text;
 }

@@ -26,8 +26,7 @@ struct DipoleMoment {
     float reX = 0.0f, imX = 0.0f;  // Re_DipleX, Im_DipleX: x source plane
     float reY = 0.0f, imY = 0.0f;  // Re_DipleY, Im_DipleY: y source plane
 };
-DipoleMoment total_dipole_moment(const WorkHeader& header, const ComplexPlane& source_x,
-                               const ComplexPlane& source_y);
+DipoleMoment total_dipole_moment(const WorkHeader& header, const ComplexPlane& source_x, const ComplexPlane& source_y);
 
 // The first block of a summary: the polarization letter with T, or the polarization angle with T.
 enum class HeadForm { Polarization, Angle };

@@ -16,8 +16,7 @@ constexpr std::string_view kRoutinePrefix = " <<< QXFIELD Routine  Error  :  ";
 void fail(ErrorSource source, std::string_view message, std::string_view report) {
     static const fmt::EditList list("(2/,A)");
     const std::string_view prefix = source == ErrorSource::Dialogue ? kDialoguePrefix : kRoutinePrefix;
-    std::string text = std::string(report) +
-                       list.write({std::string(prefix) + fmt::field(message, kMessageWidth)});
+    std::string text = std::string(report) + list.write({std::string(prefix) + fmt::field(message, kMessageWidth)});
     text.pop_back();  // the program's main ends the message's last line
     throw FatalError(text);
 }
@@ -25,12 +24,18 @@ void fail(ErrorSource source, std::string_view message, std::string_view report)
 void fail_work_file(ErrorSource source, const WorkFileError& error) {
     switch (error.fault()) {
         case WorkFault::CannotOpen:
-        case WorkFault::Truncated: fail(source, message::kTruncated);
-        case WorkFault::NotComplete: fail(source, message::kStepNotExecuted);
-        case WorkFault::Damaged: fail(source, message::kDamagedHeader);
-        case WorkFault::GridTooLarge: fail(source, message::kGridTooLarge);
-        case WorkFault::UnknownCreator: fail(source, message::kUnknownProgram);
-        case WorkFault::NotFinite: fail(source, message::kNotFinite);
+        case WorkFault::Truncated:
+            fail(source, message::kTruncated);
+        case WorkFault::NotComplete:
+            fail(source, message::kStepNotExecuted);
+        case WorkFault::Damaged:
+            fail(source, message::kDamagedHeader);
+        case WorkFault::GridTooLarge:
+            fail(source, message::kGridTooLarge);
+        case WorkFault::UnknownCreator:
+            fail(source, message::kUnknownProgram);
+        case WorkFault::NotFinite:
+            fail(source, message::kNotFinite);
     }
     fail(source, message::kTruncated);
 }

@@ -8,11 +8,11 @@ namespace sheet::fieldmap {
 
 namespace {
 
-constexpr std::string_view kMark = "\\* ";         // comment mark of the data file, with its blank
-constexpr std::size_t kTitleWidth = 77;           // set titles, after the mark
-constexpr std::size_t kMatrixTitleWidth = 65;     // the part of the title a matrix set shows
-constexpr std::size_t kColumnHeaderWidth = 14;    // profile column headers, right-justified
-constexpr int kMatrixCut = 97;                    // entries left of a range that is too long
+constexpr std::string_view kMark = "\\* ";      // comment mark of the data file, with its blank
+constexpr std::size_t kTitleWidth = 77;         // set titles, after the mark
+constexpr std::size_t kMatrixTitleWidth = 65;   // the part of the title a matrix set shows
+constexpr std::size_t kColumnHeaderWidth = 14;  // profile column headers, right-justified
+constexpr int kMatrixCut = 97;                  // entries left of a range that is too long
 
 // "     S0(x,y)" padded to 77 characters.
 std::string set_title(std::string_view name, std::string_view suffix) {
@@ -52,7 +52,7 @@ struct Profile {
 };
 
 void write_profile_set(std::ostream& out, const Profile& p, const Area& a, const CellCentres& c,
-                     const ScaleGroup& group, const std::vector<Quantity>& columns, int NY) {
+                       const ScaleGroup& group, const std::vector<Quantity>& columns, int NY) {
     static const fmt::EditList title_line("(A80)");
     static const fmt::EditList counts("(2I7)");
     static const fmt::EditList closing("(A3)");

@@ -41,7 +41,7 @@ void copy_edges(int NX, int NY, const GridView& jz) {
 }  // namespace
 
 std::vector<float> vertical_current(int NX, int NY, float DX, float DY, std::span<const float> S,
-                                   std::span<const float> Ex, std::span<const float> Ey) {
+                                    std::span<const float> Ex, std::span<const float> Ey) {
     const std::size_t cells = static_cast<std::size_t>(NX) * static_cast<std::size_t>(NY);
     if (NX < 1 || NY < 1 || S.size() < cells || Ex.size() < cells || Ey.size() < cells) {
         throw std::invalid_argument("verticalCurrent: arrays smaller than the grid");

@@ -12,6 +12,6 @@ namespace sheet::fieldmap {
 //        -[sum over columns i-1, i, i+1 (weights 1, 2, 1) of jy(j+1, .) - jy(j-1, .)] / (8 DY);
 // edge cells copy their inner neighbour and each corner its diagonal inner neighbour.
 std::vector<float> vertical_current(int NX, int NY, float DX, float DY, std::span<const float> S,
-                                   std::span<const float> Ex, std::span<const float> Ey);
+                                    std::span<const float> Ex, std::span<const float> Ey);
 
 }  // namespace sheet::fieldmap

@@ -34,9 +34,15 @@ sheet::fmt::Items as_items(const std::vector<sheet::fmt::ReadValue>& values) {
     sheet::fmt::Items items;
     for (const ReadValue& v : values) {
         switch (v.kind) {
-            case ReadValue::Kind::Integer: items.emplace_back(static_cast<long long>(v.integer)); break;
-            case ReadValue::Kind::Real: items.emplace_back(v.real); break;
-            case ReadValue::Kind::Text: items.emplace_back(v.text); break;
+            case ReadValue::Kind::Integer:
+                items.emplace_back(static_cast<long long>(v.integer));
+                break;
+            case ReadValue::Kind::Real:
+                items.emplace_back(v.real);
+                break;
+            case ReadValue::Kind::Text:
+                items.emplace_back(v.text);
+                break;
         }
     }
     return items;

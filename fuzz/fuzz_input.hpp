@@ -41,8 +41,7 @@ void refuse_quietly(Step&& step) {
     } catch (const FatalError&) {
     } catch (const fmt::FormatReadError&) {
     } catch (const WorkFileError&) {
-    } catch (const std::invalid_argument&) {
-    }
+    } catch (const std::invalid_argument&) {}
 }
 
 }  // namespace sheet::fuzz

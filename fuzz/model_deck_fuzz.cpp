@@ -11,7 +11,8 @@
 namespace {
 
 using sheet::engine::SourceMode;
-constexpr SourceMode kModes[] = {SourceMode::LOCL, SourceMode::RGNL, SourceMode::EDIP, SourceMode::MDIP, SourceMode::TEST};
+constexpr SourceMode kModes[] = {SourceMode::LOCL, SourceMode::RGNL, SourceMode::EDIP, SourceMode::MDIP,
+                                 SourceMode::TEST};
 
 // The first line: "<mode digit> <NX> <NY>", anything unreadable falls back to LOCL 32 x 32.
 struct RunSetting {

@@ -30,8 +30,7 @@ constexpr int kOutcomeTag = 2;  // a rank to rank 0: the outcome of its period
 
 class MpiSession {
 public:
-    MpiSession()
-    {
+    MpiSession() {
         MPI_Init(nullptr, nullptr);
         MPI_Comm_rank(MPI_COMM_WORLD, &rank_);
         MPI_Comm_size(MPI_COMM_WORLD, &size_);
@@ -44,8 +43,7 @@ public:
     int size() const { return size_; }
 
     // The number of ranks on this rank's machine.
-    int ranks_here() const
-    {
+    int ranks_here() const {
         MPI_Comm machine;
         MPI_Comm_split_type(MPI_COMM_WORLD, MPI_COMM_TYPE_SHARED, rank_, MPI_INFO_NULL, &machine);
         int ranks = 1;
@@ -59,20 +57,18 @@ private:
     int size_ = 1;
 };
 
-int message_size(std::size_t bytes)
-{
-    if (bytes > static_cast<std::size_t>(INT_MAX)) throw std::runtime_error("a period's data exceed what one MPI message carries");
+int message_size(std::size_t bytes) {
+    if (bytes > static_cast<std::size_t>(INT_MAX))
+        throw std::runtime_error("a period's data exceed what one MPI message carries");
     return static_cast<int>(bytes);
 }
 
-void send_bytes(const std::string& bytes, int rank, int tag)
-{
+void send_bytes(const std::string& bytes, int rank, int tag) {
     MPI_Send(bytes.data(), message_size(bytes.size()), MPI_BYTE, rank, tag, MPI_COMM_WORLD);
 }
 
 // Receives the next message of `tag` from `rank` (or any rank); `from` gets the sender.
-std::string receive_bytes(int rank, int tag, int* from = nullptr)
-{
+std::string receive_bytes(int rank, int tag, int* from = nullptr) {
     MPI_Status status;
     MPI_Probe(rank, tag, MPI_COMM_WORLD, &status);
     int count = 0;
@@ -84,8 +80,7 @@ std::string receive_bytes(int rank, int tag, int* from = nullptr)
 }
 
 // The sweep sent from rank 0 to every rank: an empty text when there is none.
-std::string broadcast(std::string bytes)
-{
+std::string broadcast(std::string bytes) {
     long long size = static_cast<long long>(bytes.size());
     MPI_Bcast(&size, 1, MPI_LONG_LONG, 0, MPI_COMM_WORLD);
     bytes.resize(static_cast<std::size_t>(size));
@@ -101,8 +96,7 @@ struct SweepMessage {
     std::vector<float> T;
 };
 
-std::string encode_sweep(const SweepMessage& sweep)
-{
+std::string encode_sweep(const SweepMessage& sweep) {
     ByteWriter out;
     const SweepSetup& s = sweep.work.setup;
     out.whole(s.mesh.NX);
@@ -121,8 +115,7 @@ std::string encode_sweep(const SweepMessage& sweep)
     return out.bytes();
 }
 
-SweepMessage decode_sweep(std::string_view bytes)
-{
+SweepMessage decode_sweep(std::string_view bytes) {
     ByteReader in(bytes);
     SweepMessage sweep;
     sweep.work.steps = BatchSteps::standard();
@@ -145,8 +138,7 @@ SweepMessage decode_sweep(std::string_view bytes)
 }
 
 // A period handed to a rank, with the names of its files that are taken in rank 0's folder.
-std::string encode_period(int i, const std::vector<std::string>& taken)
-{
+std::string encode_period(int i, const std::vector<std::string>& taken) {
     ByteWriter out;
     out.whole(i);
     out.whole(static_cast<std::int64_t>(taken.size()));
@@ -154,8 +146,7 @@ std::string encode_period(int i, const std::vector<std::string>& taken)
     return out.bytes();
 }
 
-int decode_period(std::string_view bytes, std::vector<std::string>& taken)
-{
+int decode_period(std::string_view bytes, std::vector<std::string>& taken) {
     ByteReader in(bytes);
     const auto i = static_cast<int>(in.whole());
     taken.resize(static_cast<std::size_t>(in.count()));
@@ -165,8 +156,7 @@ int decode_period(std::string_view bytes, std::vector<std::string>& taken)
 
 // The model deck and the point deck as data, for ranks whose folder is on another machine. A
 // file that cannot be read travels as a link, so that the period fails on it as in place.
-std::vector<JobInput> inputs_as_data(const SweepSetup& setup)
-{
+std::vector<JobInput> inputs_as_data(const SweepSetup& setup) {
     std::vector<JobInput> inputs;
     for (const std::string& name : {setup.DATAFN.name(), setup.PointFn.name()}) {
         JobInput input{name, {}};
@@ -182,8 +172,7 @@ std::vector<JobInput> inputs_as_data(const SweepSetup& setup)
 // Period i run by this rank in a job folder under its current folder; the files it leaves
 // travel with the outcome (the work files only from a failed period, as a serial sweep leaves
 // them; a finished period's are removed at the end of the sweep anyway).
-PeriodOutcome run_here(const SweepMessage& sweep, int i, const std::vector<std::string>& taken)
-{
+PeriodOutcome run_here(const SweepMessage& sweep, int i, const std::vector<std::string>& taken) {
     try {
         const JobFolder folder(fs::current_path(), i, sweep.inputs, taken);
         PeriodOutcome outcome;
@@ -206,8 +195,7 @@ class RankDistributor : public PeriodDistributor {
 public:
     explicit RankDistributor(int ranks) : ranks_(ranks), in_hand_(static_cast<std::size_t>(ranks), 0) {}
 
-    void run(const PeriodWork& work, const std::vector<float>& T, const CommitOutcome& commit) override
-    {
+    void run(const PeriodWork& work, const std::vector<float>& T, const CommitOutcome& commit) override {
         sweep_ = SweepMessage{work, inputs_as_data(work.setup), T};
         broadcast(encode_sweep(sweep_));
         sent_ = true;
@@ -238,8 +226,7 @@ public:
 
     // Ends the other ranks: waits for the periods still under way, then tells every rank that
     // nothing more comes (or that no sweep comes at all).
-    void release()
-    {
+    void release() {
         if (!sent_) {
             broadcast({});
             return;
@@ -252,8 +239,7 @@ private:
     // The rank (other than 0) to hand the next period to when `left` periods are not handed
     // out yet: the one with the fewest in hand, if it has none, or one while more periods are
     // left than there are ranks. 0 when there is none.
-    int rank_for_next(std::size_t left) const
-    {
+    int rank_for_next(std::size_t left) const {
         const std::size_t most = left > static_cast<std::size_t>(ranks_) ? 2 : 1;
         int best = 0;
         for (int rank = 1; rank < ranks_; ++rank) {
@@ -263,23 +249,20 @@ private:
         return best;
     }
 
-    void hand_out(std::size_t index, int rank)
-    {
+    void hand_out(std::size_t index, int rank) {
         const int i = static_cast<int>(index) + 1;
         send_bytes(encode_period(i, names_taken(fs::current_path(), i)), rank, kPeriodTag);
         ++in_hand_[static_cast<std::size_t>(rank)];
         ++busy_;
     }
 
-    bool outcome_waiting()
-    {
+    bool outcome_waiting() {
         int flag = 0;
         MPI_Iprobe(MPI_ANY_SOURCE, kOutcomeTag, MPI_COMM_WORLD, &flag, MPI_STATUS_IGNORE);
         return flag != 0;
     }
 
-    PeriodOutcome receive_outcome()
-    {
+    PeriodOutcome receive_outcome() {
         int from = 0;
         const std::string bytes = receive_bytes(MPI_ANY_SOURCE, kOutcomeTag, &from);
         --in_hand_[static_cast<std::size_t>(from)];
@@ -288,8 +271,7 @@ private:
     }
 
     // Keeps an outcome for its turn; a failed period ends the list after it.
-    void accept(PeriodOutcome&& outcome)
-    {
+    void accept(PeriodOutcome&& outcome) {
         const auto index = static_cast<std::size_t>(outcome.period - 1);
         if (index >= end_) return;
         if (outcome.end != PeriodEnd::Done) {
@@ -309,8 +291,7 @@ private:
 };
 
 // A rank other than 0: runs the periods it is handed until rank 0 says there are no more.
-int serve_periods()
-{
+int serve_periods() {
     const std::string bytes = broadcast({});
     if (bytes.empty()) return 0;
     const SweepMessage sweep = decode_sweep(bytes);
@@ -324,15 +305,13 @@ int serve_periods()
 
 }  // namespace
 
-int run_mpi_sheetbatch(const SweepOptions& options)
-{
+int run_mpi_sheetbatch(const SweepOptions& options) {
     const MpiSession mpi;
     take_share_of_cores(mpi.ranks_here());
     if (mpi.rank() != 0) return serve_periods();
     RankDistributor ranks(mpi.size());
-    const int status = run_program([&](std::istream& in, std::ostream& out) {
-        run_sheetbatch(in, out, BatchSteps::standard(), options, &ranks);
-    });
+    const int status = run_program(
+        [&](std::istream& in, std::ostream& out) { run_sheetbatch(in, out, BatchSteps::standard(), options, &ranks); });
     ranks.release();
     return status;
 }

@@ -14,9 +14,7 @@ namespace {
 // the buffer to stay in the cache.
 constexpr int block_of_lines = 16;
 
-unsigned planner_flags(PlanRigour rigour) {
-    return rigour == PlanRigour::Measure ? FFTW_MEASURE : FFTW_ESTIMATE;
-}
+unsigned planner_flags(PlanRigour rigour) { return rigour == PlanRigour::Measure ? FFTW_MEASURE : FFTW_ESTIMATE; }
 
 }  // namespace
 
@@ -27,10 +25,10 @@ struct FftPlan::Passes {
     detail::LineTransform y;  // along columns
 
     Passes(GridShape s, PlanRigour rigour)
-        : x({s.doubled_nx(), 1, static_cast<std::size_t>(s.doubled_nx())},
-            std::min(block_of_lines, s.ny), planner_flags(rigour)),
-          y({s.doubled_ny(), static_cast<std::size_t>(s.doubled_nx()), 1},
-            std::min(block_of_lines, s.doubled_nx()), planner_flags(rigour)) {}
+        : x({s.doubled_nx(), 1, static_cast<std::size_t>(s.doubled_nx())}, std::min(block_of_lines, s.ny),
+            planner_flags(rigour)),
+          y({s.doubled_ny(), static_cast<std::size_t>(s.doubled_nx()), 1}, std::min(block_of_lines, s.doubled_nx()),
+            planner_flags(rigour)) {}
 
     // Along the rows j < rows; `extent` in columns.
     void x_pass(DoubledGrid& a, std::size_t rows, const WorkerPool* pool, detail::Extent extent = {}) const {
@@ -88,8 +86,9 @@ void FftPlan::transform_to_corner(DoubledGrid& a, PlaneView corner) const {
     const float* re = a.re().data();
     const float* im = a.im().data();
     const detail::Lines corner_rows{shape_.doubled_nx(), 1, nx};
-    x.run(ny, pool_, [&](const LineBlock& b) { x.load(b, re, im, 2 * nx); },
-          [&](const LineBlock& b) { x.store(b, corner_rows, corner.re.data(), corner.im.data(), nx); });
+    x.run(
+        ny, pool_, [&](const LineBlock& b) { x.load(b, re, im, 2 * nx); },
+        [&](const LineBlock& b) { x.store(b, corner_rows, corner.re.data(), corner.im.data(), nx); });
 }
 
 FftScratchCheck check_fft_scratch(GridShape shape, FftScratchSizes sizes) {

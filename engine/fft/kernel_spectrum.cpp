@@ -53,8 +53,7 @@ void prepare_spectrum(const FftPlan& plan, DoubledGrid& d) {
     detail::negate(d.im());
 }
 
-void kernel_spectrum(const FftPlan& plan, ConstPlaneView k, MirrorSigns signs, float cell_area,
-                     DoubledGrid& d) {
+void kernel_spectrum(const FftPlan& plan, ConstPlaneView k, MirrorSigns signs, float cell_area, DoubledGrid& d) {
     lay_out_kernel(k, signs, cell_area, d);
     prepare_spectrum(plan, d);
 }

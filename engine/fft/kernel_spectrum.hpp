@@ -24,7 +24,6 @@ void lay_out_kernel(ConstPlaneView k, MirrorSigns signs, float cell_area, Double
 void prepare_spectrum(const FftPlan& plan, DoubledGrid& d);
 
 // Both steps: the spectrum of kernel component `k` into `d`.
-void kernel_spectrum(const FftPlan& plan, ConstPlaneView k, MirrorSigns signs, float cell_area,
-                     DoubledGrid& d);
+void kernel_spectrum(const FftPlan& plan, ConstPlaneView k, MirrorSigns signs, float cell_area, DoubledGrid& d);
 
 }  // namespace sheet::fft

@@ -19,10 +19,10 @@ float identity_factor(GridShape shape) { return 0.25f / static_cast<float>(shape
 // P = K_a·conj(S_x) + f_x·conj(S_x) + K_b·conj(S_y) + f_y·conj(S_y) over n elements, each term
 // computed as multiply_by_conjugate and add_scaled_conjugate compute it (a factor 0 adds exactly
 // 0). The arrays never overlap, which lets the compiler use vector instructions.
-void product_sweep(std::size_t n, const float* __restrict kar, const float* __restrict kai,
-                   const float* __restrict sxr, const float* __restrict sxi, float fx, const float* __restrict kbr,
-                   const float* __restrict kbi, const float* __restrict syr, const float* __restrict syi, float fy,
-                   float* __restrict pr, float* __restrict pi) {
+void product_sweep(std::size_t n, const float* __restrict kar, const float* __restrict kai, const float* __restrict sxr,
+                   const float* __restrict sxi, float fx, const float* __restrict kbr, const float* __restrict kbi,
+                   const float* __restrict syr, const float* __restrict syi, float fy, float* __restrict pr,
+                   float* __restrict pi) {
     for (std::size_t e = 0; e < n; ++e) {
         const float are = (kar[e] * sxr[e] + kai[e] * sxi[e]) + fx * sxr[e];
         const float aim = (kai[e] * sxr[e] - kar[e] * sxi[e]) - fx * sxi[e];
@@ -52,8 +52,8 @@ void held_tensor_product(const DoubledGrid& ka, const DoubledGrid& sx, const Dou
 }
 
 // p := K·conj(S) (+ conj(S)/NTOT), K read from `kernel_unit`, S from the source's unit.
-void form_term(SpectrumStore& store, int kernel_unit, Source source, bool with_identity,
-               DoubledGrid& p, DoubledGrid& work) {
+void form_term(SpectrumStore& store, int kernel_unit, Source source, bool with_identity, DoubledGrid& p,
+               DoubledGrid& work) {
     store.read(kernel_unit, p.re(), p.im());
     store.read(source_unit(source), work.re(), work.im());
     detail::multiply_by_conjugate(p, work);
@@ -87,8 +87,8 @@ void store_source_spectrum(const FftPlan& plan, Source source, ConstPlaneView g,
     store.write(source_unit(source), work.re(), work.im());
 }
 
-void form_tensor_product(SpectrumStore& store, TensorUnits units, IdentityTerm identity,
-                         DoubledGrid& p, DoubledGrid& work, const WorkerPool* pool) {
+void form_tensor_product(SpectrumStore& store, TensorUnits units, IdentityTerm identity, DoubledGrid& p,
+                         DoubledGrid& work, const WorkerPool* pool) {
     const DoubledGrid* ka = store.held(units.a);
     const DoubledGrid* sx = store.held(unit::source_x);
     const DoubledGrid* kb = store.held(units.b);
@@ -109,8 +109,8 @@ void back_transform_corner(const FftPlan& plan, DoubledGrid& p, PlaneView u) {
     plan.transform_to_corner(p, u);
 }
 
-void apply_tensor(const FftPlan& plan, SpectrumStore& store, TensorUnits units,
-                  IdentityTerm identity, DoubledGrid& p, DoubledGrid& work, PlaneView u) {
+void apply_tensor(const FftPlan& plan, SpectrumStore& store, TensorUnits units, IdentityTerm identity, DoubledGrid& p,
+                  DoubledGrid& work, PlaneView u) {
     form_tensor_product(store, units, identity, p, work, plan.pool());
     back_transform_corner(plan, p, u);
 }

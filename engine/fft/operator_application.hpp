@@ -51,15 +51,15 @@ void store_source_spectrum(const FftPlan& plan, Source source, ConstPlaneView g,
 // from the arrays the store holds, or with `work` as the second array, reading units a, 18, b,
 // 26 and 58 and writing unit 58. Both ways give the same values to the last bit; with a pool,
 // the held arrays' sweep is shared out among its threads.
-void form_tensor_product(SpectrumStore& store, TensorUnits units, IdentityTerm identity,
-                         DoubledGrid& p, DoubledGrid& work, const WorkerPool* pool = nullptr);
+void form_tensor_product(SpectrumStore& store, TensorUnits units, IdentityTerm identity, DoubledGrid& p,
+                         DoubledGrid& work, const WorkerPool* pool = nullptr);
 
 // Transforms P back in place, as far as its NX × NY corner needs (the rest of `p` is left half
 // transformed), and copies the corner into `u` (x fastest).
 void back_transform_corner(const FftPlan& plan, DoubledGrid& p, PlaneView u);
 
 // form_tensor_product, then back_transform_corner: the result component u.
-void apply_tensor(const FftPlan& plan, SpectrumStore& store, TensorUnits units,
-                  IdentityTerm identity, DoubledGrid& p, DoubledGrid& work, PlaneView u);
+void apply_tensor(const FftPlan& plan, SpectrumStore& store, TensorUnits units, IdentityTerm identity, DoubledGrid& p,
+                  DoubledGrid& work, PlaneView u);
 
 }  // namespace sheet::fft

@@ -30,8 +30,7 @@ void MemorySpectrumStore::read(int first_unit, std::span<float> re, std::span<fl
     }
 }
 
-void MemorySpectrumStore::write(int first_unit, std::span<const float> re,
-                                std::span<const float> im) {
+void MemorySpectrumStore::write(int first_unit, std::span<const float> re, std::span<const float> im) {
     check_sizes(re.size(), im.size());
     const std::size_t plane = shape_.nxy();
     for (int k = 0; k < unit::per_doubled_array; ++k) {

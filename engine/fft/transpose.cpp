@@ -21,8 +21,7 @@ void transpose_in_place(std::span<float> a, std::size_t m, std::size_t n) {
     transpose_into(source, m, n, a);
 }
 
-void transpose_into(std::span<const float> source, std::size_t m, std::size_t n,
-                    std::span<float> target) {
+void transpose_into(std::span<const float> source, std::size_t m, std::size_t n, std::span<float> target) {
     require_size(source.size(), m, n);
     require_size(target.size(), m, n);
     // Tile by tile, so that the values read and written of a tile stay in the cache.

@@ -12,7 +12,6 @@ namespace sheet::fft {
 void transpose_in_place(std::span<float> a, std::size_t m, std::size_t n);
 
 // The same transposition from `source` into `target` (both M·N values, not overlapping).
-void transpose_into(std::span<const float> source, std::size_t m, std::size_t n,
-                    std::span<float> target);
+void transpose_into(std::span<const float> source, std::size_t m, std::size_t n, std::span<float> target);
 
 }  // namespace sheet::fft

@@ -71,7 +71,8 @@ struct WorkerPool::Shared {
 
 WorkerPool::WorkerPool(int threads) : threads_(threads < 1 ? 1 : threads), shared_(std::make_unique<Shared>()) {
     shared_->workers.reserve(static_cast<std::size_t>(threads_ - 1));
-    for (int t = 1; t < threads_; ++t) shared_->workers.emplace_back([s = shared_.get(), t, n = threads_] { s->work(t, n); });
+    for (int t = 1; t < threads_; ++t)
+        shared_->workers.emplace_back([s = shared_.get(), t, n = threads_] { s->work(t, n); });
 }
 
 WorkerPool::~WorkerPool() {

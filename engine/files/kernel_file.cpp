@@ -22,8 +22,7 @@ void KernelFileSpectra::check_sizes(std::size_t re_size, std::size_t im_size) co
 }
 
 void KernelFileSpectra::fail(const char* what, int unit) const {
-    throw FatalError("<<<  Cannot " + std::string(what) + " record " + std::to_string(unit) + " of " + name_ +
-                     "  >>>");
+    throw FatalError("<<<  Cannot " + std::string(what) + " record " + std::to_string(unit) + " of " + name_ + "  >>>");
 }
 
 // The store reports the end of the file as a failed read with the bytes before it moved, and
@@ -47,8 +46,7 @@ void KernelFileSpectra::read(int first_unit, std::span<float> re, std::span<floa
 void KernelFileSpectra::write(int first_unit, std::span<const float> re, std::span<const float> im) {
     check_sizes(re.size(), im.size());
     const auto words = static_cast<std::int32_t>(re.size());
-    if (store_->write(first_unit, 2, words, unit_length(), std::as_bytes(re), std::as_bytes(im)) !=
-        RecordStore::kOk)
+    if (store_->write(first_unit, 2, words, unit_length(), std::as_bytes(re), std::as_bytes(im)) != RecordStore::kOk)
         fail("write", first_unit);
 }
 
@@ -56,8 +54,7 @@ namespace {
 
 // Units whose arrays serve one application only and never go to the file.
 bool application_scratch(int first_unit) {
-    return first_unit == fft::unit::source_x || first_unit == fft::unit::source_y ||
-           first_unit == fft::unit::scratch;
+    return first_unit == fft::unit::source_x || first_unit == fft::unit::source_y || first_unit == fft::unit::scratch;
 }
 
 }  // namespace

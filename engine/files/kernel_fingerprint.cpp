@@ -80,8 +80,7 @@ std::string difference(const KernelFingerprint& file, const KernelFingerprint& r
     if (file.DX != run.DX) return "its DX differs" + pair(file.DX, run.DX);
     if (file.DY != run.DY) return "its DY differs" + pair(file.DY, run.DY);
     if (file.T != run.T) return "its period differs" + pair(file.T, run.T);
-    if (file.NLAYER != run.NLAYER || file.DZ != run.DZ || file.SIGMA != run.SIGMA)
-        return "its layered section differs";
+    if (file.NLAYER != run.NLAYER || file.DZ != run.DZ || file.SIGMA != run.SIGMA) return "its layered section differs";
     if (file.DZ0 != run.DZ0) return "its DZ0 differs" + pair(file.DZ0, run.DZ0);
     if (file.ZRECV != run.ZRECV) return "its ZRECV differs" + pair(file.ZRECV, run.ZRECV);
     if (file.S0 != run.S0) return "its reference conductance S0 differs" + pair(file.S0, run.S0);
@@ -161,14 +160,15 @@ void check_reused_kernel_file(const Model& m, float S0, const KernelFile& kernel
     std::ifstream file(kernel.name, std::ios::binary);
     const KernelFileCheck check = check_kernel_file(file, kernel_fingerprint(m, S0));
     switch (check.verdict) {
-        case KernelFileCheck::Verdict::Matches: return;
+        case KernelFileCheck::Verdict::Matches:
+            return;
         case KernelFileCheck::Verdict::Unmarked:
             console.write("(/,A)", {" <<<  Warning: " + kernel.name +
-                                            " carries no fingerprint of the run it was made for; it is used unchecked  >>>"});
+                                    " carries no fingerprint of the run it was made for; it is used unchecked  >>>"});
             return;
         case KernelFileCheck::Verdict::Mismatch:
-            throw FatalError("<<<  The kernel file " + kernel.name + " was not made for this run: " +
-                             check.reason + "; start from step 0 to compute it  >>>");
+            throw FatalError("<<<  The kernel file " + kernel.name + " was not made for this run: " + check.reason +
+                             "; start from step 0 to compute it  >>>");
     }
 }
 

@@ -17,8 +17,8 @@ void require_same_size(std::span<const float> re, std::span<const float> im) {
 }  // namespace
 
 void PlaneFile::fail(const char* what, std::int32_t record) const {
-    throw FatalError("<<<  Cannot " + std::string(what) + " record " + std::to_string(record) + " of " +
-                     name_ + "  >>>");
+    throw FatalError("<<<  Cannot " + std::string(what) + " record " + std::to_string(record) + " of " + name_ +
+                     "  >>>");
 }
 
 void PlaneFile::read(std::int32_t record, std::span<float> plane) const {
@@ -39,8 +39,7 @@ void PlaneFile::write(std::int32_t record, std::span<const float> plane) const {
 
 void PlaneFile::write(std::int32_t record, std::span<const float> re, std::span<const float> im) const {
     require_same_size(re, im);
-    if (store_->write(record, 2, words(re), record_length_, std::as_bytes(re), std::as_bytes(im)) !=
-        RecordStore::kOk)
+    if (store_->write(record, 2, words(re), record_length_, std::as_bytes(re), std::as_bytes(im)) != RecordStore::kOk)
         fail("write", record);
 }
 

@@ -22,7 +22,9 @@ std::int32_t of_component(Component c, std::int32_t x, std::int32_t y, std::int3
 
 }  // namespace
 
-void WorkFile::read_pair(std::int32_t record, fft::PlaneView plane) const { by_record().read(record, plane.re, plane.im); }
+void WorkFile::read_pair(std::int32_t record, fft::PlaneView plane) const {
+    by_record().read(record, plane.re, plane.im);
+}
 
 void WorkFile::write_pair(std::int32_t record, fft::ConstPlaneView plane) const {
     by_record().write(record, plane.re, plane.im);

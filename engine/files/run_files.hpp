@@ -101,7 +101,9 @@ private:
 class RunFiles {
 public:
     explicit RunFiles(fft::GridShape shape)
-        : shape_(shape), plan_(record_plan(static_cast<std::int32_t>(shape.nxy()))), work(channels_.WORK_IO1, plan_.work),
+        : shape_(shape),
+          plan_(record_plan(static_cast<std::int32_t>(shape.nxy()))),
+          work(channels_.WORK_IO1, plan_.work),
           kernel(channels_.WORK_IO2, plan_.kernel) {}
     RunFiles(const RunFiles&) = delete;
     RunFiles& operator=(const RunFiles&) = delete;

@@ -24,7 +24,8 @@ void copy_converted(const std::array<From, N>& from, std::array<To, M>& to) {
 void check_header(const SheetRun& run, const WorkHeader& h) {
     if (h.NX != run.model.NX || h.NY != run.model.NY)
         bad_header(run.files.work, "the work file holds a " + std::to_string(h.NX) + " x " + std::to_string(h.NY) +
-                            " grid, not " + std::to_string(run.model.NX) + " x " + std::to_string(run.model.NY));
+                                       " grid, not " + std::to_string(run.model.NX) + " x " +
+                                       std::to_string(run.model.NY));
     if (h.NLAYER < 1 || h.NLAYER > kMaxLayers || h.NPOINT < 0 || h.NPOINT > kMaxPoints || h.NS_DPL < 0 ||
         h.NS_DPL > kMaxDipoles)
         bad_header(run.files.work, "damaged header record");

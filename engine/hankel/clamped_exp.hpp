@@ -16,9 +16,7 @@ inline constexpr double kGeneratorExpLimit = 170.0;
 inline constexpr double kEngineExpLimit = 354.0;
 
 // EXP_CLAMP: e^x with x clamped to [-limit, limit].
-inline double exp_clamp(double x, double limit) {
-    return std::exp(std::clamp(x, -limit, limit));
-}
+inline double exp_clamp(double x, double limit) { return std::exp(std::clamp(x, -limit, limit)); }
 
 // CEXP_CLAMP: e^z; an argument whose real part lies below -limit (above limit) is replaced by the
 // real number -limit (limit), its imaginary part dropped.

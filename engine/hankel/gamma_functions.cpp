@@ -10,10 +10,9 @@ namespace {
 using cd = std::complex<double>;
 
 // B_2k / (2k·(2k−1)), k = 1 … 10: the coefficients of the Stirling series of log Γ.
-constexpr std::array<double, 10> kStirling = {
-    1.0 / 12.0,         -1.0 / 360.0,          1.0 / 1260.0,     -1.0 / 1680.0,
-    1.0 / 1188.0,       -691.0 / 360360.0,     1.0 / 156.0,      -3617.0 / 122400.0,
-    43867.0 / 244188.0, -174611.0 / 125400.0};
+constexpr std::array<double, 10> kStirling = {1.0 / 12.0,         -1.0 / 360.0,        1.0 / 1260.0, -1.0 / 1680.0,
+                                              1.0 / 1188.0,       -691.0 / 360360.0,   1.0 / 156.0,  -3617.0 / 122400.0,
+                                              43867.0 / 244188.0, -174611.0 / 125400.0};
 
 // Shift count m that moves w1, w2 far enough from the origin for the Stirling series.
 int stirling_shift(double pi_u, double v, double mu, cd w1, cd w2) {
@@ -81,8 +80,8 @@ double gamma_r(double x) {
         series += coefficient * power;
         power /= y * y;
     }
-    double g = std::exp((y - 0.5) * std::log(y)) * std::exp(-y) *
-               std::exp(0.5 * std::log(2.0 * std::numbers::pi)) * std::exp(series);
+    double g = std::exp((y - 0.5) * std::log(y)) * std::exp(-y) * std::exp(0.5 * std::log(2.0 * std::numbers::pi)) *
+               std::exp(series);
     if (shifted) {
         for (int k = 0; k < 10; ++k) g /= x + k;
     }

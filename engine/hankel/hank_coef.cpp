@@ -14,9 +14,9 @@ using cd = std::complex<double>;
 constexpr double kPi = std::numbers::pi;
 constexpr double kLimit = kGeneratorExpLimit;
 
-constexpr int kLowerPoles = 15;    // window poles below the real axis: G[1 … 15]
-constexpr int kUpperPoles = 25;    // window poles above the real axis: G[16 … 40]
-constexpr int kSeriesTerms = 14;   // series table C[0 … 13]
+constexpr int kLowerPoles = 15;   // window poles below the real axis: G[1 … 15]
+constexpr int kUpperPoles = 25;   // window poles above the real axis: G[16 … 40]
+constexpr int kSeriesTerms = 14;  // series table C[0 … 13]
 constexpr double kParameterTolerance = 1e-6;
 
 // Adds a term to a running sum and tells whether the sum has converged: the term is at most
@@ -38,8 +38,8 @@ bool differs(double kept, double now) { return std::abs(kept - now) > kParameter
 double window_re(const WindowShape& w, double u) {
     const double ab = w.a * w.b;
     const double numerator = w.h * (1.0 - exp_clamp(-2.0 * kPi / w.b, kLimit));
-    return numerator / ((1.0 + exp_clamp(kPi * (u - w.a) / ab, kLimit)) *
-                        (1.0 + exp_clamp(-kPi * (u + w.a) / ab, kLimit)));
+    return numerator /
+           ((1.0 + exp_clamp(kPi * (u - w.a) / ab, kLimit)) * (1.0 + exp_clamp(-kPi * (u + w.a) / ab, kLimit)));
 }
 
 double window_im(const WindowShape& w, double y) {
@@ -133,8 +133,7 @@ double HankelCoefficientGenerator::small_abscissa_series(double x, double eps) c
         if (add_and_converged(lw, clamp_cexp(g_[j - 1] + (j - 1) * d_.four_pi_ab * t), eps)) break;
     }
     const double b = d_.window.b;
-    return p - 2.0 * b * d_.two_mu * clamp_exp(d_.two_pi_ab * t) *
-                   (clamp_cexp(cd(0.0, d_.two_pi_a * t)) * lw).imag();
+    return p - 2.0 * b * d_.two_mu * clamp_exp(d_.two_pi_ab * t) * (clamp_cexp(cd(0.0, d_.two_pi_a * t)) * lw).imag();
 }
 
 // x ≥ XHI: the window poles above the real axis.
@@ -146,8 +145,7 @@ double HankelCoefficientGenerator::large_abscissa_series(double x, double eps) c
         if (add_and_converged(uw, clamp_cexp(g_[j - 1] - shift), eps)) break;
     }
     const double b = d_.window.b;
-    return 2.0 * b * d_.two_mu * clamp_exp(-d_.two_pi_ab * t) *
-           (clamp_cexp(cd(0.0, d_.two_pi_a * t)) * uw).imag();
+    return 2.0 * b * d_.two_mu * clamp_exp(-d_.two_pi_ab * t) * (clamp_cexp(cd(0.0, d_.two_pi_a * t)) * uw).imag();
 }
 
 // XLO < x < XHI: trapezoidal rule on the frequency axis minus its aliasing copies c(t ± m/du).
@@ -212,9 +210,12 @@ double HankelCoefficientGenerator::hank_coef(const FilterDesign& design, double 
 double HankelCoefficientGenerator::coefficient_in_regime(const FilterDesign& design, Regime regime, double x) {
     use_design(design);
     switch (regime) {
-        case Regime::small_abscissa: return small_abscissa_series(x, design.epsH);
-        case Regime::large_abscissa: return large_abscissa_series(x, design.epsH);
-        case Regime::quadrature: break;
+        case Regime::small_abscissa:
+            return small_abscissa_series(x, design.epsH);
+        case Regime::large_abscissa:
+            return large_abscissa_series(x, design.epsH);
+        case Regime::quadrature:
+            break;
     }
     return quadrature(x, design.epsH);
 }

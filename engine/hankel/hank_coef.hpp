@@ -67,10 +67,10 @@ private:
         WindowShape window;
         double xlo, xhi, du;
         int n, m_nodes;
-        double a1;             // nu + mu + 1
-        double two_mu;         // 2^mu
-        double two_minus_nu;   // 2^(−nu)
-        double gamma_nu1;      // Γ(nu + 1)
+        double a1;            // nu + mu + 1
+        double two_mu;        // 2^mu
+        double two_minus_nu;  // 2^(−nu)
+        double gamma_nu1;     // Γ(nu + 1)
         double two_pi_a, two_pi_ab, four_pi_ab;
     };
 

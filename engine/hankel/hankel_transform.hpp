@@ -16,10 +16,10 @@
 
 namespace sheet::hankel {
 
-inline constexpr int kNdec = 40;           // filter points per decade
-inline constexpr int kNcoeff = 801;        // coefficients per filter table
-inline constexpr int kRadii = 131;         // radii per radial table
-inline constexpr int kWavenumbers = 931;   // kNcoeff + kRadii − 1
+inline constexpr int kNdec = 40;             // filter points per decade
+inline constexpr int kNcoeff = 801;          // coefficients per filter table
+inline constexpr int kRadii = 131;           // radii per radial table
+inline constexpr int kWavenumbers = 931;     // kNcoeff + kRadii − 1
 inline constexpr int kFirstAbscissa = -500;  // x_1 = −500·h; x_801 = 300·h
 
 // The filter step h = ln 10 / Ndec.

@@ -31,7 +31,7 @@ struct Neighbour {
 InterfaceStep te_interface(const Neighbour& nb, double lambda, cd eta, cd k2, cd delta) {
     const cd d1 = delta / (nb.eta + eta);  // η − η'
     InterfaceStep s;
-    s.t = 1.0 - d1 / eta;                  // η'/η
+    s.t = 1.0 - d1 / eta;  // η'/η
     s.u = d1 / (2.0 * eta);
     s.v = nb.sigma == 0.0 ? delta / (eta * k2) : lambda * delta / (nb.eta * eta * k2);
     return s;

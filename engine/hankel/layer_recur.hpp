@@ -51,7 +51,7 @@ inline constexpr int kLookingUp = 1;    // flag > 0: starts in the upper half-sp
 
 // LAYER_RECUR (flag, N, DZ, SIGMA, p, λ) → ETA, A, B. dz[i−1] and sigma[i−1] hold DZ(i) and
 // SIGMA(i); both need N + 1 entries. Entries the recursion does not reach keep their values.
-void layer_recur(int flag, int n, std::span<const double> dz, std::span<const double> sigma,
-                 std::complex<double> p, double lambda, LayerReflections& out);
+void layer_recur(int flag, int n, std::span<const double> dz, std::span<const double> sigma, std::complex<double> p,
+                 double lambda, LayerReflections& out);
 
 }  // namespace sheet::hankel

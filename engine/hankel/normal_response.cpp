@@ -13,8 +13,7 @@ constexpr double kMu0 = 1.2566370614359173e-06;
 constexpr double kPi = 3.141592653589793;
 
 // Fills the single-precision copies, |Λ0| and RO_app from ωμ0, Λ0 and Z.
-NormalResponse finish(double omega_mu0, cd lambda0, cd z, std::complex<float> lambda0_single, float re_z,
-                      float im_z) {
+NormalResponse finish(double omega_mu0, cd lambda0, cd z, std::complex<float> lambda0_single, float re_z, float im_z) {
     NormalResponse r;
     r.omega_mu0 = omega_mu0;
     r.lambda0 = lambda0;

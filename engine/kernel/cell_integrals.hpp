@@ -58,30 +58,30 @@ struct LineSubdivision {
 };
 
 // Far zone (a ≥ 3 or b ≥ 3), logarithmic interpolant on the far table.
-void far_xx(int NX, int NY, double DX, double DY, std::span<float> re, std::span<float> im,
-            const RadialTable& table, LineSubdivision lines = {});
-void far_yy(int NX, int NY, double DX, double DY, std::span<float> re, std::span<float> im,
-            const RadialTable& table, LineSubdivision lines = {});
-void far_x(int NX, int NY, double DX, double DY, std::span<float> re, std::span<float> im,
-           const RadialTable& table, LineSubdivision lines = {});
-void far_y(int NX, int NY, double DX, double DY, std::span<float> re, std::span<float> im,
-           const RadialTable& table, LineSubdivision lines = {});
+void far_xx(int NX, int NY, double DX, double DY, std::span<float> re, std::span<float> im, const RadialTable& table,
+            LineSubdivision lines = {});
+void far_yy(int NX, int NY, double DX, double DY, std::span<float> re, std::span<float> im, const RadialTable& table,
+            LineSubdivision lines = {});
+void far_x(int NX, int NY, double DX, double DY, std::span<float> re, std::span<float> im, const RadialTable& table,
+           LineSubdivision lines = {});
+void far_y(int NX, int NY, double DX, double DY, std::span<float> re, std::span<float> im, const RadialTable& table,
+           LineSubdivision lines = {});
 // The far XY takes the singular constants with the other XY variant; its cells never reach
 // below the first radius of the far table, so they do not change its elements.
-void far_xy(int NX, int NY, double DX, double DY, std::span<float> re, std::span<float> im,
-            const RadialTable& table, Complex C1, Complex C2);
+void far_xy(int NX, int NY, double DX, double DY, std::span<float> re, std::span<float> im, const RadialTable& table,
+            Complex C1, Complex C2);
 
 // Near zone (a, b ∈ {1, 2}), linear Hermite interpolant on the near table, with the small-radius
 // behaviour G(r) = C1 + C2·r·ln r + regular terms (C1 = C2 = 0 when G has no such terms).
-void near_xx(int NX, int NY, double DX, double DY, std::span<float> re, std::span<float> im,
-             const RadialTable& table, Complex C1, Complex C2, LineSubdivision lines = {});
-void near_yy(int NX, int NY, double DX, double DY, std::span<float> re, std::span<float> im,
-             const RadialTable& table, Complex C1, Complex C2, LineSubdivision lines = {});
-void near_xy(int NX, int NY, double DX, double DY, std::span<float> re, std::span<float> im,
-             const RadialTable& table, Complex C1, Complex C2, LineSubdivision lines = {});
-void near_x(int NX, int NY, double DX, double DY, std::span<float> re, std::span<float> im,
-            const RadialTable& table, Complex C1, Complex C2, LineSubdivision lines = {});
-void near_y(int NX, int NY, double DX, double DY, std::span<float> re, std::span<float> im,
-            const RadialTable& table, Complex C1, Complex C2, LineSubdivision lines = {});
+void near_xx(int NX, int NY, double DX, double DY, std::span<float> re, std::span<float> im, const RadialTable& table,
+             Complex C1, Complex C2, LineSubdivision lines = {});
+void near_yy(int NX, int NY, double DX, double DY, std::span<float> re, std::span<float> im, const RadialTable& table,
+             Complex C1, Complex C2, LineSubdivision lines = {});
+void near_xy(int NX, int NY, double DX, double DY, std::span<float> re, std::span<float> im, const RadialTable& table,
+             Complex C1, Complex C2, LineSubdivision lines = {});
+void near_x(int NX, int NY, double DX, double DY, std::span<float> re, std::span<float> im, const RadialTable& table,
+            Complex C1, Complex C2, LineSubdivision lines = {});
+void near_y(int NX, int NY, double DX, double DY, std::span<float> re, std::span<float> im, const RadialTable& table,
+            Complex C1, Complex C2, LineSubdivision lines = {});
 
 }  // namespace sheet::kernel

@@ -37,9 +37,7 @@ Complex LineIntegrator::half_from_origin(const Line& line, int d, int p, const O
     const auto& M = origin.M;
     const double kappa = p == 2 ? 0.5 : 1.0;
     if (line.centre == 0.0) {
-        const Complex weighted = p == 0   ? M[0]
-                                 : p == 1 ? w * M[0] - M[1]
-                                          : w * w * M[0] - 2.0 * w * M[1] + M[2];
+        const Complex weighted = p == 0 ? M[0] : p == 1 ? w * M[0] - M[1] : w * w * M[0] - 2.0 * w * M[1] + M[2];
         return static_cast<double>(d) * kappa * weighted;
     }
     return -static_cast<double>(d) * kappa * M[p];
@@ -104,8 +102,8 @@ Complex LineIntegrator::cubic(const Line& line, const OriginMoments* origin) {
     auto f = [this, c = line.offset](double s, double) { return along(s, c); };
     Complex sum = 0.0;
     for (int d : {1, -1}) {
-        const bool at_origin = origin != nullptr && line.offset == 0.0 &&
-                               (line.centre == 0.0 || line.centre + d * line.half_width == 0.0);
+        const bool at_origin =
+            origin != nullptr && line.offset == 0.0 && (line.centre == 0.0 || line.centre + d * line.half_width == 0.0);
         sum += static_cast<double>(d) * (at_origin ? half_from_origin(line, d, 2, *origin) : half(line, d, 2, f));
     }
     return sum;
@@ -115,8 +113,8 @@ Complex LineIntegrator::tent_along(const Line& line, const OriginMoments* origin
     auto f = [this, c = line.offset](double s, double) { return along(s, c); };
     Complex sum = 0.0;
     for (int d : {1, -1}) {
-        const bool at_origin = origin != nullptr && line.offset == 0.0 &&
-                               (line.centre == 0.0 || line.centre + d * line.half_width == 0.0);
+        const bool at_origin =
+            origin != nullptr && line.offset == 0.0 && (line.centre == 0.0 || line.centre + d * line.half_width == 0.0);
         sum += at_origin ? half_from_origin(line, d, 1, *origin) : half(line, d, 1, f);
     }
     return sum;

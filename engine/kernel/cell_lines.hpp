@@ -69,7 +69,7 @@ private:
     double shorter_side_;
     std::vector<double> cuts_;
     std::vector<double> split_;  // scratch of the subdivision
-    mutable int hint_ = 0;  // interval of the last point evaluation
+    mutable int hint_ = 0;       // interval of the last point evaluation
 };
 
 template <class F>

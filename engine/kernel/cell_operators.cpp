@@ -56,8 +56,7 @@ void second_derivative(Zone zone, ZoneIntegrals& integrals, const Orientation& o
     }
 }
 
-void derivative_of_laplacian(Zone zone, ZoneIntegrals& integrals, const Orientation& o,
-                             const PlaneWriter& out) {
+void derivative_of_laplacian(Zone zone, ZoneIntegrals& integrals, const Orientation& o, const PlaneWriter& out) {
     const double du = o.du;
     const double dv = o.dv;
     const int mu = zone == Zone::near ? std::min(2, o.nu) : o.nu;
@@ -71,7 +70,9 @@ void derivative_of_laplacian(Zone zone, ZoneIntegrals& integrals, const Orientat
         const Span span = zone_span(zone, iv, mu, 1);
         detail::walk_second_differences(
             integrals, 0.0, span.first, span.last,
-            [&](int i) { return WalkPoint{integrals.lines().tent_across(Line{v, i * du, dv}), 0.0}; },
+            [&](int i) {
+                return WalkPoint{integrals.lines().tent_across(Line{v, i * du, dv}), 0.0};
+            },
             [&](int iu, Complex value) { add(iu, iv, value); });
     }
     // Δ²v T∥(du, u, v) along the columns off the odd axis.
@@ -81,7 +82,9 @@ void derivative_of_laplacian(Zone zone, ZoneIntegrals& integrals, const Orientat
         const Span span = zone_span(zone, iu, mv);
         detail::walk_second_differences(
             integrals, 0.0, span.first, span.last,
-            [&](int j) { return WalkPoint{integrals.lines().tent_along(Line{u, j * dv, du}, origin), 0.0}; },
+            [&](int j) {
+                return WalkPoint{integrals.lines().tent_along(Line{u, j * dv, du}, origin), 0.0};
+            },
             [&](int iv, Complex value) { add(iu, iv, value); });
     }
     for (int iv = 0; iv < mv; ++iv) {
@@ -97,64 +100,64 @@ void derivative_of_laplacian(Zone zone, ZoneIntegrals& integrals, const Orientat
 
 }  // namespace
 
-void far_xx(int NX, int NY, double DX, double DY, std::span<float> re, std::span<float> im,
-            const RadialTable& table, LineSubdivision lines) {
+void far_xx(int NX, int NY, double DX, double DY, std::span<float> re, std::span<float> im, const RadialTable& table,
+            LineSubdivision lines) {
     detail::check_grid(NX, NY, DX, DY, re, im);
     ZoneIntegrals integrals(table, lines, DX, DY);
     const auto o = Orientation::xy(NX, NY, DX, DY);
     second_derivative(Zone::far, integrals, o, PlaneWriter(re, im, o));
 }
 
-void far_yy(int NX, int NY, double DX, double DY, std::span<float> re, std::span<float> im,
-            const RadialTable& table, LineSubdivision lines) {
+void far_yy(int NX, int NY, double DX, double DY, std::span<float> re, std::span<float> im, const RadialTable& table,
+            LineSubdivision lines) {
     detail::check_grid(NX, NY, DX, DY, re, im);
     ZoneIntegrals integrals(table, lines, DX, DY);
     const auto o = Orientation::yx(NX, NY, DX, DY);
     second_derivative(Zone::far, integrals, o, PlaneWriter(re, im, o));
 }
 
-void far_x(int NX, int NY, double DX, double DY, std::span<float> re, std::span<float> im,
-           const RadialTable& table, LineSubdivision lines) {
+void far_x(int NX, int NY, double DX, double DY, std::span<float> re, std::span<float> im, const RadialTable& table,
+           LineSubdivision lines) {
     detail::check_grid(NX, NY, DX, DY, re, im);
     ZoneIntegrals integrals(table, lines, DX, DY);
     const auto o = Orientation::xy(NX, NY, DX, DY);
     derivative_of_laplacian(Zone::far, integrals, o, PlaneWriter(re, im, o));
 }
 
-void far_y(int NX, int NY, double DX, double DY, std::span<float> re, std::span<float> im,
-           const RadialTable& table, LineSubdivision lines) {
+void far_y(int NX, int NY, double DX, double DY, std::span<float> re, std::span<float> im, const RadialTable& table,
+           LineSubdivision lines) {
     detail::check_grid(NX, NY, DX, DY, re, im);
     ZoneIntegrals integrals(table, lines, DX, DY);
     const auto o = Orientation::yx(NX, NY, DX, DY);
     derivative_of_laplacian(Zone::far, integrals, o, PlaneWriter(re, im, o));
 }
 
-void near_xx(int NX, int NY, double DX, double DY, std::span<float> re, std::span<float> im,
-             const RadialTable& table, Complex C1, Complex C2, LineSubdivision lines) {
+void near_xx(int NX, int NY, double DX, double DY, std::span<float> re, std::span<float> im, const RadialTable& table,
+             Complex C1, Complex C2, LineSubdivision lines) {
     detail::check_grid(NX, NY, DX, DY, re, im);
     ZoneIntegrals integrals(table, lines, C1, C2, DX, DY);
     const auto o = Orientation::xy(NX, NY, DX, DY);
     second_derivative(Zone::near, integrals, o, PlaneWriter(re, im, o));
 }
 
-void near_yy(int NX, int NY, double DX, double DY, std::span<float> re, std::span<float> im,
-             const RadialTable& table, Complex C1, Complex C2, LineSubdivision lines) {
+void near_yy(int NX, int NY, double DX, double DY, std::span<float> re, std::span<float> im, const RadialTable& table,
+             Complex C1, Complex C2, LineSubdivision lines) {
     detail::check_grid(NX, NY, DX, DY, re, im);
     ZoneIntegrals integrals(table, lines, C1, C2, DX, DY);
     const auto o = Orientation::yx(NX, NY, DX, DY);
     second_derivative(Zone::near, integrals, o, PlaneWriter(re, im, o));
 }
 
-void near_x(int NX, int NY, double DX, double DY, std::span<float> re, std::span<float> im,
-            const RadialTable& table, Complex C1, Complex C2, LineSubdivision lines) {
+void near_x(int NX, int NY, double DX, double DY, std::span<float> re, std::span<float> im, const RadialTable& table,
+            Complex C1, Complex C2, LineSubdivision lines) {
     detail::check_grid(NX, NY, DX, DY, re, im);
     ZoneIntegrals integrals(table, lines, C1, C2, DX, DY);
     const auto o = Orientation::xy(NX, NY, DX, DY);
     derivative_of_laplacian(Zone::near, integrals, o, PlaneWriter(re, im, o));
 }
 
-void near_y(int NX, int NY, double DX, double DY, std::span<float> re, std::span<float> im,
-            const RadialTable& table, Complex C1, Complex C2, LineSubdivision lines) {
+void near_y(int NX, int NY, double DX, double DY, std::span<float> re, std::span<float> im, const RadialTable& table,
+            Complex C1, Complex C2, LineSubdivision lines) {
     detail::check_grid(NX, NY, DX, DY, re, im);
     ZoneIntegrals integrals(table, lines, C1, C2, DX, DY);
     const auto o = Orientation::yx(NX, NY, DX, DY);

@@ -19,12 +19,10 @@ int pieces(double side, double distance) {
 
 }  // namespace
 
-Complex patch_integral(double a, double b, const Complex (&f)[4], const Complex (&fx)[4],
-                       const Complex (&fy)[4]) {
+Complex patch_integral(double a, double b, const Complex (&f)[4], const Complex (&fx)[4], const Complex (&fy)[4]) {
     // Trapezoid weights for f with the end corrections of the cubic Hermite rule in each
     // direction; exact on the patch's 12 terms.
-    return (a * b / 4.0) * (f[0] + f[1] + f[2] + f[3]) +
-           (a * a * b / 24.0) * (fx[0] - fx[1] + fx[2] - fx[3]) +
+    return (a * b / 4.0) * (f[0] + f[1] + f[2] + f[3]) + (a * a * b / 24.0) * (fx[0] - fx[1] + fx[2] - fx[3]) +
            (a * b * b / 24.0) * (fy[0] + fy[1] - fy[2] - fy[3]);
 }
 

@@ -14,7 +14,6 @@ Complex cell_primitive(const RadialInterpolant& g, double x0, double y0, double 
 
 // Integral of the 12-term patch over [0, a] × [0, b] from the corner values f and derivatives
 // fx, fy, corners in the order (0,0), (a,0), (0,b), (a,b).
-Complex patch_integral(double a, double b, const Complex (&f)[4], const Complex (&fx)[4],
-                       const Complex (&fy)[4]);
+Complex patch_integral(double a, double b, const Complex (&f)[4], const Complex (&fx)[4], const Complex (&fy)[4]);
 
 }  // namespace sheet::kernel::detail

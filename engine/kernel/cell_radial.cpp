@@ -8,8 +8,8 @@ namespace sheet::kernel::detail {
 namespace {
 
 // A/u² + B/u + C + D·u on [r_k, r_(k+1)], u = r/r_k, matching f and f' at both ends.
-std::array<Complex, 4> logarithmic_coefficients(double rk, double rk1, Complex fk, Complex fk1,
-                                                Complex dfk, Complex dfk1) {
+std::array<Complex, 4> logarithmic_coefficients(double rk, double rk1, Complex fk, Complex fk1, Complex dfk,
+                                                Complex dfk1) {
     const double rho = rk / rk1;
     const double a = 1.0 / (1.0 - rho);
     const Complex p = rk * a * a * dfk;
@@ -23,12 +23,10 @@ std::array<Complex, 4> logarithmic_coefficients(double rk, double rk1, Complex f
 }
 
 // c0 + c1·t + c2·t² + c3·t³, t = (r − r_k)/Δ, matching f and f' at both ends.
-std::array<Complex, 4> hermite_coefficients(double rk, double rk1, Complex fk, Complex fk1,
-                                            Complex dfk, Complex dfk1) {
+std::array<Complex, 4> hermite_coefficients(double rk, double rk1, Complex fk, Complex fk1, Complex dfk, Complex dfk1) {
     const double delta = rk1 - rk;
     const Complex jump = fk1 - fk;
-    return {fk, dfk * delta, 3.0 * jump - (2.0 * dfk + dfk1) * delta,
-            (dfk + dfk1) * delta - 2.0 * jump};
+    return {fk, dfk * delta, 3.0 * jump - (2.0 * dfk + dfk1) * delta, (dfk + dfk1) * delta - 2.0 * jump};
 }
 
 // Radii this close below r_1 (relative) are rounding of r_1 itself and stay inside the table.
@@ -36,8 +34,7 @@ constexpr double first_radius_tolerance = 1e-12;
 
 }  // namespace
 
-RadialInterpolant::RadialInterpolant(const RadialTable& table, Form form)
-    : table_(table), form_(form) {
+RadialInterpolant::RadialInterpolant(const RadialTable& table, Form form) : table_(table), form_(form) {
     const std::size_t n = table.r.size();
     if (n < 2 || table.G.size() < n || table.DG.size() < n) {
         throw std::invalid_argument("radial table: at least two radii, with G and DG at each");
@@ -52,10 +49,8 @@ RadialInterpolant::RadialInterpolant(const RadialTable& table, Form form)
         inverse_radius_[k] = 1.0 / rk;
         inverse_width_[k] = 1.0 / (rk1 - rk);
         coef_[k] = form == Form::logarithmic
-                       ? logarithmic_coefficients(rk, rk1, table.G[k], table.G[k + 1], table.DG[k],
-                                                  table.DG[k + 1])
-                       : hermite_coefficients(rk, rk1, table.G[k], table.G[k + 1], table.DG[k],
-                                              table.DG[k + 1]);
+                       ? logarithmic_coefficients(rk, rk1, table.G[k], table.G[k + 1], table.DG[k], table.DG[k + 1])
+                       : hermite_coefficients(rk, rk1, table.G[k], table.G[k + 1], table.DG[k], table.DG[k + 1]);
     }
 }
 
@@ -101,16 +96,15 @@ RadialValue RadialInterpolant::at(double r, int& hint) const {
                 (c[3] - (2.0 * c[0] * v + c[1]) * (v * v)) * inverse_radius_[k]};
     }
     const double t = (r - table_.r[k]) * inverse_width_[k];
-    return {((c[3] * t + c[2]) * t + c[1]) * t + c[0],
-            ((3.0 * c[3] * t + 2.0 * c[2]) * t + c[1]) * inverse_width_[k]};
+    return {((c[3] * t + c[2]) * t + c[1]) * t + c[0], ((3.0 * c[3] * t + 2.0 * c[2]) * t + c[1]) * inverse_width_[k]};
 }
 
 Complex RadialInterpolant::piece_integral(int k, double lo, double hi) const {
     const auto& c = coef_[k];
     const double rk = table_.r[k];
     if (form_ == Form::logarithmic) {
-        return c[0] * (rk * (rk / lo - rk / hi)) + c[1] * (rk * std::log(hi / lo)) +
-               c[2] * (hi - lo) + c[3] * ((hi - lo) * (hi + lo) / (2.0 * rk));
+        return c[0] * (rk * (rk / lo - rk / hi)) + c[1] * (rk * std::log(hi / lo)) + c[2] * (hi - lo) +
+               c[3] * ((hi - lo) * (hi + lo) / (2.0 * rk));
     }
     const double delta = table_.r[k + 1] - rk;
     const double t0 = (lo - rk) / delta;

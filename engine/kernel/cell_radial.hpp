@@ -55,10 +55,10 @@ private:
 
     RadialTable table_;
     Form form_;
-    double inverse_step_;                        // 1/h, h = ln(r_2/r_1)
-    std::vector<std::array<Complex, 4>> coef_;   // per interval: A, B, C, D or c0 … c3
-    std::vector<double> inverse_radius_;         // 1/r_k
-    std::vector<double> inverse_width_;          // 1/(r_(k+1) − r_k)
+    double inverse_step_;                       // 1/h, h = ln(r_2/r_1)
+    std::vector<std::array<Complex, 4>> coef_;  // per interval: A, B, C, D or c0 … c3
+    std::vector<double> inverse_radius_;        // 1/r_k
+    std::vector<double> inverse_width_;         // 1/(r_(k+1) − r_k)
 };
 
 }  // namespace sheet::kernel::detail

@@ -28,8 +28,8 @@ using detail::ZoneIntegrals;
 
 }  // namespace
 
-void far_xy(int NX, int NY, double DX, double DY, std::span<float> re, std::span<float> im,
-            const RadialTable& table, Complex /*C1*/, Complex /*C2*/) {
+void far_xy(int NX, int NY, double DX, double DY, std::span<float> re, std::span<float> im, const RadialTable& table,
+            Complex /*C1*/, Complex /*C2*/) {
     detail::check_grid(NX, NY, DX, DY, re, im);
     const detail::RadialInterpolant g(table, detail::Form::logarithmic);
     const auto o = Orientation::xy(NX, NY, DX, DY);
@@ -73,8 +73,8 @@ void far_xy(int NX, int NY, double DX, double DY, std::span<float> re, std::span
     }
 }
 
-void near_xy(int NX, int NY, double DX, double DY, std::span<float> re, std::span<float> im,
-             const RadialTable& table, Complex C1, Complex C2, LineSubdivision lines) {
+void near_xy(int NX, int NY, double DX, double DY, std::span<float> re, std::span<float> im, const RadialTable& table,
+             Complex C1, Complex C2, LineSubdivision lines) {
     detail::check_grid(NX, NY, DX, DY, re, im);
     const auto o = Orientation::xy(NX, NY, DX, DY);
     const PlaneWriter out(re, im, o);

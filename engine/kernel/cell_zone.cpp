@@ -8,8 +8,8 @@ namespace sheet::kernel::detail {
 ZoneIntegrals::ZoneIntegrals(const RadialTable& table, LineSubdivision lines, double DX, double DY)
     : g_(table, Form::logarithmic), lines_(g_, lines, std::min(DX, DY)) {}
 
-ZoneIntegrals::ZoneIntegrals(const RadialTable& table, LineSubdivision lines, Complex C1, Complex C2,
-                             double DX, double DY)
+ZoneIntegrals::ZoneIntegrals(const RadialTable& table, LineSubdivision lines, Complex C1, Complex C2, double DX,
+                             double DY)
     : g_(table, Form::linear),
       lines_(g_, lines, std::min(DX, DY)),
       near_(true),

@@ -15,8 +15,7 @@ public:
     // Far zone: logarithmic interpolant, no radius below the first one is ever reached.
     ZoneIntegrals(const RadialTable& table, LineSubdivision lines, double DX, double DY);
     // Near zone: linear interpolant and the moments from r = 0 over the cell sides DX and DY.
-    ZoneIntegrals(const RadialTable& table, LineSubdivision lines, Complex C1, Complex C2, double DX,
-                  double DY);
+    ZoneIntegrals(const RadialTable& table, LineSubdivision lines, Complex C1, Complex C2, double DX, double DY);
     ZoneIntegrals(const ZoneIntegrals&) = delete;
     ZoneIntegrals& operator=(const ZoneIntegrals&) = delete;
 
@@ -40,7 +39,7 @@ private:
     bool near_ = false;
     OriginMoments along_x_;
     OriginMoments along_y_;
-    double base_ = 0.0;              // the shorter cell side
+    double base_ = 0.0;  // the shorter cell side
     const OriginMoments* base_moments_ = nullptr;
 };
 
@@ -58,12 +57,8 @@ struct Orientation {
     static Orientation yx(int NX, int NY, double DX, double DY) {
         return {NY, NX, DY, DX, 1, static_cast<std::size_t>(NY), true};
     }
-    const OriginMoments* along_u(const ZoneIntegrals& zone) const {
-        return swapped ? zone.along_y() : zone.along_x();
-    }
-    const OriginMoments* along_v(const ZoneIntegrals& zone) const {
-        return swapped ? zone.along_x() : zone.along_y();
-    }
+    const OriginMoments* along_u(const ZoneIntegrals& zone) const { return swapped ? zone.along_y() : zone.along_x(); }
+    const OriginMoments* along_v(const ZoneIntegrals& zone) const { return swapped ? zone.along_x() : zone.along_y(); }
 };
 
 // Writes elements into the two output planes at (iu, iv), 0-based.

@@ -20,7 +20,7 @@ Parity parity_of(const KernelRecord& record) { return {record.signs.sx, record.s
 struct Term {
     int component;  // 0: Px, 1: Py
     float sign;
-    int kernel;     // index into the kernel set of the family
+    int kernel;  // index into the kernel set of the family
 };
 
 struct PlaneTerms {

@@ -52,26 +52,26 @@ void cell_integral(Operator op, const GridGeometry& g, const TwoTables& f, Kerne
     const RadialTable far = cell_table(f.far_table, f.far);
     const RadialTable near = cell_table(f.near_table, f.near);
     switch (op) {
-    case Operator::XX:
-        far_xx(g.nx, g.ny, dx, dy, k.re, k.im, far);
-        near_xx(g.nx, g.ny, dx, dy, k.re, k.im, near, f.C1, f.C2);
-        break;
-    case Operator::YY:
-        far_yy(g.nx, g.ny, dx, dy, k.re, k.im, far);
-        near_yy(g.nx, g.ny, dx, dy, k.re, k.im, near, f.C1, f.C2);
-        break;
-    case Operator::XY:
-        far_xy(g.nx, g.ny, dx, dy, k.re, k.im, far, f.C1, f.C2);
-        near_xy(g.nx, g.ny, dx, dy, k.re, k.im, near, f.C1, f.C2);
-        break;
-    case Operator::X:
-        far_x(g.nx, g.ny, dx, dy, k.re, k.im, far);
-        near_x(g.nx, g.ny, dx, dy, k.re, k.im, near, f.C1, f.C2);
-        break;
-    case Operator::Y:
-        far_y(g.nx, g.ny, dx, dy, k.re, k.im, far);
-        near_y(g.nx, g.ny, dx, dy, k.re, k.im, near, f.C1, f.C2);
-        break;
+        case Operator::XX:
+            far_xx(g.nx, g.ny, dx, dy, k.re, k.im, far);
+            near_xx(g.nx, g.ny, dx, dy, k.re, k.im, near, f.C1, f.C2);
+            break;
+        case Operator::YY:
+            far_yy(g.nx, g.ny, dx, dy, k.re, k.im, far);
+            near_yy(g.nx, g.ny, dx, dy, k.re, k.im, near, f.C1, f.C2);
+            break;
+        case Operator::XY:
+            far_xy(g.nx, g.ny, dx, dy, k.re, k.im, far, f.C1, f.C2);
+            near_xy(g.nx, g.ny, dx, dy, k.re, k.im, near, f.C1, f.C2);
+            break;
+        case Operator::X:
+            far_x(g.nx, g.ny, dx, dy, k.re, k.im, far);
+            near_x(g.nx, g.ny, dx, dy, k.re, k.im, near, f.C1, f.C2);
+            break;
+        case Operator::Y:
+            far_y(g.nx, g.ny, dx, dy, k.re, k.im, far);
+            near_y(g.nx, g.ny, dx, dy, k.re, k.im, near, f.C1, f.C2);
+            break;
     }
 }
 
@@ -122,12 +122,16 @@ public:
         : g_(g),
           near_p_minus_t_(difference(basis.near.functions.pol, basis.near.functions.tor)),
           far_p_minus_t_(difference(basis.far.functions.pol, basis.far.functions.tor)),
-          T_{basis.near.table, basis.near.functions.tor, basis.far.table, basis.far.functions.tor,
-             basis.constants.CT1, basis.constants.CT2},
-          P_{basis.near.table, basis.near.functions.pol, basis.far.table, basis.far.functions.pol,
-             basis.constants.CP1, basis.constants.CP2},
-          PmT_{basis.near.table, near_p_minus_t_, basis.far.table, far_p_minus_t_,
-               basis.constants.CP1 - basis.constants.CT1, basis.constants.CP2 - basis.constants.CT2},
+          T_{basis.near.table,        basis.near.functions.tor, basis.far.table,
+             basis.far.functions.tor, basis.constants.CT1,      basis.constants.CT2},
+          P_{basis.near.table,        basis.near.functions.pol, basis.far.table,
+             basis.far.functions.pol, basis.constants.CP1,      basis.constants.CP2},
+          PmT_{basis.near.table,
+               near_p_minus_t_,
+               basis.far.table,
+               far_p_minus_t_,
+               basis.constants.CP1 - basis.constants.CT1,
+               basis.constants.CP2 - basis.constants.CT2},
           js_{KernelGrid(g.nx, g.ny), KernelGrid(g.nx, g.ny), KernelGrid(g.nx, g.ny)},
           xx_p_(g.nx, g.ny),
           yy_p_(g.nx, g.ny) {}
@@ -171,10 +175,10 @@ public:
           add_static_(basis.setup.thin_sheet && !basis.setup.receiver),
           near_minus_h_(negated(basis.near.functions.mag_hs)),
           far_minus_h_(negated(basis.far.functions.mag_hs)),
-          H_{basis.near.table, basis.near.functions.mag_hs, basis.far.table, basis.far.functions.mag_hs,
-             basis.constants.CM1, basis.constants.CM2},
-          minus_H_{basis.near.table, near_minus_h_, basis.far.table, far_minus_h_, -basis.constants.CM1,
-                   -basis.constants.CM2},
+          H_{basis.near.table,           basis.near.functions.mag_hs, basis.far.table,
+             basis.far.functions.mag_hs, basis.constants.CM1,         basis.constants.CM2},
+          minus_H_{basis.near.table, near_minus_h_,        basis.far.table,
+                   far_minus_h_,     -basis.constants.CM1, -basis.constants.CM2},
           hs_{KernelGrid(g.nx, g.ny), KernelGrid(g.nx, g.ny), KernelGrid(g.nx, g.ny)} {}
 
     HsFamily(const HsFamily&) = delete;  // its tables refer to its own functions
@@ -200,8 +204,8 @@ private:
 class HzFamily {
 public:
     HzFamily(const GridGeometry& g, const KernelBasis& basis)
-        : Z_{basis.near.table, basis.near.functions.mag_hz, basis.far.table, basis.far.functions.mag_hz,
-             basis.constants.CZ1, basis.constants.CZ2},
+        : Z_{basis.near.table,           basis.near.functions.mag_hz, basis.far.table,
+             basis.far.functions.mag_hz, basis.constants.CZ1,         basis.constants.CZ2},
           hz_{KernelGrid(g.nx, g.ny), KernelGrid(g.nx, g.ny)} {}
 
     std::array<CellIntegral, 2> jobs() { return {{{Operator::Y, &Z_, &hz_.zx}, {Operator::X, &Z_, &hz_.zy}}}; }
@@ -271,8 +275,8 @@ HzKernels hz_kernels(const GridGeometry& g, const KernelBasis& basis) {
     return std::move(hz).finish();
 }
 
-void store_kernels(const fft::FftPlan& plan, const GridGeometry& g, const KernelBasis& basis,
-                   fft::SpectrumStore& store, const fft::WorkerPool* pool) {
+void store_kernels(const fft::FftPlan& plan, const GridGeometry& g, const KernelBasis& basis, fft::SpectrumStore& store,
+                   const fft::WorkerPool* pool) {
     // The ten cell integrals of the three families side by side, H_z's (the longest) first.
     JsFamily js_family(g, basis);
     HsFamily hs_family(g, basis);

@@ -38,7 +38,9 @@ struct KernelGrid {
     int nx, ny;
     std::vector<float> re, im;
 
-    std::size_t index(int a, int b) const { return static_cast<std::size_t>(a - 1) + static_cast<std::size_t>(b - 1) * ny; }
+    std::size_t index(int a, int b) const {
+        return static_cast<std::size_t>(a - 1) + static_cast<std::size_t>(b - 1) * ny;
+    }
     void add_real(int a, int b, double value);
     void scale(float factor);
     void negate() { scale(-1.0f); }

@@ -29,7 +29,7 @@ KernelSetup kernel_setup(const KernelModel& model) {
 
 SingularConstants singular_constants(const KernelSetup& setup) {
     const double w = setup.omega_mu0;
-    const double ws = static_cast<float>(w * setup.s0);           // ωμ0·S0 in single precision
+    const double ws = static_cast<float>(w * setup.s0);             // ωμ0·S0 in single precision
     const double ss = static_cast<float>(setup.sigma2 / setup.s0);  // σ2/S0 in single precision
     SingularConstants c;
     c.CP1 = ss / (2 * kPi);

@@ -15,11 +15,11 @@ constexpr double kPi = 3.141592653589793;
 // The layered section seen down from the top of layer 2 at one wavenumber.
 struct SectionResponse {
     double lambda;
-    double e;   // E = EXP_CLAMP(λ·zr, 354)
-    cd eta;     // η = ETA(2)
+    double e;  // E = EXP_CLAMP(λ·zr, 354)
+    cd eta;    // η = ETA(2)
     cd a_te, a_tm, b_te, b_tm;
-    cd Y;       // TE admittance η·(1 − 2·A_TE)
-    cd Z1;      // TM admittance over S0: (σ2/S0)·(1 − 2·A_TM)/η
+    cd Y;   // TE admittance η·(1 − 2·A_TE)
+    cd Z1;  // TM admittance over S0: (σ2/S0)·(1 − 2·A_TM)/η
 };
 
 SectionResponse section_response(const KernelSetup& s, const hankel::LayeredSection& section, double lambda) {
@@ -139,14 +139,12 @@ BasicFunctions table_functions(const hankel::RadialTable& table, Values values, 
 
 }  // namespace
 
-SpectralValues near_spectral_values(const KernelSetup& setup, const hankel::LayeredSection& section,
-                                    double lambda) {
+SpectralValues near_spectral_values(const KernelSetup& setup, const hankel::LayeredSection& section, double lambda) {
     const SectionResponse r = section_response(setup, section, lambda);
     return setup.thin_sheet ? near_thin_sheet(setup, r) : near_gap(setup, r);
 }
 
-SpectralValues far_spectral_values(const KernelSetup& setup, const hankel::LayeredSection& section,
-                                   double lambda) {
+SpectralValues far_spectral_values(const KernelSetup& setup, const hankel::LayeredSection& section, double lambda) {
     const SectionResponse r = section_response(setup, section, lambda);
     return setup.thin_sheet ? far_thin_sheet(setup, r) : far_gap(setup, r);
 }
@@ -162,8 +160,7 @@ TableFunctions near_basic_functions(const hankel::HankelFilters& filters, const 
 }
 
 TableFunctions far_basic_functions(const hankel::HankelFilters& filters, const KernelSetup& setup,
-                                   const hankel::LayeredSection& section, int nx, int ny, double dx,
-                                   double dy) {
+                                   const hankel::LayeredSection& section, int nx, int ny, double dx, double dy) {
     TableFunctions out;
     out.table = hankel::far_radial_table(nx, ny, dx, dy);
     const auto derivative = [&](const std::vector<cd>& f) {
@@ -171,8 +168,7 @@ TableFunctions far_basic_functions(const hankel::HankelFilters& filters, const K
     };
     const auto direct = [&](const std::vector<cd>& f) { return hankel::direct_transform(filters, out.table, f); };
     out.functions = table_functions(
-        out.table, [&](double lambda) { return far_spectral_values(setup, section, lambda); }, derivative,
-        direct);
+        out.table, [&](double lambda) { return far_spectral_values(setup, section, lambda); }, derivative, direct);
     return out;
 }
 

@@ -30,12 +30,10 @@ struct SpectralValues {
 };
 
 // The near-table functions F_T, F_P, F_H, F_Z at λ.
-SpectralValues near_spectral_values(const KernelSetup& setup, const hankel::LayeredSection& section,
-                                    double lambda);
+SpectralValues near_spectral_values(const KernelSetup& setup, const hankel::LayeredSection& section, double lambda);
 
 // The far-table inputs at λ: the λ-derivatives F_T', F_P', F_H' and the value F_Z.
-SpectralValues far_spectral_values(const KernelSetup& setup, const hankel::LayeredSection& section,
-                                   double lambda);
+SpectralValues far_spectral_values(const KernelSetup& setup, const hankel::LayeredSection& section, double lambda);
 
 // The four basic functions on one radial table.
 struct BasicFunctions {
@@ -53,8 +51,7 @@ TableFunctions near_basic_functions(const hankel::HankelFilters& filters, const 
 
 // The far table (R0 = min(DX, DY), after its size check) and its transforms.
 TableFunctions far_basic_functions(const hankel::HankelFilters& filters, const KernelSetup& setup,
-                                   const hankel::LayeredSection& section, int nx, int ny, double dx,
-                                   double dy);
+                                   const hankel::LayeredSection& section, int nx, int ny, double dx, double dy);
 
 // The receiver correction of the thin sheet: adds the closed-form transform of E/2 (E = e^(−λζ),
 // ζ = |zr|) to the real parts of the near Mag.Hs table, which then describes E·λ/D like the far

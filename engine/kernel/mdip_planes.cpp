@@ -29,26 +29,26 @@ void fill(Operator op, const GridGeometry& g, const OnBothTables& f, KernelGrid&
     const double dx = g.dx, dy = g.dy;
     const Complex zero = 0.0;
     switch (op) {
-    case Operator::XX:
-        far_xx(g.nx, g.ny, dx, dy, out.re, out.im, f.far);
-        near_xx(g.nx, g.ny, dx, dy, out.re, out.im, f.near, zero, zero);
-        break;
-    case Operator::YY:
-        far_yy(g.nx, g.ny, dx, dy, out.re, out.im, f.far);
-        near_yy(g.nx, g.ny, dx, dy, out.re, out.im, f.near, zero, zero);
-        break;
-    case Operator::XY:
-        far_xy(g.nx, g.ny, dx, dy, out.re, out.im, f.far, zero, zero);
-        near_xy(g.nx, g.ny, dx, dy, out.re, out.im, f.near, zero, zero);
-        break;
-    case Operator::X:
-        far_x(g.nx, g.ny, dx, dy, out.re, out.im, f.far);
-        near_x(g.nx, g.ny, dx, dy, out.re, out.im, f.near, zero, zero);
-        break;
-    case Operator::Y:
-        far_y(g.nx, g.ny, dx, dy, out.re, out.im, f.far);
-        near_y(g.nx, g.ny, dx, dy, out.re, out.im, f.near, zero, zero);
-        break;
+        case Operator::XX:
+            far_xx(g.nx, g.ny, dx, dy, out.re, out.im, f.far);
+            near_xx(g.nx, g.ny, dx, dy, out.re, out.im, f.near, zero, zero);
+            break;
+        case Operator::YY:
+            far_yy(g.nx, g.ny, dx, dy, out.re, out.im, f.far);
+            near_yy(g.nx, g.ny, dx, dy, out.re, out.im, f.near, zero, zero);
+            break;
+        case Operator::XY:
+            far_xy(g.nx, g.ny, dx, dy, out.re, out.im, f.far, zero, zero);
+            near_xy(g.nx, g.ny, dx, dy, out.re, out.im, f.near, zero, zero);
+            break;
+        case Operator::X:
+            far_x(g.nx, g.ny, dx, dy, out.re, out.im, f.far);
+            near_x(g.nx, g.ny, dx, dy, out.re, out.im, f.near, zero, zero);
+            break;
+        case Operator::Y:
+            far_y(g.nx, g.ny, dx, dy, out.re, out.im, f.far);
+            near_y(g.nx, g.ny, dx, dy, out.re, out.im, f.near, zero, zero);
+            break;
     }
 }
 
@@ -75,12 +75,11 @@ CouplingPlanes spectral_planes(const hankel::HankelFilters& filters, const Dipol
     const OnBothTables plain = on_both_tables(near_table, near->plain, far_table, far->plain);
 
     CouplingPlanes p(grid);
-    const std::array<std::function<void()>, 5> planes{
-        [&] { fill(Operator::XX, grid, weighted, p[Coupling::xx]); },
-        [&] { fill(Operator::XY, grid, weighted, p[Coupling::xy]); },
-        [&] { fill(Operator::YY, grid, weighted, p[Coupling::yy]); },
-        [&] { fill(Operator::X, grid, plain, p[Coupling::xz]); },
-        [&] { fill(Operator::Y, grid, plain, p[Coupling::yz]); }};
+    const std::array<std::function<void()>, 5> planes{[&] { fill(Operator::XX, grid, weighted, p[Coupling::xx]); },
+                                                      [&] { fill(Operator::XY, grid, weighted, p[Coupling::xy]); },
+                                                      [&] { fill(Operator::YY, grid, weighted, p[Coupling::yy]); },
+                                                      [&] { fill(Operator::X, grid, plain, p[Coupling::xz]); },
+                                                      [&] { fill(Operator::Y, grid, plain, p[Coupling::yz]); }};
     fft::run_tasks(pool, planes);
     if (pass == DipolePass::induced) {
         p[Coupling::zz] += p[Coupling::xx];
@@ -94,11 +93,10 @@ CouplingPlanes static_planes(const GridGeometry& grid, double d, const fft::Work
     const int nx = grid.nx, ny = grid.ny;
     const double dx = grid.dx, dy = grid.dy;
     CouplingPlanes p(grid);
-    const std::array<std::function<void()>, 5> planes{[&] { XXs(nx, ny, dx, dy, d, p[Coupling::xx].re); },
-                                                      [&] { XYs(nx, ny, dx, dy, d, p[Coupling::xy].re); },
-                                                      [&] { YYs(nx, ny, dx, dy, d, p[Coupling::yy].re); },
-                                                      [&] { XZs(nx, ny, dx, dy, d, p[Coupling::xz].re); },
-                                                      [&] { YZs(nx, ny, dx, dy, d, p[Coupling::yz].re); }};
+    const std::array<std::function<void()>, 5> planes{
+        [&] { XXs(nx, ny, dx, dy, d, p[Coupling::xx].re); }, [&] { XYs(nx, ny, dx, dy, d, p[Coupling::xy].re); },
+        [&] { YYs(nx, ny, dx, dy, d, p[Coupling::yy].re); }, [&] { XZs(nx, ny, dx, dy, d, p[Coupling::xz].re); },
+        [&] { YZs(nx, ny, dx, dy, d, p[Coupling::yz].re); }};
     fft::run_tasks(pool, planes);
     for (Coupling c : {Coupling::xx, Coupling::xy, Coupling::yy, Coupling::xz, Coupling::yz})
         scale(p[c].re, kOneOverFourPi);

@@ -30,10 +30,14 @@ struct Parity {
 
 constexpr Parity parity(Coupling c) {
     switch (c) {
-    case Coupling::xy: return {-1, -1};
-    case Coupling::xz: return {-1, 1};
-    case Coupling::yz: return {1, -1};
-    default: return {1, 1};
+        case Coupling::xy:
+            return {-1, -1};
+        case Coupling::xz:
+            return {-1, 1};
+        case Coupling::yz:
+            return {1, -1};
+        default:
+            return {1, 1};
     }
 }
 

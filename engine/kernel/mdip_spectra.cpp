@@ -12,8 +12,8 @@ using cd = std::complex<double>;
 
 // What the passes need of the earth under the sheet at one wavenumber.
 struct UnderSheet {
-    cd D;                // λ + Y_s + K0
-    cd y_minus_lambda;   // Y_s − λ
+    cd D;               // λ + Y_s + K0
+    cd y_minus_lambda;  // Y_s − λ
 };
 
 UnderSheet under_sheet(const DipoleEarth& e, double lambda) {
@@ -61,7 +61,8 @@ DipoleBasis dipole_basis(const hankel::HankelFilters& filters, const hankel::Rad
         weighted[k] = s * lambda * e;
         plain[k] = s * e;
     }
-    DipoleBasis out{hankel::direct_transform(filters, table, weighted), hankel::direct_transform(filters, table, plain)};
+    DipoleBasis out{hankel::direct_transform(filters, table, weighted),
+                    hankel::direct_transform(filters, table, plain)};
     if (pass == DipolePass::electric) {
         const cd i_omega_mu0(0.0, earth.omega_mu0);
         for (int j = 0; j < hankel::kRadii; ++j) {

@@ -35,8 +35,8 @@ struct Model {
     std::array<int, kMaxDipoles> JS_DPL{};  // grid y index
     std::array<float, kMaxDipoles> ZS_DPL{};
     float ZRECV = 0.0f;
-    float T = 0.0f;               // period, s
-    char polarization_id = '?';    // 'X', 'Y', 'A', 'R', 'E', 'M', 'T'
+    float T = 0.0f;                   // period, s
+    char polarization_id = '?';       // 'X', 'Y', 'A', 'R', 'E', 'M', 'T'
     float polarization_angle = 0.0f;  // degrees
 
     Model() { POINT.fill(std::string(kPointNameWidth, ' ')); }

@@ -23,15 +23,14 @@ std::span<T> all(std::array<T, N>& a) {
 // The values a careful user can mean, wide enough for laboratory tank models and continental
 // grids alike. Anything beyond is a slip of the keyboard that would overflow the single-precision
 // fields or drive the iteration to infinity.
-constexpr double kMinCellSize = 1e-3;        // m
-constexpr double kMaxCellSize = 1e6;         // m: 256 cells of 1000 km span the earth
-constexpr double kMaxLength = 1e7;           // m: no layer, gap or level is deeper than the earth's radius
-constexpr double kMaxPointOffset = NXY_MAX;  // cells: no grid is larger
-constexpr double kMinConductivity = 1e-8;    // S/m: more resistive than any rock of a conducting layer
-constexpr double kMaxConductivity = 1e8;     // S/m: above copper
-constexpr double kMaxSheetConductance = 1e8; // S: a metre of copper
-constexpr double kMaxFactor = 1e15;          // multipliers and moments: their products stay finite
-
+constexpr double kMinCellSize = 1e-3;         // m
+constexpr double kMaxCellSize = 1e6;          // m: 256 cells of 1000 km span the earth
+constexpr double kMaxLength = 1e7;            // m: no layer, gap or level is deeper than the earth's radius
+constexpr double kMaxPointOffset = NXY_MAX;   // cells: no grid is larger
+constexpr double kMinConductivity = 1e-8;     // S/m: more resistive than any rock of a conducting layer
+constexpr double kMaxConductivity = 1e8;      // S/m: above copper
+constexpr double kMaxSheetConductance = 1e8;  // S: a metre of copper
+constexpr double kMaxFactor = 1e15;           // multipliers and moments: their products stay finite
 
 // The checks are written so that a NaN (a required value not given) fails them.
 bool positive(float v) { return v > 0.0f; }
@@ -82,48 +81,70 @@ void read_gen_description(TextInput& deck, ModelDeck& d) {
     GroupInput("GEN_DESCRIPTION")
         .member("ILN", d.ILN)
         .member("JLN", d.JLN)
-        .member("DX", d.DX).within(kMinCellSize, kMaxCellSize)
-        .member("DY", d.DY).within(kMinCellSize, kMaxCellSize)
+        .member("DX", d.DX)
+        .within(kMinCellSize, kMaxCellSize)
+        .member("DY", d.DY)
+        .within(kMinCellSize, kMaxCellSize)
         .member("NPOINT", d.NPOINT)
         .member("POINT", all(d.POINT), kPointNameWidth)
-        .member("XPNT", all(d.XPNT)).within(-kMaxPointOffset, kMaxPointOffset)
-        .member("YPNT", all(d.YPNT)).within(-kMaxPointOffset, kMaxPointOffset)
+        .member("XPNT", all(d.XPNT))
+        .within(-kMaxPointOffset, kMaxPointOffset)
+        .member("YPNT", all(d.YPNT))
+        .within(-kMaxPointOffset, kMaxPointOffset)
         .read(deck);
 }
 
 void read_embed_structure(TextInput& deck, ModelDeck& d) {
     GroupInput("EMBED_STRUCTURE")
         .member("NLAYER", d.NLAYER)
-        .member("DZ", all(d.DZ)).within(0.0, kMaxLength)
-        .member("SIGMA", all(d.SIGMA)).within(0.0, kMaxConductivity)
+        .member("DZ", all(d.DZ))
+        .within(0.0, kMaxLength)
+        .member("SIGMA", all(d.SIGMA))
+        .within(0.0, kMaxConductivity)
         .read(deck);
 }
 
 void read_inhom_cond_layer(TextInput& deck, ModelDeck& d) {
     GroupInput("INHOM_COND_LAYER")
         .member("IND_IN", d.IND_IN)
-        .member("DZ0", d.DZ0).within(-kMaxLength, kMaxLength)
-        .member("SMLT", d.SMLT).within(-kMaxFactor, kMaxFactor)
+        .member("DZ0", d.DZ0)
+        .within(-kMaxLength, kMaxLength)
+        .member("SMLT", d.SMLT)
+        .within(-kMaxFactor, kMaxFactor)
         .member("SNRM", d.SNRM)
         .member("SMIN", d.SMIN)
         .member("SMAX", d.SMAX)
         .member("NS_DPL", d.NS_DPL)
-        .member("AJSMLT", d.AJSMLT).within(-kMaxFactor, kMaxFactor)
-        .member("AMDMLT", d.AMDMLT).within(-kMaxFactor, kMaxFactor)
-        .member("ZRECV", d.ZRECV).within(-kMaxLength, kMaxLength)
+        .member("AJSMLT", d.AJSMLT)
+        .within(-kMaxFactor, kMaxFactor)
+        .member("AMDMLT", d.AMDMLT)
+        .within(-kMaxFactor, kMaxFactor)
+        .member("ZRECV", d.ZRECV)
+        .within(-kMaxLength, kMaxLength)
         .member("IS_DPL", all(d.IS_DPL))
         .member("JS_DPL", all(d.JS_DPL))
-        .member("ZS_DPL", all(d.ZS_DPL)).within(-kMaxLength, kMaxLength)
-        .member("RE_PX", all(d.RE_PX)).within(-kMaxFactor, kMaxFactor)
-        .member("AI_PX", all(d.AI_PX)).within(-kMaxFactor, kMaxFactor)
-        .member("RE_PY", all(d.RE_PY)).within(-kMaxFactor, kMaxFactor)
-        .member("AI_PY", all(d.AI_PY)).within(-kMaxFactor, kMaxFactor)
-        .member("RE_MX", all(d.RE_MX)).within(-kMaxFactor, kMaxFactor)
-        .member("AI_MX", all(d.AI_MX)).within(-kMaxFactor, kMaxFactor)
-        .member("RE_MY", all(d.RE_MY)).within(-kMaxFactor, kMaxFactor)
-        .member("AI_MY", all(d.AI_MY)).within(-kMaxFactor, kMaxFactor)
-        .member("RE_MZ", all(d.RE_MZ)).within(-kMaxFactor, kMaxFactor)
-        .member("AI_MZ", all(d.AI_MZ)).within(-kMaxFactor, kMaxFactor)
+        .member("ZS_DPL", all(d.ZS_DPL))
+        .within(-kMaxLength, kMaxLength)
+        .member("RE_PX", all(d.RE_PX))
+        .within(-kMaxFactor, kMaxFactor)
+        .member("AI_PX", all(d.AI_PX))
+        .within(-kMaxFactor, kMaxFactor)
+        .member("RE_PY", all(d.RE_PY))
+        .within(-kMaxFactor, kMaxFactor)
+        .member("AI_PY", all(d.AI_PY))
+        .within(-kMaxFactor, kMaxFactor)
+        .member("RE_MX", all(d.RE_MX))
+        .within(-kMaxFactor, kMaxFactor)
+        .member("AI_MX", all(d.AI_MX))
+        .within(-kMaxFactor, kMaxFactor)
+        .member("RE_MY", all(d.RE_MY))
+        .within(-kMaxFactor, kMaxFactor)
+        .member("AI_MY", all(d.AI_MY))
+        .within(-kMaxFactor, kMaxFactor)
+        .member("RE_MZ", all(d.RE_MZ))
+        .within(-kMaxFactor, kMaxFactor)
+        .member("AI_MZ", all(d.AI_MZ))
+        .within(-kMaxFactor, kMaxFactor)
         .read(deck);
 }
 
@@ -158,8 +179,8 @@ void check_layers(const ModelDeck& d) {
 void check_region_value(const ModelDeck& d, float v, const std::string& where) {
     const float S = sheet_conductance(d, v);
     if (!(S <= kMaxSheetConductance))
-        stop("<<<  Error: the conductance value " + fmt::short_real(v) + " gives SMLT*value = " + fmt::short_real(S) + " S, above " +
-             fmt::short_real(kMaxSheetConductance) + " S (" + where + ")  >>>");
+        stop("<<<  Error: the conductance value " + fmt::short_real(v) + " gives SMLT*value = " + fmt::short_real(S) +
+             " S, above " + fmt::short_real(kMaxSheetConductance) + " S (" + where + ")  >>>");
 }
 
 void prepare_sheet_and_sources(ModelDeck& d, SourceMode SYB, RegionPlacement at, int NX, int NY) {
@@ -181,8 +202,8 @@ void prepare_sheet_and_sources(ModelDeck& d, SourceMode SYB, RegionPlacement at,
     if (!(d.SMIN >= 0.0f)) stop("<<<  Wrong  Smin    value  >>>");
     if (!(d.SMAX > d.SMIN)) stop("<<<  Wrong  Smax    value  >>>");
     if (!(d.SMLT * d.SNRM <= kMaxSheetConductance))
-        stop("<<<  Error: the normal sheet conductance SMLT*SNRM = " + fmt::short_real(d.SMLT * d.SNRM) + " S lies above " +
-             fmt::short_real(kMaxSheetConductance) + " S  >>>");
+        stop("<<<  Error: the normal sheet conductance SMLT*SNRM = " + fmt::short_real(d.SMLT * d.SNRM) +
+             " S lies above " + fmt::short_real(kMaxSheetConductance) + " S  >>>");
 
     if (!dipoles) return;
     if (d.NS_DPL < 1) stop("<<<  Wrong  NS_Dpl  value  >>>");

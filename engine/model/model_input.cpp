@@ -7,10 +7,10 @@
 #include "common/errors.hpp"
 #include "common/free_input.hpp"
 #include "common/number_text.hpp"
+#include "engine/hankel/normal_response.hpp"
 #include "engine/model/model_deck.hpp"
 #include "engine/model/model_planes.hpp"
 #include "engine/model/polarization.hpp"
-#include "engine/hankel/normal_response.hpp"
 #include "engine/sources/test_mode.hpp"
 
 namespace sheet::engine {
@@ -28,8 +28,8 @@ float ask_period(Console& console) {
     constexpr float kMinPeriod = 1e-6f;
     constexpr float kMaxPeriod = 1e8f;
     if (T < kMinPeriod || T > kMaxPeriod)
-        throw FatalError("<<<  Error: the period " + fmt::short_real(T) + " s lies outside " + fmt::short_real(kMinPeriod) +
-                         " .. " + fmt::short_real(kMaxPeriod) + " s  >>>");
+        throw FatalError("<<<  Error: the period " + fmt::short_real(T) + " s lies outside " +
+                         fmt::short_real(kMinPeriod) + " .. " + fmt::short_real(kMaxPeriod) + " s  >>>");
     return T;
 }
 
@@ -49,23 +49,23 @@ void choose_source_mode(Console& console, RunConfig& p, Model& m) {
     m.polarization_id = '?';
     m.polarization_angle = 0.0f;
     switch (p.SYB) {
-    case SourceMode::LOCL: {
-        const Polarization pol = ask_polarization(console);
-        m.polarization_id = pol.id;
-        m.polarization_angle = pol.angle;
-        return;
-    }
-    case SourceMode::RGNL:
-        m.polarization_id = 'R';
-        return;
-    case SourceMode::EDIP:
-    case SourceMode::MDIP:
-    case SourceMode::TEST:
-        p.start_from_zero();
-        m.polarization_id = p.SYB == SourceMode::EDIP ? 'E' : p.SYB == SourceMode::MDIP ? 'M' : 'T';
-        return;
-    case SourceMode::kOther:
-        break;
+        case SourceMode::LOCL: {
+            const Polarization pol = ask_polarization(console);
+            m.polarization_id = pol.id;
+            m.polarization_angle = pol.angle;
+            return;
+        }
+        case SourceMode::RGNL:
+            m.polarization_id = 'R';
+            return;
+        case SourceMode::EDIP:
+        case SourceMode::MDIP:
+        case SourceMode::TEST:
+            p.start_from_zero();
+            m.polarization_id = p.SYB == SourceMode::EDIP ? 'E' : p.SYB == SourceMode::MDIP ? 'M' : 'T';
+            return;
+        case SourceMode::kOther:
+            break;
     }
     // Only the electric and the magnetic dipole modes exist; "XDIP" would run without source.
     throw FatalError("<<<  Error  regime  >>>");
@@ -76,8 +76,8 @@ void choose_source_mode(Console& console, RunConfig& p, Model& m) {
 std::vector<float> read_region_values(TextInput& deck, const ModelDeck& d) {
     const std::size_t count = static_cast<std::size_t>(d.ILN) * static_cast<std::size_t>(d.JLN);
     std::vector<std::optional<FreeField>> fields;
-    const std::string missing = "<<<  Error: the model deck holds fewer than ILN*JLN = " + std::to_string(count) +
-                                " conductance values  >>>";
+    const std::string missing =
+        "<<<  Error: the model deck holds fewer than ILN*JLN = " + std::to_string(count) + " conductance values  >>>";
     try {
         fields = read_free_fields(deck, count);
     } catch (const FatalError&) {
@@ -155,8 +155,7 @@ void write_planes(const Model& m, SourceMode SYB, const WorkFile& work, const Mo
 
 }  // namespace
 
-Model run_model_input(const Model& grid, RunConfig& config, const WorkFile& work, Console& console,
-                      TextInput& deck) {
+Model run_model_input(const Model& grid, RunConfig& config, const WorkFile& work, Console& console, TextInput& deck) {
     ModelDeck d;
     Model m = grid;
     read_title(deck, d);

@@ -3,8 +3,8 @@
 // plane, the sheet conductance S(x,y) and (for the dipole modes) the moment planes to the work
 // file. Nothing is written before every check has passed and every deck value has been read.
 #pragma once
-#include "common/text_input.hpp"
 #include "common/console.hpp"
+#include "common/text_input.hpp"
 #include "engine/files/run_files.hpp"
 #include "engine/model/model.hpp"
 #include "engine/run/run_config.hpp"
@@ -13,7 +13,6 @@ namespace sheet::engine {
 
 // The run's model, complete before a plane is written, on the grid of `grid` (the mesh
 // question's). Sets SBL to "INTL" for the dipole and test modes.
-Model run_model_input(const Model& grid, RunConfig& config, const WorkFile& work, Console& console,
-                      TextInput& deck);
+Model run_model_input(const Model& grid, RunConfig& config, const WorkFile& work, Console& console, TextInput& deck);
 
 }  // namespace sheet::engine

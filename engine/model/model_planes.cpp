@@ -18,12 +18,13 @@ void set(ComplexPlane p, std::size_t at, float scale, float re, float im) {
 
 }  // namespace
 
-void place_region_values(std::span<float> S, std::span<const float> values, const ModelDeck& d,
-                         RegionPlacement at, int NY) {
+void place_region_values(std::span<float> S, std::span<const float> values, const ModelDeck& d, RegionPlacement at,
+                         int NY) {
     for (int i = 1; i <= d.ILN; ++i) {
         for (int j = 1; j <= d.JLN; ++j) {
-            const std::size_t k = d.IND_IN >= 1 ? static_cast<std::size_t>(i - 1) * d.JLN + (j - 1)
-                                                : static_cast<std::size_t>(i - 1) + static_cast<std::size_t>(j - 1) * d.ILN;
+            const std::size_t k = d.IND_IN >= 1
+                                      ? static_cast<std::size_t>(i - 1) * d.JLN + (j - 1)
+                                      : static_cast<std::size_t>(i - 1) + static_cast<std::size_t>(j - 1) * d.ILN;
             S[cell_index(at.I0 + i - 1, at.J0 + j - 1, NY)] = sheet_conductance(d, values[k]);
         }
     }

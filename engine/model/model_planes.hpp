@@ -15,8 +15,8 @@ inline std::size_t cell_index(int i, int j, int NY) {
 // Sets the ILN*JLN cells of the region in S to SMLT*min(SMAX, max(SMIN, v)); the other cells keep
 // the background. The values v (ILN*JLN of them, as the deck gives them) run y fastest when
 // IND_IN >= 1 and x fastest when IND_IN <= 0.
-void place_region_values(std::span<float> S, std::span<const float> values, const ModelDeck& d,
-                         RegionPlacement at, int NY);
+void place_region_values(std::span<float> S, std::span<const float> values, const ModelDeck& d, RegionPlacement at,
+                         int NY);
 
 // A complex plane as its real and imaginary parts.
 struct ComplexPlane {

@@ -4,12 +4,12 @@
 #include <array>
 
 #include "common/char_map.hpp"
-#include "engine/sources/edip_sources.hpp"
 #include "engine/fft/transpose.hpp"
 #include "engine/output/output_fields.hpp"
 #include "engine/solver/solver_operator.hpp"
 #include "engine/solver/solver_planes.hpp"
 #include "engine/solver/solver_state.hpp"
+#include "engine/sources/edip_sources.hpp"
 #include "engine/sources/test_mode.hpp"
 
 namespace sheet::engine {
@@ -43,12 +43,9 @@ struct MagneticComponent {
 };
 
 constexpr std::array<MagneticComponent, 3> kMagneticComponents{{
-    {fft::tensor::magnetic_x, Component::x, -1.0f,
-     {4, "Re_Hx(x,y,zR)   ", "Im_Hx(x,y,zR)   "}},
-    {fft::tensor::magnetic_y, Component::y, +1.0f,
-     {6, "Re_Hy(x,y,zR)   ", "Im_Hy(x,y,zR)   "}},
-    {fft::tensor::vertical, Component::z, +1.0f,
-     {8, "Re_Hz(x,y,zR)   ", "Im_Hz(x,y,zR)   "}},
+    {fft::tensor::magnetic_x, Component::x, -1.0f, {4, "Re_Hx(x,y,zR)   ", "Im_Hx(x,y,zR)   "}},
+    {fft::tensor::magnetic_y, Component::y, +1.0f, {6, "Re_Hy(x,y,zR)   ", "Im_Hy(x,y,zR)   "}},
+    {fft::tensor::vertical, Component::z, +1.0f, {8, "Re_Hz(x,y,zR)   ", "Im_Hz(x,y,zR)   "}},
 }};
 
 // The step's parts, held for the helpers below.

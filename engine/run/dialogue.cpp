@@ -12,8 +12,7 @@ namespace sheet::engine {
 namespace {
 
 constexpr std::string_view kBanner = "         THIN LAYER MODELING PROGRAM";
-constexpr std::string_view kNotice =
-    "      thin sheet over a layered earth: integral equation, FFT convolution";
+constexpr std::string_view kNotice = "      thin sheet over a layered earth: integral equation, FFT convolution";
 
 const fmt::EditList& prompt() {
     static const fmt::EditList list("(/,A,$)");
@@ -132,7 +131,8 @@ void open_run_files(SheetRun& run) {
     const char work_mode = p.SYB == SourceMode::RGNL || p.NBSTEP >= 1 ? 'o' : 'n';
     open_store_file(run.files.work.store(), work_mode, p.WORKFN, run.files.work.name, "<<<  WORK_FILE open error  >>>");
     const char kernel_mode = p.NBSTEP == 0 ? 'n' : 'o';
-    open_store_file(run.files.kernel.store(), kernel_mode, p.GKRNFN, run.files.kernel.name, "<<<  GKRN_FILE open error  >>>");
+    open_store_file(run.files.kernel.store(), kernel_mode, p.GKRNFN, run.files.kernel.name,
+                    "<<<  GKRN_FILE open error  >>>");
 }
 
 void ask_iteration_limits(SheetRun& run) {

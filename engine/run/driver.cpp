@@ -9,8 +9,8 @@
 #include "common/console.hpp"
 #include "common/errors.hpp"
 #include "common/line_tracking_stream.hpp"
-#include "engine/run/dialogue.hpp"
 #include "engine/files/run_header.hpp"
+#include "engine/run/dialogue.hpp"
 #include "engine/run/run_state.hpp"
 #include "engine/run/run_steps.hpp"
 #include "engine/run/setup_phase.hpp"
@@ -36,13 +36,13 @@ MapWindow print_window(const SheetRun& run) {
 
 // What a run does, stage by stage.
 enum class Stage {
-    kSetUp,             // the set-up phase (with the kernel step when NBSTEP = 0)
-    kRestart,           // the run variables from the header record; none ends the run
-    kRestartIfHeader,   // the same where there is a header record; none is no error
+    kSetUp,            // the set-up phase (with the kernel step when NBSTEP = 0)
+    kRestart,          // the run variables from the header record; none ends the run
+    kRestartIfHeader,  // the same where there is a header record; none is no error
     kStep1,
     kStep2,
     kStep3,
-    kSetUpUnfinished,   // a set-up that did not finish: start again from step 0
+    kSetUpUnfinished,  // a set-up that did not finish: start again from step 0
     kStepNumberError,
     kBackToModeQuestion,
 };
@@ -102,23 +102,33 @@ void restart_from_header(SheetRun& run, const WorkHeader& header) {
 // Runs one stage; false sends the dialogue back to the mode question.
 bool run_stage(SheetRun& run, Stage stage) {
     switch (stage) {
-    case Stage::kSetUp:
-        run_setup_phase(run);
-        run.report.window = print_window(run);
-        return true;
-    case Stage::kRestart:
-    case Stage::kRestartIfHeader:
-        if (const std::optional<WorkHeader> header = read_header(run.files.work)) restart_from_header(run, *header);
-        else if (stage == Stage::kRestart) no_header_error(run.files.work);
-        return true;
-    case Stage::kStep1: run_step1(run); return true;
-    case Stage::kStep2: run_step2(run); return true;
-    case Stage::kStep3: run_step3(run); return true;
-    case Stage::kSetUpUnfinished:
-        throw FatalError("<<<  The set-up of " + run.files.work.name +
-                         " did not finish: start the run again from step 0  >>>");
-    case Stage::kStepNumberError: step_number_error(run.console);
-    case Stage::kBackToModeQuestion: return false;
+        case Stage::kSetUp:
+            run_setup_phase(run);
+            run.report.window = print_window(run);
+            return true;
+        case Stage::kRestart:
+        case Stage::kRestartIfHeader:
+            if (const std::optional<WorkHeader> header = read_header(run.files.work))
+                restart_from_header(run, *header);
+            else if (stage == Stage::kRestart)
+                no_header_error(run.files.work);
+            return true;
+        case Stage::kStep1:
+            run_step1(run);
+            return true;
+        case Stage::kStep2:
+            run_step2(run);
+            return true;
+        case Stage::kStep3:
+            run_step3(run);
+            return true;
+        case Stage::kSetUpUnfinished:
+            throw FatalError("<<<  The set-up of " + run.files.work.name +
+                             " did not finish: start the run again from step 0  >>>");
+        case Stage::kStepNumberError:
+            step_number_error(run.console);
+        case Stage::kBackToModeQuestion:
+            return false;
     }
     return false;
 }

@@ -22,11 +22,11 @@
 #include "common/work_file.hpp"
 #include "engine/fft/fft_plan.hpp"
 #include "engine/fft/worker_pool.hpp"
-#include "engine/hankel/hankel_transform.hpp"
-#include "engine/hankel/normal_response.hpp"
 #include "engine/files/kernel_file.hpp"
 #include "engine/files/run_files.hpp"
 #include "engine/files/workspace.hpp"
+#include "engine/hankel/hankel_transform.hpp"
+#include "engine/hankel/normal_response.hpp"
 #include "engine/model/model.hpp"
 #include "engine/run/run_config.hpp"
 #include "engine/run/set_up_values.hpp"
@@ -41,8 +41,8 @@ public:
 
     Console& console;
     Report report;
-    std::ifstream deck;       // the model deck, opened before the outputs are created (NBSTEP <= 0)
-    RunFiles files;           // the work file and the kernel file
+    std::ifstream deck;  // the model deck, opened before the outputs are created (NBSTEP <= 0)
+    RunFiles files;      // the work file and the kernel file
     RunConfig config;
     Workspace workspace;
     // The model of the run, to read: model input or the restart sets it once (set_model), before

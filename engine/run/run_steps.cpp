@@ -1,13 +1,13 @@
 #include "engine/run/run_steps.hpp"
 
+#include "engine/model/model_tables.hpp"
+#include "engine/model/period_block.hpp"
+#include "engine/output/output_step.hpp"
+#include "engine/run/status_word.hpp"
+#include "engine/solver/solver_steps.hpp"
 #include "engine/sources/edip_sources.hpp"
 #include "engine/sources/mdip_sources.hpp"
 #include "engine/sources/plane_wave_source.hpp"
-#include "engine/model/model_tables.hpp"
-#include "engine/output/output_step.hpp"
-#include "engine/model/period_block.hpp"
-#include "engine/solver/solver_steps.hpp"
-#include "engine/run/status_word.hpp"
 #include "engine/sources/test_mode.hpp"
 
 namespace sheet::engine {
@@ -16,12 +16,21 @@ namespace {
 
 void prepare_sources(SheetRun& run) {
     switch (run.config.SYB) {
-    case SourceMode::LOCL: write_plane_wave_source(run.model, run.set_up, run.files.work); return;
-    case SourceMode::MDIP: run_mdip_sources(run.model, run.files.work, run.workspace); return;
-    case SourceMode::EDIP: run_edip_sources(run.model, run.files.work, run.workspace); return;
-    case SourceMode::TEST: run_test_excitation_hook(run.model, run.set_up, run.files.work); return;
-    case SourceMode::RGNL:  // the source records are in the work file already
-    case SourceMode::kOther: return;
+        case SourceMode::LOCL:
+            write_plane_wave_source(run.model, run.set_up, run.files.work);
+            return;
+        case SourceMode::MDIP:
+            run_mdip_sources(run.model, run.files.work, run.workspace);
+            return;
+        case SourceMode::EDIP:
+            run_edip_sources(run.model, run.files.work, run.workspace);
+            return;
+        case SourceMode::TEST:
+            run_test_excitation_hook(run.model, run.set_up, run.files.work);
+            return;
+        case SourceMode::RGNL:  // the source records are in the work file already
+        case SourceMode::kOther:
+            return;
     }
 }
 

@@ -2,14 +2,14 @@
 
 #include "common/char_map.hpp"
 #include "common/text_input.hpp"
-#include "engine/model/contrast.hpp"
 #include "engine/files/kernel_fingerprint.hpp"
-#include "engine/solver/kernel_step.hpp"
+#include "engine/files/run_header.hpp"
+#include "engine/model/contrast.hpp"
 #include "engine/model/model_input.hpp"
 #include "engine/model/model_tables.hpp"
 #include "engine/model/period_block.hpp"
-#include "engine/files/run_header.hpp"
 #include "engine/run/status_word.hpp"
+#include "engine/solver/kernel_step.hpp"
 #include "engine/sources/test_mode.hpp"
 
 namespace sheet::engine {

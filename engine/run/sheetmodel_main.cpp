@@ -8,7 +8,7 @@ int main(int argc, char** argv) {
         "The modelling engine: a thin conducting sheet over a layered earth, excited by a plane wave or by\n"
         "electric or magnetic dipoles. It asks its questions on the console (answers can be piped from a\n"
         "file), reads the model deck, and writes the work file, the kernel file and the report."};
-    return sheet::run_dialogue_program(argc, argv, info, [](const sheet::CommandLine&, std::istream& in, std::ostream& out) {
-        sheet::engine::run_sheetmodel(in, out);
-    });
+    return sheet::run_dialogue_program(
+        argc, argv, info,
+        [](const sheet::CommandLine&, std::istream& in, std::ostream& out) { sheet::engine::run_sheetmodel(in, out); });
 }

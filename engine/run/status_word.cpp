@@ -11,8 +11,7 @@ namespace sheet::engine {
 namespace {
 
 void require(const WorkFile& work, int status) {
-    if (status != RecordStore::kOk)
-        throw FatalError("<<<  Cannot write the status word of " + work.name + "  >>>");
+    if (status != RecordStore::kOk) throw FatalError("<<<  Cannot write the status word of " + work.name + "  >>>");
 }
 
 }  // namespace

@@ -1,21 +1,15 @@
 #include "engine/solver/kernel_step.hpp"
 
-#include "engine/kernel/qx_kern.hpp"
 #include "engine/files/kernel_file.hpp"
 #include "engine/files/kernel_fingerprint.hpp"
+#include "engine/kernel/qx_kern.hpp"
 
 namespace sheet::engine {
 
 kernel::KernelModel kernel_model(const Model& m, float s0) {
-    return {m.T,
-            m.NX,
-            m.NY,
-            m.DX,
-            m.DY,
-            {m.NLAYER, std::span<const double>(m.DZ), std::span<const double>(m.SIGMA)},
-            m.DZ0,
-            m.ZRECV,
-            s0};
+    return {m.T,   m.NX,    m.NY,
+            m.DX,  m.DY,    {m.NLAYER, std::span<const double>(m.DZ), std::span<const double>(m.SIGMA)},
+            m.DZ0, m.ZRECV, s0};
 }
 
 void run_kernel_step(const Model& m, const SetUpValues& values, RunFiles& files, Workspace& workspace,

@@ -1,9 +1,9 @@
 // Seam of the kernel step (QX_KERN).
 #pragma once
-#include "engine/kernel/kernel_setup.hpp"
 #include "common/console.hpp"
 #include "engine/files/run_files.hpp"
 #include "engine/files/workspace.hpp"
+#include "engine/kernel/kernel_setup.hpp"
 #include "engine/model/model.hpp"
 #include "engine/run/set_up_values.hpp"
 

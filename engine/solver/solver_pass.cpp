@@ -65,10 +65,10 @@ PassSums run_solver_pass(const Model& m, RunFiles& files, Workspace& workspace, 
 
     PassSums sums;
     ComponentPlanes planes(static_cast<std::size_t>(m.NXY));
-    next_component(kernel, op, fft::tensor::electric_x, ConstPlaneView(in.chi0x_re, in.chi0x_im), Component::x, from, into,
-                   planes, sums);
-    next_component(kernel, op, fft::tensor::electric_y, ConstPlaneView(in.chi0y_re, in.chi0y_im), Component::y, from, into,
-                   planes, sums);
+    next_component(kernel, op, fft::tensor::electric_x, ConstPlaneView(in.chi0x_re, in.chi0x_im), Component::x, from,
+                   into, planes, sums);
+    next_component(kernel, op, fft::tensor::electric_y, ConstPlaneView(in.chi0y_re, in.chi0y_im), Component::y, from,
+                   into, planes, sums);
     return sums;
 }
 

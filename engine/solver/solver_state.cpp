@@ -10,8 +10,7 @@ namespace sheet::engine {
 namespace {
 
 [[noreturn]] void state_error(const WorkFile& work, const char* what) {
-    throw FatalError("<<<  Cannot " + std::string(what) + " the iteration state record of " + work.name +
-                     "  >>>");
+    throw FatalError("<<<  Cannot " + std::string(what) + " the iteration state record of " + work.name + "  >>>");
 }
 
 }  // namespace

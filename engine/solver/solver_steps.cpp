@@ -6,13 +6,13 @@
 #include "common/edit_list.hpp"
 #include "common/errors.hpp"
 #include "common/work_header.hpp"
-#include "engine/sources/edip_sources.hpp"
 #include "engine/fft/transpose.hpp"
 #include "engine/solver/solver_iteration.hpp"
 #include "engine/solver/solver_operator.hpp"
 #include "engine/solver/solver_pass.hpp"
 #include "engine/solver/solver_planes.hpp"
 #include "engine/solver/solver_state.hpp"
+#include "engine/sources/edip_sources.hpp"
 
 namespace sheet::engine {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/solver/kernel_step.hpp"
 #include "engine/model/model_planes.hpp"
+#include "engine/solver/kernel_step.hpp"
 
 namespace sheet::engine {
 

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "engine/fft/grid_shape.hpp"
-#include "engine/kernel/edip_fields.hpp"
 #include "engine/files/run_files.hpp"
 #include "engine/files/workspace.hpp"
+#include "engine/kernel/edip_fields.hpp"
 #include "engine/model/model.hpp"
 #include "engine/run/run_config.hpp"
 

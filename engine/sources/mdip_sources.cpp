@@ -37,22 +37,29 @@ private:
 
     static Component component(FieldPlane plane) {
         switch (plane) {
-        case FieldPlane::Ex:
-        case FieldPlane::Hx: return Component::x;
-        case FieldPlane::Ey:
-        case FieldPlane::Hy: return Component::y;
-        default: return Component::z;
+            case FieldPlane::Ex:
+            case FieldPlane::Hx:
+                return Component::x;
+            case FieldPlane::Ey:
+            case FieldPlane::Hy:
+                return Component::y;
+            default:
+                return Component::z;
         }
     }
 
     void read(FieldPlane plane) {
-        if (electric(plane)) file_.read_source(component(plane), buffer_.view());
-        else file_.read_normal_h(component(plane), buffer_.view());
+        if (electric(plane))
+            file_.read_source(component(plane), buffer_.view());
+        else
+            file_.read_normal_h(component(plane), buffer_.view());
     }
 
     void write(FieldPlane plane) {
-        if (electric(plane)) file_.write_source(component(plane), buffer_.view());
-        else file_.write_normal_h(component(plane), buffer_.view());
+        if (electric(plane))
+            file_.write_source(component(plane), buffer_.view());
+        else
+            file_.write_normal_h(component(plane), buffer_.view());
     }
 
     const WorkFile& file_;
@@ -93,8 +100,7 @@ std::vector<MagneticDipole> dipoles_with_moments(const Model& m, const WorkFile&
 
 kernel::DipoleModel dipole_model(const Model& m) {
     const hankel::LayeredSection section{m.NLAYER, m.DZ, m.SIGMA};
-    return {kernel::GridGeometry{m.NX, m.NY, m.DX, m.DY}, kernel::dipole_earth(m.T, m.Snorm, section, m.DZ0),
-            m.ZRECV};
+    return {kernel::GridGeometry{m.NX, m.NY, m.DX, m.DY}, kernel::dipole_earth(m.T, m.Snorm, section, m.DZ0), m.ZRECV};
 }
 
 }  // namespace

@@ -17,8 +17,8 @@ struct UniformPlane {
 }  // namespace
 
 void write_plane_wave_source(const Model& m, const SetUpValues& values, const WorkFile& work) {
-    const hankel::PlaneWaveNormalField f = hankel::plane_wave_normal_field(
-        values.normal.re_z, values.normal.im_z, m.Snorm, m.polarization_angle);
+    const hankel::PlaneWaveNormalField f =
+        hankel::plane_wave_normal_field(values.normal.re_z, values.normal.im_z, m.Snorm, m.polarization_angle);
     work.write_normal_h(Component::x, UniformPlane(m, {f.h0x, 0.0f}).view());
     work.write_normal_h(Component::y, UniformPlane(m, {f.h0y, 0.0f}).view());
     work.write_normal_h(Component::z, UniformPlane(m, {0.0f, 0.0f}).view());

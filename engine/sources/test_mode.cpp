@@ -20,8 +20,7 @@ std::size_t cells(const TestModel& model) {
 
 // A sheet without an anomaly has A0 = 0 and no finite test radius; the run cannot check itself.
 void require_anomaly(float A0) {
-    if (!(A0 > 0.0f))
-        throw FatalError("<<<  Test mode: the sheet has no anomaly (every conductance equals SNRM)  >>>");
+    if (!(A0 > 0.0f)) throw FatalError("<<<  Test mode: the sheet has no anomaly (every conductance equals SNRM)  >>>");
 }
 
 void print_map(Report& report, const TestModel& model, std::string_view label, std::span<const float> plane,

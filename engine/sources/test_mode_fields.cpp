@@ -96,7 +96,8 @@ void test_normal_hz(const TestModel& m, TestPlane H0z) {
 
 void reference_electric_field(const TestModel& m, TestPlane Ex, TestPlane Ey) {
     const float F = induction_factor(m);
-    for_each_cell(m, [&](std::size_t k, const CellGeometry& g) { put_azimuthal(k, g, azimuthal_real(g), g.rho * F, Ex, Ey); });
+    for_each_cell(
+        m, [&](std::size_t k, const CellGeometry& g) { put_azimuthal(k, g, azimuthal_real(g), g.rho * F, Ex, Ey); });
 }
 
 void reference_horizontal_field(const TestModel& m, std::span<float> Hx, std::span<float> Hy) {

@@ -25,8 +25,7 @@ struct TagCase {
     const char* report;
 };
 
-TEST(PeriodFiles, TagsAreThePeriodNumberWithoutBlanks)
-{
+TEST(PeriodFiles, TagsAreThePeriodNumberWithoutBlanks) {
     const std::vector<TagCase> cases{
         {1, "pr_1x.prn", "pr_1y.prn", "wr_1x.wkf", "wr_1y.wkf", "diag1", "DIAG1.PRN"},
         {9, "pr_9x.prn", "pr_9y.prn", "wr_9x.wkf", "wr_9y.wkf", "diag9", "DIAG9.PRN"},
@@ -45,39 +44,32 @@ TEST(PeriodFiles, TagsAreThePeriodNumberWithoutBlanks)
     }
 }
 
-EngineRun run_of(int NX, int NY, float T)
-{
+EngineRun run_of(int NX, int NY, float T) {
     EngineRun run{NX, NY, NameField(NameField::kShortWidth, "deck.dat"), T};
     return run;
 }
 
-TEST(AnswerFiles, EngineRunsOfBothPolarizations)
-{
+TEST(AnswerFiles, EngineRunsOfBothPolarizations) {
     const std::string deck = "deck.dat                        \n";  // the 32-character field
     EXPECT_EQ(engine_answers(run_of(16, 32, 0.001F), PeriodFiles(7), Polarization::X),
-              " 16  32\npr_7x.prn\n" + deck +
-                  "wr_7x.wkf\ngkrn.wkg\nintllocl\n0\n0.0010 1000\n 1.00000E-03\nX\n");
+              " 16  32\npr_7x.prn\n" + deck + "wr_7x.wkf\ngkrn.wkg\nintllocl\n0\n0.0010 1000\n 1.00000E-03\nX\n");
     EXPECT_EQ(engine_answers(run_of(128, 512, 12345.6F), PeriodFiles(42), Polarization::Y),
-              "128 512\npr_42y.prn\n" + deck +
-                  "wr_42y.wkf\ngkrn.wkg\nintllocl\n-1\n0.0010 1000\n 1.23456E+04\nY\n");
+              "128 512\npr_42y.prn\n" + deck + "wr_42y.wkf\ngkrn.wkg\nintllocl\n-1\n0.0010 1000\n 1.23456E+04\nY\n");
 }
 
-TEST(AnswerFiles, MeshSizesTooWideForThreeColumnsStayReadable)
-{
+TEST(AnswerFiles, MeshSizesTooWideForThreeColumnsStayReadable) {
     // (I3,1X,I3) would write "***" for 1024, which the engine could not read back.
     const std::string answers = engine_answers(run_of(1024, 64, 1.0F), PeriodFiles(1), Polarization::X);
     EXPECT_EQ(answers.substr(0, answers.find('\n')), "1024 64");
 }
 
-TEST(AnswerFiles, DiagramStep)
-{
+TEST(AnswerFiles, DiagramStep) {
     const NameField points(NameField::kShortWidth, "points.dat");
     EXPECT_EQ(diagram_answers(PeriodFiles(12), points),
               "diag12\nwr_12x.wkf\nwr_12y.wkf\n00112111\npoints.dat                      \n");
 }
 
-TEST(AnswerFiles, AnAnswerFileLeftOverEndsTheRun)
-{
+TEST(AnswerFiles, AnAnswerFileLeftOverEndsTheRun) {
     TempFolder folder;
     const std::string task = (folder / "task").string();
     create_answer_file(task, "first\n");
@@ -92,16 +84,14 @@ TEST(AnswerFiles, AnAnswerFileLeftOverEndsTheRun)
     EXPECT_EQ(read_file(task), "third\n");
 }
 
-TEST(PeriodList, CountThenPeriodsOverSeveralLines)
-{
+TEST(PeriodList, CountThenPeriodsOverSeveralLines) {
     std::istringstream list("3\n10. 1e2,\n 1000\n");
     EXPECT_EQ(read_period_list(list), (std::vector<float>{10.0F, 100.0F, 1000.0F}));
     std::istringstream hundred("100\n1. 99*2.\n");
     EXPECT_EQ(read_period_list(hundred).size(), 100U);
 }
 
-TEST(PeriodList, BadListsEndTheRun)
-{
+TEST(PeriodList, BadListsEndTheRun) {
     const std::vector<std::pair<std::string, std::string>> cases{
         {"101\n", "  Number of periods should be not more than 100"},
         {"0\n", "  Number of periods should be at least 1"},

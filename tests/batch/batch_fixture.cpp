@@ -18,6 +18,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "../common/spawned_program.hpp"
 #include "common/edit_list.hpp"
 #include "common/errors.hpp"
 #include "common/file_open.hpp"
@@ -26,7 +27,6 @@
 #include "common/work_file.hpp"
 #include "common/work_header.hpp"
 #include "diagram/respdiagram.hpp"
-#include "../common/spawned_program.hpp"
 
 extern char** environ;
 
@@ -39,10 +39,7 @@ using Cd = std::complex<double>;
 
 int exit_status(int wait_status) { return WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1; }
 
-void append_log(const char* log, const std::string& text)
-{
-    std::ofstream(log, std::ios::app) << text << "----\n";
-}
+void append_log(const char* log, const std::string& text) { std::ofstream(log, std::ios::app) << text << "----\n"; }
 
 std::string slurp(std::istream& in) { return {std::istreambuf_iterator<char>(in), {}}; }
 
@@ -52,8 +49,7 @@ struct CellFields {
     Cf source_x, source_y, normal_hx, normal_hy, Ex, Ey, Hx, Hy, Hz;
 };
 
-CellFields cell_fields(int k, int i, int j, double T)
-{
+CellFields cell_fields(int k, int i, int j, double T) {
     const double s = std::sqrt(T);
     const Cd zxx = 1e-4 * (i - 8.3) / 8.0 * Cd(1.0, -0.5);
     const Cd zxy = 1e-3 * s * (1.0 + i / 50.0) * Cd(1.0, 1.0 + 0.1 * std::log10(T));
@@ -77,8 +73,7 @@ CellFields cell_fields(int k, int i, int j, double T)
     return f;
 }
 
-WorkHeader header_of(int NX, int NY, float T, char polarization)
-{
+WorkHeader header_of(int NX, int NY, float T, char polarization) {
     WorkHeader h;
     h.title = fmt::field("Stand-in model of the batch tests", 80);
     h.T = T;
@@ -101,13 +96,11 @@ WorkHeader header_of(int NX, int NY, float T, char polarization)
     return h;
 }
 
-void check(int status, const char* what)
-{
+void check(int status, const char* what) {
     if (status != 0) throw std::runtime_error(std::string("stand-in engine: ") + what);
 }
 
-void write_work_file(const std::string& name, int NX, int NY, float T, char polarization)
-{
+void write_work_file(const std::string& name, int NX, int NY, float T, char polarization) {
     const int k = polarization == 'X' ? 1 : 2;
     const std::int32_t NXY = NX * NY;
     const WorkFilePlan plan = record_plan(NXY).work;
@@ -126,8 +119,7 @@ void write_work_file(const std::string& name, int NX, int NY, float T, char pola
                 im[static_cast<std::size_t>((i - 1) * NY + (j - 1))] = w.imag();
             }
         }
-        check(store.write(record, 2, NXY, kWorkRecordLength, store_bytes(std::span(re)),
-                          store_bytes(std::span(im))),
+        check(store.write(record, 2, NXY, kWorkRecordLength, store_bytes(std::span(re)), store_bytes(std::span(im))),
               "plane");
     };
     auto real_plane = [&](std::int32_t record, float value) {
@@ -159,8 +151,7 @@ struct EngineAnswers {
     char polarization = ' ';
 };
 
-EngineAnswers take_engine_answers(std::istream& answers, std::ostream& screen)
-{
+EngineAnswers take_engine_answers(std::istream& answers, std::ostream& screen) {
     const std::string text = slurp(answers);
     append_log("engine.log", text);
     const std::vector<std::string> lines = split_lines(text);
@@ -186,14 +177,12 @@ EngineAnswers take_engine_answers(std::istream& answers, std::ostream& screen)
     return a;
 }
 
-void stand_in_engine(std::istream& answers, std::ostream& screen)
-{
+void stand_in_engine(std::istream& answers, std::ostream& screen) {
     const EngineAnswers a = take_engine_answers(answers, screen);
     write_work_file(a.work_file, a.NX, a.NY, a.T, a.polarization);
 }
 
-void logged_diagram(std::istream& answers, std::ostream& screen)
-{
+void logged_diagram(std::istream& answers, std::ostream& screen) {
     const std::string text = slurp(answers);
     append_log("diagram.log", text);
     std::istringstream keyboard(text);
@@ -202,14 +191,12 @@ void logged_diagram(std::istream& answers, std::ostream& screen)
 
 // The light steps: the engine's "work file" holds only its period, the diagram report only the
 // period and one point whose diagrams are all 1.
-void light_engine(std::istream& answers, std::ostream& screen)
-{
+void light_engine(std::istream& answers, std::ostream& screen) {
     const EngineAnswers a = take_engine_answers(answers, screen);
     std::ofstream(a.work_file) << a.T << '\n';
 }
 
-void light_diagram(std::istream& answers, std::ostream& screen)
-{
+void light_diagram(std::istream& answers, std::ostream& screen) {
     const std::string text = slurp(answers);
     append_log("diagram.log", text);
     const std::vector<std::string> lines = split_lines(text);
@@ -221,7 +208,8 @@ void light_diagram(std::istream& answers, std::ostream& screen)
     std::string values;
     for (int d = 0; d < 12; ++d) values += "  1.0000E+00";
     const std::string diagram_line = " Pol.Diag. any         :" + std::string(1, ' ') + values + "\n";
-    print.out() << "\n\n title\n\n" << fmt::write("(' ',7X,'T=',F13.5,' s')", {T})
+    print.out() << "\n\n title\n\n"
+                << fmt::write("(' ',7X,'T=',F13.5,' s')", {T})
                 << "\n\n <<  Point         :     i=  1   j=  1     P                     >>\n Z\n";
     for (int k = 0; k < 4; ++k) print.out() << diagram_line;
     print.out() << " V\n" << diagram_line << diagram_line;
@@ -230,8 +218,7 @@ void light_diagram(std::istream& answers, std::ostream& screen)
 
 }  // namespace
 
-TempFolder::TempFolder()
-{
+TempFolder::TempFolder() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = "sheetbatch_" + std::string(info->test_suite_name()) + "_" + info->name();
     for (char& c : name) {
@@ -242,25 +229,19 @@ TempFolder::TempFolder()
     fs::create_directories(path_);
 }
 
-TempFolder::~TempFolder()
-{
+TempFolder::~TempFolder() {
     std::error_code ignored;
     fs::remove_all(path_, ignored);
 }
 
-std::string read_file(const fs::path& file)
-{
+std::string read_file(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return slurp(in);
 }
 
-void write_file(const fs::path& file, const std::string& text)
-{
-    std::ofstream(file, std::ios::binary) << text;
-}
+void write_file(const fs::path& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
 
-std::vector<std::string> split_lines(const std::string& text)
-{
+std::vector<std::string> split_lines(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
@@ -268,8 +249,7 @@ std::vector<std::string> split_lines(const std::string& text)
 }
 
 Outcome run_driver_in(const fs::path& folder, const std::string& keyboard, const BatchSteps& steps,
-                      const SweepOptions& options)
-{
+                      const SweepOptions& options) {
     std::cout.flush();
     const pid_t pid = fork();
     if (pid < 0) throw std::runtime_error("fork failed");
@@ -296,27 +276,24 @@ Outcome run_driver_in(const fs::path& folder, const std::string& keyboard, const
     return {exit_status(wait_status), read_file(folder / "screen.txt")};
 }
 
-Outcome run_program_in(const fs::path& folder, const std::string& keyboard, const std::vector<std::string>& args)
-{
+Outcome run_program_in(const fs::path& folder, const std::string& keyboard, const std::vector<std::string>& args) {
     std::vector<std::string> command{std::string(SUITE_BINARY_DIR) + "/sheetbatch"};
     command.insert(command.end(), args.begin(), args.end());
     return run_command_in(folder, keyboard, command);
 }
 
-Outcome run_command_in(const fs::path& folder, const std::string& keyboard, const std::vector<std::string>& command)
-{
+Outcome run_command_in(const fs::path& folder, const std::string& keyboard, const std::vector<std::string>& command) {
     const fs::path input = folder / "keyboard.txt";
     const fs::path output = folder / "screen.txt";
     write_file(input, keyboard);
     Outcome outcome;
-    outcome.status = sheet::testing::run_spawned(folder, command.front(), {command.begin() + 1, command.end()},
-                                                 {input, output, {}});
+    outcome.status =
+        sheet::testing::run_spawned(folder, command.front(), {command.begin() + 1, command.end()}, {input, output, {}});
     outcome.screen = read_file(output);
     return outcome;
 }
 
-std::map<std::string, std::string> folder_contents(const fs::path& folder, const std::vector<std::string>& except)
-{
+std::map<std::string, std::string> folder_contents(const fs::path& folder, const std::vector<std::string>& except) {
     std::map<std::string, std::string> contents;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
         const std::string name = entry.path().lexically_relative(folder).string();
@@ -330,8 +307,7 @@ std::map<std::string, std::string> folder_contents(const fs::path& folder, const
     return contents;
 }
 
-void expect_same_run(const RunResult& reference, const RunResult& run)
-{
+void expect_same_run(const RunResult& reference, const RunResult& run) {
     EXPECT_EQ(run.outcome.status, reference.outcome.status);
     EXPECT_EQ(run.outcome.screen, reference.outcome.screen);
     std::vector<std::string> reference_names, names;
@@ -345,8 +321,7 @@ BatchSteps logged_steps() { return {stand_in_engine, logged_diagram}; }
 
 BatchSteps light_steps() { return {light_engine, light_diagram}; }
 
-std::string small_model_deck()
-{
+std::string small_model_deck() {
     return "Conductive block in a 10 S sheet, 16 x 32 grid\n"
            "&GEN_DESCRIPTION\n"
            "  ILN=4, JLN=4, DX=5000., DY=5000., NPOINT=0\n"
@@ -363,10 +338,9 @@ std::string small_model_deck()
            "   10.0   50.0   50.0   10.0\n";
 }
 
-std::string point_deck(int nbase)
-{
-    return " &OUTPUT_POINTS NDIAG=2, PDG='Near block','Far field', IDG=3,12, JDG=5,20, NBASE=" +
-           std::to_string(nbase) + " &END\n";
+std::string point_deck(int nbase) {
+    return " &OUTPUT_POINTS NDIAG=2, PDG='Near block','Far field', IDG=3,12, JDG=5,20, NBASE=" + std::to_string(nbase) +
+           " &END\n";
 }
 
 }  // namespace sheet::batch::testing

@@ -82,7 +82,7 @@ BatchSteps logged_steps();
 BatchSteps light_steps();
 
 // Files named in the model deck and the point deck used by the program's tests.
-std::string small_model_deck();               // 16 x 32 cells
-std::string point_deck(int nbase);            // two points, (3, 5) and (12, 20)
+std::string small_model_deck();     // 16 x 32 cells
+std::string point_deck(int nbase);  // two points, (3, 5) and (12, 20)
 
 }  // namespace sheet::batch::testing

@@ -8,14 +8,12 @@ namespace sheet::batch::testing {
 
 namespace {
 
-std::string unquoted(std::string v)
-{
+std::string unquoted(std::string v) {
     if (v.size() >= 2 && v.front() == '"' && v.back() == '"') return v.substr(1, v.size() - 2);
     return v;
 }
 
-EdiSection section_of(const std::string& line)
-{
+EdiSection section_of(const std::string& line) {
     EdiSection s;
     std::istringstream words(line.substr(1));
     std::string word;
@@ -33,8 +31,7 @@ EdiSection section_of(const std::string& line)
 
 }  // namespace
 
-std::vector<EdiSection> read_edi(const std::string& text)
-{
+std::vector<EdiSection> read_edi(const std::string& text) {
     std::vector<EdiSection> edi;
     std::istringstream in(text);
     std::string line;
@@ -53,8 +50,7 @@ std::vector<EdiSection> read_edi(const std::string& text)
     return edi;
 }
 
-const EdiSection& section(const std::vector<EdiSection>& edi, const std::string& keyword)
-{
+const EdiSection& section(const std::vector<EdiSection>& edi, const std::string& keyword) {
     for (const EdiSection& s : edi) {
         if (s.keyword == keyword) return s;
     }
@@ -63,8 +59,7 @@ const EdiSection& section(const std::vector<EdiSection>& edi, const std::string&
     return none;
 }
 
-std::string entry(const EdiSection& s, const std::string& key)
-{
+std::string entry(const EdiSection& s, const std::string& key) {
     for (const std::string& line : s.lines) {
         const std::size_t start = line.find_first_not_of(' ');
         if (line.compare(start, key.size() + 1, key + "=") == 0) return unquoted(line.substr(start + key.size() + 1));

@@ -10,11 +10,11 @@
 namespace sheet::batch::testing {
 
 struct EdiSection {
-    std::string keyword;                        // "HEAD", "=DEFINEMEAS", "ZXYR", "TXR.EXP", ...
+    std::string keyword;                         // "HEAD", "=DEFINEMEAS", "ZXYR", "TXR.EXP", ...
     std::map<std::string, std::string> options;  // NAME=VALUE on the section line
-    std::vector<std::string> lines;             // the lines up to the next section, blank ones left out
-    std::optional<std::size_t> count;           // N of "//N"
-    std::vector<double> values;                 // the numbers of a data section
+    std::vector<std::string> lines;              // the lines up to the next section, blank ones left out
+    std::optional<std::size_t> count;            // N of "//N"
+    std::vector<double> values;                  // the numbers of a data section
 };
 
 std::vector<EdiSection> read_edi(const std::string& text);

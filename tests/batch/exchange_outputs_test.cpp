@@ -23,13 +23,12 @@ namespace {
 
 using Cd = std::complex<double>;
 
-constexpr double kSigma = 0.01;        // S/m, the half-space
-constexpr double kSheet = 1.0e-6;      // S, the uniform sheet on top of it
+constexpr double kSigma = 0.01;    // S/m, the half-space
+constexpr double kSheet = 1.0e-6;  // S, the uniform sheet on top of it
 constexpr double kMu0 = 4.0e-7 * std::numbers::pi;
 
 // A uniform sheet of kSheet siemens on a half-space of kSigma S/m.
-std::string half_space_deck()
-{
+std::string half_space_deck() {
     return "Uniform half-space of 100 ohm m\n"
            "&GEN_DESCRIPTION\n"
            "  ILN=1, JLN=1, DX=5000., DY=5000., NPOINT=0\n"
@@ -45,8 +44,7 @@ std::string half_space_deck()
 
 // The impedance Ex/Hy above the sheet in the e^(−iωt) convention: the half-space's
 // Z = √(−iωμ0/σ) in parallel with the sheet, Z/(1 + S·Z).
-Cd half_space_impedance(double T)
-{
+Cd half_space_impedance(double T) {
     const double omega = 2.0 * std::numbers::pi / T;
     const Cd Z = std::sqrt(Cd(0.0, -omega * kMu0 / kSigma));
     return Z / (1.0 + kSheet * Z);
@@ -55,8 +53,7 @@ Cd half_space_impedance(double T)
 double degrees(Cd z) { return std::arg(z) * 180.0 / std::numbers::pi; }
 
 // One CSV row as fields; a quoted field keeps its inner text.
-std::vector<std::string> csv_fields(const std::string& row)
-{
+std::vector<std::string> csv_fields(const std::string& row) {
     std::vector<std::string> fields(1);
     bool quoted = false;
     for (std::size_t k = 0; k < row.size(); ++k) {
@@ -82,22 +79,19 @@ struct CsvTable {
     std::vector<std::string> header;
     std::vector<std::vector<std::string>> rows;
 
-    double number(std::size_t row, const std::string& column) const
-    {
+    double number(std::size_t row, const std::string& column) const {
         for (std::size_t c = 0; c < header.size(); ++c) {
             if (header[c] == column) return std::stod(rows[row].at(c));
         }
         ADD_FAILURE() << "no column " << column;
         return 0.0;
     }
-    Cd complex(std::size_t row, const std::string& name) const
-    {
+    Cd complex(std::size_t row, const std::string& name) const {
         return {number(row, name + "_re"), number(row, name + "_im")};
     }
 };
 
-CsvTable read_csv(const std::string& text)
-{
+CsvTable read_csv(const std::string& text) {
     const std::vector<std::string> lines = split_lines(text);
     CsvTable t;
     t.comment = lines.at(0);
@@ -108,20 +102,18 @@ CsvTable read_csv(const std::string& text)
     return t;
 }
 
-void expect_relative(double value, double reference, double tolerance, const std::string& what)
-{
+void expect_relative(double value, double reference, double tolerance, const std::string& what) {
     EXPECT_NEAR(value, reference, tolerance * std::abs(reference)) << what;
 }
 
-void expect_complex(Cd value, Cd reference, double tolerance, const std::string& what)
-{
+void expect_complex(Cd value, Cd reference, double tolerance, const std::string& what) {
     EXPECT_LE(std::abs(value - reference), tolerance) << what << ": " << value << " against " << reference;
 }
 
-const std::vector<std::string> kSectionOrder{
-    "HEAD", "INFO", "=DEFINEMEAS", "HMEAS", "HMEAS", "HMEAS", "EMEAS", "EMEAS", "=MTSECT", "FREQ", "ZROT",
-    "ZXXR", "ZXXI", "ZXYR", "ZXYI", "ZYXR", "ZYXI", "ZYYR", "ZYYI", "TROT",
-    "TXR.EXP", "TXI.EXP", "TYR.EXP", "TYI.EXP", "END"};
+const std::vector<std::string> kSectionOrder{"HEAD",    "INFO",    "=DEFINEMEAS", "HMEAS", "HMEAS", "HMEAS", "EMEAS",
+                                             "EMEAS",   "=MTSECT", "FREQ",        "ZROT",  "ZXXR",  "ZXXI",  "ZXYR",
+                                             "ZXYI",    "ZYXR",    "ZYXI",        "ZYYR",  "ZYYI",  "TROT",  "TXR.EXP",
+                                             "TXI.EXP", "TYR.EXP", "TYI.EXP",     "END"};
 
 const std::vector<std::string> kImpedances{"Zxx", "Zxy", "Zyx", "Zyy"};
 const std::vector<std::string> kEdiImpedances{"ZXX", "ZXY", "ZYX", "ZYY"};
@@ -129,8 +121,7 @@ const std::vector<std::string> kEdiImpedances{"ZXX", "ZXY", "ZYX", "ZYY"};
 // The EDI file of one point: its layout, and its values against the CSV rows of the point
 // (`rows`, in sweep order, periods `periods`).
 void expect_edi_of_point(const std::string& text, const CsvTable& csv, const std::vector<std::size_t>& rows,
-                         const std::string& name)
-{
+                         const std::string& name) {
     const std::vector<EdiSection> edi = read_edi(text);
     std::vector<std::string> keywords;
     for (const EdiSection& s : edi) keywords.push_back(s.keyword);
@@ -189,8 +180,7 @@ void expect_edi_of_point(const std::string& text, const CsvTable& csv, const std
     }
 }
 
-TEST(ExchangeOutputs, HalfSpaceSweepGivesItsResistivityAndPhasesInEdiFilesAndTable)
-{
+TEST(ExchangeOutputs, HalfSpaceSweepGivesItsResistivityAndPhasesInEdiFilesAndTable) {
     TempFolder folder;
     write_file(folder / "model.dat", half_space_deck());
     write_file(folder / "periods.dat", "3\n10. 0.1 100.\n");
@@ -223,15 +213,15 @@ TEST(ExchangeOutputs, HalfSpaceSweepGivesItsResistivityAndPhasesInEdiFilesAndTab
 
 // Results built here: point "A" with an impedance of every quadrant, point "B" whose impedance is
 // singular in the second period and whose tipper is singular in the first.
-std::vector<PeriodResult> built_results(std::size_t periods)
-{
+std::vector<PeriodResult> built_results(std::size_t periods) {
     std::vector<PeriodResult> results;
     for (std::size_t k = 0; k < periods; ++k) {
         PeriodResult r;
         r.period = 2.0 + static_cast<double>(k);
         r.model = {"Built", 4, 128, 100.0, 200.0};
-        PointTransfer a{"A", 1, 2, 50.0, 300.0, {Cd(1, 2), Cd(3, -4), Cd(-5, 6), Cd(-7, -8)}, false,
-                        {Cd(0.1, 0.2), Cd(-0.3, 0.4)}, false};
+        PointTransfer a{
+            "A",  1, 2, 50.0, 300.0, {Cd(1, 2), Cd(3, -4), Cd(-5, 6), Cd(-7, -8)}, false, {Cd(0.1, 0.2), Cd(-0.3, 0.4)},
+            false};
         PointTransfer b = a;
         b.name = "B";
         b.Z_singular = k == 1;
@@ -242,16 +232,15 @@ std::vector<PeriodResult> built_results(std::size_t periods)
     return results;
 }
 
-TEST(EdiFile, ConjugatedFieldUnitsEmptyValuesAndNotes)
-{
+TEST(EdiFile, ConjugatedFieldUnitsEmptyValuesAndNotes) {
     const std::vector<PeriodResult> two = built_results(2);
     const double unit = 1.0e4 / (4.0 * std::numbers::pi);
     // Point A: every element conjugated and scaled to field units.
     const std::vector<EdiSection> a = read_edi(edi_text(two, 0));
     const std::vector<std::pair<std::string, double>> expected{
-        {"ZXXR", unit}, {"ZXXI", -2 * unit}, {"ZXYR", 3 * unit}, {"ZXYI", 4 * unit}, {"ZYXR", -5 * unit},
-        {"ZYXI", -6 * unit}, {"ZYYR", -7 * unit}, {"ZYYI", 8 * unit}, {"TXR.EXP", 0.1}, {"TXI.EXP", -0.2},
-        {"TYR.EXP", -0.3}, {"TYI.EXP", -0.4}};
+        {"ZXXR", unit},      {"ZXXI", -2 * unit}, {"ZXYR", 3 * unit},  {"ZXYI", 4 * unit},
+        {"ZYXR", -5 * unit}, {"ZYXI", -6 * unit}, {"ZYYR", -7 * unit}, {"ZYYI", 8 * unit},
+        {"TXR.EXP", 0.1},    {"TXI.EXP", -0.2},   {"TYR.EXP", -0.3},   {"TYI.EXP", -0.4}};
     for (const auto& [keyword, value] : expected) {
         for (double v : section(a, keyword).values) EXPECT_NEAR(v, value, 1e-6 * std::abs(value)) << keyword;
     }
@@ -270,8 +259,7 @@ TEST(EdiFile, ConjugatedFieldUnitsEmptyValuesAndNotes)
     EXPECT_NE(one.find("some EDI readers need two or more"), std::string::npos);
 }
 
-TEST(ResponseCsv, EveryColumnSingularValuesEmptyAndNamesQuoted)
-{
+TEST(ResponseCsv, EveryColumnSingularValuesEmptyAndNamesQuoted) {
     std::vector<PeriodResult> two = built_results(2);
     two[0].points[0].name = "A, \"north\"";
     std::ostringstream out;
@@ -292,17 +280,32 @@ TEST(ResponseCsv, EveryColumnSingularValuesEmptyAndNamesQuoted)
     // A, period 2 s: every column holds its own value; ρa = |Z|²/(ωμ0) and the phase of the
     // conjugate (3 + 4i, −5 − 6i), nine significant digits.
     const std::vector<std::pair<std::string, double>> expected{
-        {"i", 1}, {"j", 2}, {"x_m", 50}, {"y_m", 300}, {"period_s", 2}, {"Zxx_re", 1}, {"Zxx_im", 2},
-        {"Zxy_re", 3}, {"Zxy_im", -4}, {"Zyx_re", -5}, {"Zyx_im", 6}, {"Zyy_re", -7}, {"Zyy_im", -8},
-        {"Tzx_re", 0.1}, {"Tzx_im", 0.2}, {"Tzy_re", -0.3}, {"Tzy_im", 0.4},
-        {"rhoa_xy", 25.0 / (std::numbers::pi * kMu0)}, {"phase_xy", std::atan2(4.0, 3.0) * 180.0 / std::numbers::pi},
-        {"rhoa_yx", 61.0 / (std::numbers::pi * kMu0)}, {"phase_yx", std::atan2(-6.0, -5.0) * 180.0 / std::numbers::pi}};
+        {"i", 1},
+        {"j", 2},
+        {"x_m", 50},
+        {"y_m", 300},
+        {"period_s", 2},
+        {"Zxx_re", 1},
+        {"Zxx_im", 2},
+        {"Zxy_re", 3},
+        {"Zxy_im", -4},
+        {"Zyx_re", -5},
+        {"Zyx_im", 6},
+        {"Zyy_re", -7},
+        {"Zyy_im", -8},
+        {"Tzx_re", 0.1},
+        {"Tzx_im", 0.2},
+        {"Tzy_re", -0.3},
+        {"Tzy_im", 0.4},
+        {"rhoa_xy", 25.0 / (std::numbers::pi * kMu0)},
+        {"phase_xy", std::atan2(4.0, 3.0) * 180.0 / std::numbers::pi},
+        {"rhoa_yx", 61.0 / (std::numbers::pi * kMu0)},
+        {"phase_yx", std::atan2(-6.0, -5.0) * 180.0 / std::numbers::pi}};
     for (const auto& [name, value] : expected) EXPECT_NEAR(csv.number(0, name), value, 1e-8 * std::abs(value)) << name;
     EXPECT_EQ(csv.rows[0][column("x_m")], "5.00000000e+01");
 }
 
-TEST(EdiFile, FileNamesOfPoints)
-{
+TEST(EdiFile, FileNamesOfPoints) {
     const std::vector<PointTransfer> points{
         {"Near block", 3, 5}, {"", 7, 9}, {"a/b:c", 1, 1}, {"Near block", 4, 6}, {"Near_block", 8, 8}};
     EXPECT_EQ(edi_file_names(points), (std::vector<std::string>{"Near_block.edi", "cell_7_9.edi", "a_b_c.edi",
@@ -315,8 +318,7 @@ struct RefusedOutput {
     std::string message;  // part of the last screen line
 };
 
-TEST(ExchangeOutputs, OutputsThatCannotBeWrittenEndTheSweepBeforeItsFirstPeriod)
-{
+TEST(ExchangeOutputs, OutputsThatCannotBeWrittenEndTheSweepBeforeItsFirstPeriod) {
     const std::vector<RefusedOutput> cases{
         {"table is the point file", {"--table", "points.dat"}, "--table points.dat: is the sweep's file points.dat"},
         {"table is the response table", {"--table", "./response.dat"}, "is the sweep's file response.dat"},

@@ -22,8 +22,7 @@ const std::vector<std::string> kExchangeOutputs{"--edi", "edi", "--table", "resp
 
 // A run folder "run" with the model deck, the point deck and the period list, and a deck
 // beside it in "decks" for answers that climb out of the run folder.
-fs::path prepare_run(const TempFolder& folder, const std::string& periods, const std::vector<std::string>& left_over)
-{
+fs::path prepare_run(const TempFolder& folder, const std::string& periods, const std::vector<std::string>& left_over) {
     const fs::path run = folder / "run";
     fs::create_directories(run);
     fs::create_directories(folder / "decks");
@@ -36,8 +35,7 @@ fs::path prepare_run(const TempFolder& folder, const std::string& periods, const
 }
 
 RunResult sweep(const std::string& keyboard, const std::string& periods, const std::vector<std::string>& left_over,
-            const std::vector<std::string>& args)
-{
+                const std::vector<std::string>& args) {
     TempFolder folder;
     const fs::path run = prepare_run(folder, periods, left_over);
     RunResult s;
@@ -46,8 +44,7 @@ RunResult sweep(const std::string& keyboard, const std::string& periods, const s
     return s;
 }
 
-std::vector<std::string> with_jobs(const std::string& jobs)
-{
+std::vector<std::string> with_jobs(const std::string& jobs) {
     std::vector<std::string> args = kExchangeOutputs;
     args.insert(args.end(), {"--jobs", jobs});
     return args;
@@ -58,25 +55,49 @@ struct JobsCase {
     std::string keyboard;
     std::string periods;
     std::vector<std::string> left_over;
-    std::vector<std::string> jobs;  // the --jobs values compared with the serial sweep
-    int status;                     // of the serial sweep
+    std::vector<std::string> jobs;      // the --jobs values compared with the serial sweep
+    int status;                         // of the serial sweep
     std::vector<std::string> expected;  // files the serial sweep leaves (a check on the case itself)
 };
 
-TEST(PeriodJobs, EveryNumberOfJobsLeavesWhatTheSerialSweepLeaves)
-{
+TEST(PeriodJobs, EveryNumberOfJobsLeavesWhatTheSerialSweepLeaves) {
     const std::vector<JobsCase> cases{
-        {"five periods", kKeyboard, "5\n0.5 10. 100.\n2000. 3.\n", {}, {"1", "2", "3"}, 0,
+        {"five periods",
+         kKeyboard,
+         "5\n0.5 10. 100.\n2000. 3.\n",
+         {},
+         {"1", "2", "3"},
+         0,
          {"response.dat", "responses.csv", "edi/Near_block.edi", "DIAG5.PRN", "PR_5Y.PRN"}},
         {"more jobs than periods", kKeyboard, "2\n10. 100.\n", {}, {"7", "0"}, 0, {"response.dat", "DIAG2.PRN"}},
-        {"a deck named from above the run folder", "16 32\n../decks/model\nperiods\npoints\nresponse\n",
-         "3\n10. 100. 1000.\n", {}, {"3"}, 0, {"response.dat", "DIAG3.PRN"}},
-        {"a failing period in the middle", kKeyboard, "5\n10. 100. 0. 1000. 20.\n", {}, {"2", "3", "5"}, 1,
+        {"a deck named from above the run folder",
+         "16 32\n../decks/model\nperiods\npoints\nresponse\n",
+         "3\n10. 100. 1000.\n",
+         {},
+         {"3"},
+         0,
+         {"response.dat", "DIAG3.PRN"}},
+        {"a failing period in the middle",
+         kKeyboard,
+         "5\n10. 100. 0. 1000. 20.\n",
+         {},
+         {"2", "3", "5"},
+         1,
          {"DIAG2.PRN", "task"}},
-        {"an engine report left over in the middle", kKeyboard, "4\n10. 100. 1000. 20.\n", {"PR_3Y.PRN"},
-         {"2", "4"}, 1, {"DIAG2.PRN", "PR_3X.PRN", "wr_3x.wkf"}},
-        {"the model deck given as the point deck too", "16 32\nmodel\nperiods\nmodel\nresponse\n",
-         "2\n10. 100.\n", {}, {"2"}, 1, {"PR_1Y.PRN", "diag"}},
+        {"an engine report left over in the middle",
+         kKeyboard,
+         "4\n10. 100. 1000. 20.\n",
+         {"PR_3Y.PRN"},
+         {"2", "4"},
+         1,
+         {"DIAG2.PRN", "PR_3X.PRN", "wr_3x.wkf"}},
+        {"the model deck given as the point deck too",
+         "16 32\nmodel\nperiods\nmodel\nresponse\n",
+         "2\n10. 100.\n",
+         {},
+         {"2"},
+         1,
+         {"PR_1Y.PRN", "diag"}},
         {"an answer file left over", kKeyboard, "3\n10. 100. 1000.\n", {"task"}, {"3"}, 1, {"task"}},
     };
     for (const JobsCase& c : cases) {
@@ -97,8 +118,8 @@ TEST(PeriodJobs, EveryNumberOfJobsLeavesWhatTheSerialSweepLeaves)
 
 // A sweep of the light steps in `folder` over `periods` with --jobs `jobs`, where each
 // period's diagram step first calls `before_diagram` in the period's folder.
-Outcome light_sweep(const TempFolder& folder, const std::string& periods, int jobs, const std::function<void()>& before_diagram)
-{
+Outcome light_sweep(const TempFolder& folder, const std::string& periods, int jobs,
+                    const std::function<void()>& before_diagram) {
     write_file(folder / "model.dat", small_model_deck());
     write_file(folder / "periods.dat", periods);
     write_file(folder / "points.dat", point_deck(1));
@@ -114,14 +135,14 @@ Outcome light_sweep(const TempFolder& folder, const std::string& periods, int jo
 
 // A job that dies without a word (here: it aborts in its second period) ends the sweep with a
 // one-line reason instead of a hang or a table without that period; no job folder stays.
-TEST(PeriodJobs, AJobThatDiesEndsTheSweep)
-{
+TEST(PeriodJobs, AJobThatDiesEndsTheSweep) {
     TempFolder folder;
     const Outcome outcome = light_sweep(folder, "3\n1. 2. 3.\n", 2, [] {
         if (fs::exists("wr_2x.wkf")) std::abort();
     });
     EXPECT_EQ(outcome.status, 99);
-    EXPECT_TRUE(outcome.screen.ends_with("exception: the job of period 2 ended without a result (signal 6)\n")) << outcome.screen;
+    EXPECT_TRUE(outcome.screen.ends_with("exception: the job of period 2 ended without a result (signal 6)\n"))
+        << outcome.screen;
     EXPECT_TRUE(fs::exists(folder / "DIAG1.PRN"));
     for (const auto& [name, bytes] : folder_contents(folder.path())) {
         EXPECT_FALSE(name.starts_with("response.dat")) << name;
@@ -132,12 +153,10 @@ TEST(PeriodJobs, AJobThatDiesEndsTheSweep)
 // Each job is one process that runs period after period, as the serial sweep does, so that a
 // sweep of many periods starts no more processes than jobs (a process per period paid again
 // for its memory). Every period leaves a file named after its process.
-TEST(PeriodJobs, EachJobRunsPeriodAfterPeriod)
-{
+TEST(PeriodJobs, EachJobRunsPeriodAfterPeriod) {
     TempFolder folder;
-    const Outcome outcome = light_sweep(folder, "7\n1. 2. 3. 4. 5. 6. 7.\n", 3, [] {
-        std::ofstream("ran-in-" + std::to_string(::getpid())).close();
-    });
+    const Outcome outcome = light_sweep(folder, "7\n1. 2. 3. 4. 5. 6. 7.\n", 3,
+                                        [] { std::ofstream("ran-in-" + std::to_string(::getpid())).close(); });
     ASSERT_EQ(outcome.status, 0) << outcome.screen;
     int processes = 0;
     for (const auto& [name, bytes] : folder_contents(folder.path())) processes += name.starts_with("ran-in-") ? 1 : 0;

@@ -12,8 +12,7 @@
 namespace sheet::batch {
 namespace {
 
-PeriodOutcome sample_outcome()
-{
+PeriodOutcome sample_outcome() {
     PeriodOutcome o;
     o.period = 7;
     o.screen = std::string("screen\n\0with a zero byte\n", 25);
@@ -38,8 +37,7 @@ PeriodOutcome sample_outcome()
     return o;
 }
 
-TEST(PeriodOutcome, EveryFieldArrivesBitForBit)
-{
+TEST(PeriodOutcome, EveryFieldArrivesBitForBit) {
     const PeriodOutcome sent = sample_outcome();
     const PeriodOutcome got = decode_outcome(encode(sent));
     EXPECT_EQ(got.period, sent.period);
@@ -75,8 +73,7 @@ TEST(PeriodOutcome, EveryFieldArrivesBitForBit)
     EXPECT_FALSE(plain.result.has_value());
 }
 
-TEST(PeriodOutcome, BytesCutShortOrRunningOnAreRefused)
-{
+TEST(PeriodOutcome, BytesCutShortOrRunningOnAreRefused) {
     const std::string bytes = encode(sample_outcome());
     for (std::size_t n = 0; n < bytes.size(); ++n) {
         EXPECT_THROW(decode_outcome(std::string_view(bytes).substr(0, n)), std::runtime_error) << n;

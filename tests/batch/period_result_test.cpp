@@ -17,19 +17,20 @@ using Cd = std::complex<double>;
 
 class PeriodResultTest : public sheet::testing::TempDirTest {};
 
-void expect_close(Cd value, Cd reference, const std::string& what)
-{
-    EXPECT_LE(std::abs(value - reference), 2e-5 * std::abs(reference) + 1e-9) << what << ": " << value << " against " << reference;
+void expect_close(Cd value, Cd reference, const std::string& what) {
+    EXPECT_LE(std::abs(value - reference), 2e-5 * std::abs(reference) + 1e-9)
+        << what << ": " << value << " against " << reference;
 }
 
-TEST_F(PeriodResultTest, TransferFunctionsCellsAndCoordinatesOfEveryPoint)
-{
+TEST_F(PeriodResultTest, TransferFunctionsCellsAndCoordinatesOfEveryPoint) {
     // Given in the order Y, X: the result does not depend on it.
     diagram::testing::write_work_file("wr_y.wkf", diagram::testing::sample_file(2));
     diagram::testing::write_work_file("wr_x.wkf", diagram::testing::sample_file(1));
-    put_file("points.dat", " &OUTPUT_POINTS NDIAG=3, PDG='North-west','Parallel H','East', IDG=3,5,30, JDG=12,5,2, "
-                          "NBASE=1 &END\n");
-    const PeriodResult r = period_result(NameField(32, "wr_y.wkf"), NameField(32, "wr_x.wkf"), NameField(32, "points.dat"), 0.1);
+    put_file("points.dat",
+             " &OUTPUT_POINTS NDIAG=3, PDG='North-west','Parallel H','East', IDG=3,5,30, JDG=12,5,2, "
+             "NBASE=1 &END\n");
+    const PeriodResult r =
+        period_result(NameField(32, "wr_y.wkf"), NameField(32, "wr_x.wkf"), NameField(32, "points.dat"), 0.1);
 
     EXPECT_EQ(r.period, 0.1);
     EXPECT_EQ(r.model.title, "Sample block model for the diagram report");
@@ -60,9 +61,9 @@ TEST_F(PeriodResultTest, TransferFunctionsCellsAndCoordinatesOfEveryPoint)
     EXPECT_EQ(r.points[2].j, 2);
 }
 
-TEST(DecimalPeriod, PeriodsOfTheListAsTheirDecimals)
-{
-    for (const auto& [T, decimal] : {std::pair{0.1F, 0.1}, {1e-3F, 1e-3}, {3.3F, 3.3}, {1000.0F, 1000.0}, {1234.5678F, 1234.5677}}) {
+TEST(DecimalPeriod, PeriodsOfTheListAsTheirDecimals) {
+    for (const auto& [T, decimal] :
+         {std::pair{0.1F, 0.1}, {1e-3F, 1e-3}, {3.3F, 3.3}, {1000.0F, 1000.0}, {1234.5678F, 1234.5677}}) {
         EXPECT_EQ(decimal_period(T), decimal) << T;
     }
 }

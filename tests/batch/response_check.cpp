@@ -19,8 +19,7 @@ struct ReportPoints {
     std::vector<PointDiagrams> diagrams;
 };
 
-ReportPoints report_points(const std::string& report)
-{
+ReportPoints report_points(const std::string& report) {
     ReportPoints r;
     for (const std::string& line : split_lines(report)) {
         if (line.starts_with(" <<  Point")) {
@@ -39,15 +38,13 @@ const std::vector<std::string> kTitles{
     "                           Mod_R_Main [Ohmm]", "                           Arg_Z_Main [degrees]",
     "                           Mod_R_Adnl [Ohmm]", "                           Arg_Z_Adnl [degrees]",
     "                           Mod_V   ",          "                           Arg_V   "};
-const std::vector<std::string> kLabels{"Pol.Diag. Mod_R_Main  :", "Pol.Diag. Arg_Z_Main  :",
-                                       "Pol.Diag. Mod_R_Adnl  :", "Pol.Diag. Arg_Z_Adnl  :",
-                                       "Pol.Diag. Mod_V       :", "Pol.Diag. Arg_V       :"};
+const std::vector<std::string> kLabels{"Pol.Diag. Mod_R_Main  :", "Pol.Diag. Arg_Z_Main  :", "Pol.Diag. Mod_R_Adnl  :",
+                                       "Pol.Diag. Arg_Z_Adnl  :", "Pol.Diag. Mod_V       :", "Pol.Diag. Arg_V       :"};
 const std::string kHead =
     "    Period        0          15          30          45          60          75          90"
     "         105         120         135         150         165";
 
-std::string trim(const std::string& s)
-{
+std::string trim(const std::string& s) {
     const auto first = s.find_first_not_of(' ');
     if (first == std::string::npos) return {};
     return s.substr(first, s.find_last_not_of(' ') - first + 1);
@@ -55,8 +52,7 @@ std::string trim(const std::string& s)
 
 // The value part of one line against the report's numbers of that diagram.
 void expect_values(const std::string& line, const std::vector<std::string>& report, bool modulus,
-                   const std::string& where)
-{
+                   const std::string& where) {
     ASSERT_EQ(line.size(), 12U + 12U * 12U) << where;
     ASSERT_EQ(report.size(), 12U) << where;
     for (std::size_t d = 0; d < 12; ++d) {
@@ -74,8 +70,7 @@ void expect_values(const std::string& line, const std::vector<std::string>& repo
 }  // namespace
 
 void expect_response_table(const std::filesystem::path& folder, const std::string& table,
-                           const std::vector<std::string>& period_texts, std::size_t points)
-{
+                           const std::vector<std::string>& period_texts, std::size_t points) {
     const std::size_t N = period_texts.size();
     std::vector<ReportPoints> reports;
     for (std::size_t k = 1; k <= N; ++k) {
@@ -100,8 +95,8 @@ void expect_response_table(const std::filesystem::path& folder, const std::strin
             EXPECT_EQ(lines[at + 3], kHead);
             for (std::size_t i = 0; i < N; ++i) {
                 const std::string& line = lines[at + 4 + i];
-                const std::string where = "point " + std::to_string(p + 1) + ", block " +
-                                          std::to_string(b + 1) + ", period " + std::to_string(i + 1);
+                const std::string where = "point " + std::to_string(p + 1) + ", block " + std::to_string(b + 1) +
+                                          ", period " + std::to_string(i + 1);
                 EXPECT_EQ(line.substr(0, 12), period_texts[i]) << where;
                 expect_values(line, reports[i].diagrams[p][kLabels[b]], b % 2 == 0, where);
             }

@@ -16,22 +16,19 @@ namespace sheet::batch::testing {
 namespace {
 
 // The report lines the diagram step writes, in its wide forms.
-std::string report_head(float T)
-{
+std::string report_head(float T) {
     return fmt::write("(2/,' ',A80,2/,' ',7X,'T=',F13.5,' s      Z0 = (',1P,E13.6,', ',E13.6,' )')",
                       {"Hand-made report", T, 1.0e-3F, 1.0e-3F});
 }
 
-std::string diagram_line(const char* label, bool modulus, float base)
-{
+std::string diagram_line(const char* label, bool modulus, float base) {
     fmt::Items items{label};
     for (int d = 0; d < 12; ++d) items.emplace_back(base + static_cast<float>(d));
     return fmt::write(modulus ? "(' ',A23,1X,1P,12E12.4)" : "(' ',A23,1X,12F12.3)", items);
 }
 
 // The lines of one point; diagram n holds 100 (n + 1) + point + direction.
-std::string point_block(int point, bool singular = false)
-{
+std::string point_block(int point, bool singular = false) {
     const float p = static_cast<float>(point);
     std::string mod_v = diagram_line("Pol.Diag. Mod_V       :", true, 500 + p);
     if (singular) mod_v.insert(mod_v.size() - 1, "  <<< singular: parallel H fields >>>");
@@ -43,20 +40,18 @@ std::string point_block(int point, bool singular = false)
           << diagram_line("Pol.Diag. Arg_Z_Main  :", false, 200 + p)
           << diagram_line("Pol.Diag. Mod_R_Adnl  :", true, 300 + p)
           << diagram_line("Pol.Diag. Arg_Z_Adnl  :", false, 400 + p)
-          << " V_zx,     V_zy        :       ( 1.00000E-02, 0.00000E+00)\n" << mod_v
-          << diagram_line("Pol.Diag. Arg_V       :", false, 600 + p)
+          << " V_zx,     V_zy        :       ( 1.00000E-02, 0.00000E+00)\n"
+          << mod_v << diagram_line("Pol.Diag. Arg_V       :", false, 600 + p)
           << diagram_line("Pol.Diag. Mod_V0      :", true, 700 + p);
     return block.str();
 }
 
-PeriodResponse read(const std::string& text)
-{
+PeriodResponse read(const std::string& text) {
     std::istringstream in(text);
     return read_diagram_report(in, "DIAG1.PRN");
 }
 
-void expect_point(const PointResponse& r, int point)
-{
+void expect_point(const PointResponse& r, int point) {
     for (std::size_t n = 0; n < kDiagrams; ++n) {
         for (std::size_t d = 0; d < 12; ++d) {
             EXPECT_FLOAT_EQ(r.diagrams[n][d], static_cast<float>(100 * (n + 1) + point + d))
@@ -65,10 +60,9 @@ void expect_point(const PointResponse& r, int point)
     }
 }
 
-TEST(DiagramReport, PeriodAndDiagramsOfEveryPoint)
-{
-    const std::string text = report_head(250.0F) + "\n ignored :    Point    line\n" + point_block(1, true) +
-                             point_block(2) + "\n\n";
+TEST(DiagramReport, PeriodAndDiagramsOfEveryPoint) {
+    const std::string text =
+        report_head(250.0F) + "\n ignored :    Point    line\n" + point_block(1, true) + point_block(2) + "\n\n";
     const PeriodResponse r = read(text);
     EXPECT_FLOAT_EQ(r.T, 250.0F);
     ASSERT_EQ(r.points.size(), 2U);
@@ -78,8 +72,7 @@ TEST(DiagramReport, PeriodAndDiagramsOfEveryPoint)
     EXPECT_EQ(r.points[1].line, line + std::string(150 - line.size(), ' '));
 }
 
-TEST(DiagramReport, FirstPointAfterThousandsOfTableLines)
-{
+TEST(DiagramReport, FirstPointAfterThousandsOfTableLines) {
     // The field tables of many points come before the first point line.
     std::string tables;
     for (int n = 0; n < 2500; ++n) tables += " :(  1,  1):    10.00 :( 1.00000E+00, 0.00000E+00):\n";
@@ -88,8 +81,7 @@ TEST(DiagramReport, FirstPointAfterThousandsOfTableLines)
     expect_point(r.points[0], 3);
 }
 
-TEST(DiagramReport, ReportsThatEndEarlyEndTheRun)
-{
+TEST(DiagramReport, ReportsThatEndEarlyEndTheRun) {
     const std::string block = point_block(1);
     const std::vector<std::pair<std::string, std::string>> cases{
         {"\n\n title\n", "<<<  Diagram report DIAG1.PRN ends after line 3  >>>"},
@@ -108,16 +100,14 @@ TEST(DiagramReport, ReportsThatEndEarlyEndTheRun)
     }
 }
 
-PointResponse point_with(const std::string& line, float value)
-{
+PointResponse point_with(const std::string& line, float value) {
     PointResponse p;
     p.line = line;
     for (auto& diagram : p.diagrams) diagram.fill(value);
     return p;
 }
 
-TEST(ResponseTable, LayoutWithScaleFactorCarriedOverAndMissingPointsAsZeros)
-{
+TEST(ResponseTable, LayoutWithScaleFactorCarriedOverAndMissingPointsAsZeros) {
     // The first report holds one point, the second two: point 2 of period 1 is zeros, and each
     // point line comes from the last report that holds the point.
     const std::vector<PeriodResponse> periods{
@@ -160,8 +150,7 @@ TEST(ResponseTable, LayoutWithScaleFactorCarriedOverAndMissingPointsAsZeros)
     }
 }
 
-TEST(ResponseTable, PeriodLine)
-{
+TEST(ResponseTable, PeriodLine) {
     EXPECT_EQ(period_line(0.02F), " Period      0.02000\n");
     EXPECT_EQ(period_line(12345.5F), " Period  12345.50000\n");
 }

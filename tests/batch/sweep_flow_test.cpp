@@ -15,30 +15,26 @@ namespace {
 const std::string kKeyboard = "16 32\nmodel\nperiods\npoints\nresponse\n";
 
 // The answers of one engine run as the modelling program reads them.
-std::string engine_answers_of(const std::string& k, char pol, const std::string& period)
-{
+std::string engine_answers_of(const std::string& k, char pol, const std::string& period) {
     const bool x = pol == 'X';
     const std::string lower(1, x ? 'x' : 'y');
     return " 16  32\npr_" + k + lower + ".prn\nmodel.dat                       \nwr_" + k + lower +
-           ".wkf\ngkrn.wkg\nintllocl\n" + (x ? "0" : "-1") + "\n0.0010 1000\n" + period + "\n" +
-           std::string(1, pol) + "\n----\n";
+           ".wkf\ngkrn.wkg\nintllocl\n" + (x ? "0" : "-1") + "\n0.0010 1000\n" + period + "\n" + std::string(1, pol) +
+           "\n----\n";
 }
 
-std::string diagram_answers_of(const std::string& k)
-{
+std::string diagram_answers_of(const std::string& k) {
     return "diag" + k + "\nwr_" + k + "x.wkf\nwr_" + k + "y.wkf\n00112111\n" +
            "points.dat                      \n----\n";
 }
 
-void prepare_sweep(const TempFolder& folder, const std::string& periods, int nbase)
-{
+void prepare_sweep(const TempFolder& folder, const std::string& periods, int nbase) {
     write_file(folder / "model.dat", small_model_deck());
     write_file(folder / "periods.dat", periods);
     write_file(folder / "points.dat", point_deck(nbase));
 }
 
-TEST(SweepFlow, ThreePeriodsTwoPointsGiveTheTableOfTheDiagramReports)
-{
+TEST(SweepFlow, ThreePeriodsTwoPointsGiveTheTableOfTheDiagramReports) {
     TempFolder folder;
     prepare_sweep(folder, "3\n0.5 10.\n2000.\n", 1);
     write_file(folder / "wr_old.wkf", "left over\n");
@@ -58,8 +54,8 @@ TEST(SweepFlow, ThreePeriodsTwoPointsGiveTheTableOfTheDiagramReports)
     EXPECT_EQ(read_file(folder / "engine.log"), engine_log);
     EXPECT_EQ(read_file(folder / "diagram.log"), diagram_log);
 
-    for (const char* kept : {"PR_1X.PRN", "PR_3Y.PRN", "DIAG1.PRN", "DIAG2.PRN", "DIAG3.PRN",
-                             "response.dat", "wr_notes.txt", "old.wkf"}) {
+    for (const char* kept :
+         {"PR_1X.PRN", "PR_3Y.PRN", "DIAG1.PRN", "DIAG2.PRN", "DIAG3.PRN", "response.dat", "wr_notes.txt", "old.wkf"}) {
         EXPECT_TRUE(fs::exists(folder / kept)) << kept;
     }
     for (const char* gone : {"task", "diag", "gkrn.wkg", "wr_1x.wkf", "wr_3y.wkf", "wr_old.wkf"}) {
@@ -74,8 +70,7 @@ TEST(SweepFlow, ThreePeriodsTwoPointsGiveTheTableOfTheDiagramReports)
     expect_response_table(folder.path(), "response.dat", {" 0.50000E+00", periods[1], periods[2]}, 2);
 }
 
-TEST(SweepFlow, MissingBasePointEndsTheSweepInTheFirstDiagramStep)
-{
+TEST(SweepFlow, MissingBasePointEndsTheSweepInTheFirstDiagramStep) {
     TempFolder folder;
     prepare_sweep(folder, "2\n1. 2.\n", 0);
     const Outcome outcome = run_driver_in(folder.path(), kKeyboard, logged_steps());
@@ -88,8 +83,7 @@ TEST(SweepFlow, MissingBasePointEndsTheSweepInTheFirstDiagramStep)
     for (const char* gone : {"task", "gkrn.wkg", "response.dat"}) EXPECT_FALSE(fs::exists(folder / gone)) << gone;
 }
 
-TEST(SweepFlow, HundredPeriodsAreAcceptedAndTaggedWithoutBlanks)
-{
+TEST(SweepFlow, HundredPeriodsAreAcceptedAndTaggedWithoutBlanks) {
     TempFolder folder;
     std::string periods = "100\n";
     for (int i = 1; i <= 100; ++i) periods += std::to_string(i) + ".\n";
@@ -115,8 +109,7 @@ TEST(SweepFlow, HundredPeriodsAreAcceptedAndTaggedWithoutBlanks)
     EXPECT_EQ(table[first_values + 99].substr(0, 12), " 1.00000E+02");
 }
 
-TEST(SweepFlow, ThePeriodJustBelowTheLimitOfTheReportsIsTabulated)
-{
+TEST(SweepFlow, ThePeriodJustBelowTheLimitOfTheReportsIsTabulated) {
     TempFolder folder;
     prepare_sweep(folder, "2\n9999994. 0.5\n", 1);
     const Outcome outcome = run_driver_in(folder.path(), kKeyboard, light_steps());

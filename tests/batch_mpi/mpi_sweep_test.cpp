@@ -15,8 +15,7 @@ namespace {
 const std::string kKeyboard = "16 32\nmodel\nperiods\npoints\nresponse\n";
 const std::vector<std::string> kOutputs{"--edi", "edi", "--table", "responses.csv"};
 
-RunResult sweep(const std::string& periods, const std::vector<std::string>& command)
-{
+RunResult sweep(const std::string& periods, const std::vector<std::string>& command) {
     TempFolder folder;
     write_file(folder / "model.dat", small_model_deck());
     write_file(folder / "periods.dat", periods);
@@ -27,16 +26,14 @@ RunResult sweep(const std::string& periods, const std::vector<std::string>& comm
     return s;
 }
 
-std::vector<std::string> program(const std::vector<std::string>& front, const std::vector<std::string>& args)
-{
+std::vector<std::string> program(const std::vector<std::string>& front, const std::vector<std::string>& args) {
     std::vector<std::string> command = front;
     command.push_back(std::string(SUITE_BINARY_DIR) + "/sheetbatch");
     command.insert(command.end(), args.begin(), args.end());
     return command;
 }
 
-TEST(MpiSweep, TwoRanksLeaveWhatTheSerialSweepLeaves)
-{
+TEST(MpiSweep, TwoRanksLeaveWhatTheSerialSweepLeaves) {
     struct Case {
         const char* name;
         std::string periods;
@@ -45,7 +42,10 @@ TEST(MpiSweep, TwoRanksLeaveWhatTheSerialSweepLeaves)
     };
     const std::vector<Case> cases{
         {"five periods", "5\n0.5 10. 100.\n2000. 3.\n", 0, {}},
-        {"a failing period in the middle", "4\n10. 100. 0. 1000.\n", 1, {"wr_1x.wkf", "wr_1y.wkf", "wr_2x.wkf", "wr_2y.wkf"}},
+        {"a failing period in the middle",
+         "4\n10. 100. 0. 1000.\n",
+         1,
+         {"wr_1x.wkf", "wr_1y.wkf", "wr_2x.wkf", "wr_2y.wkf"}},
     };
     std::vector<std::string> mpi_args = kOutputs;
     mpi_args.push_back("--mpi");

@@ -103,10 +103,14 @@ std::vector<ReadCase> read_cases() {
     std::size_t pos = 0;
     while (pos < text.size()) {
         std::string line = next_line(text, pos);
-        if (starts_with(line, "@LIST ")) cases.push_back({line.substr(6), {}, false, {}});
-        else if (starts_with(line, "@REC |")) cases.back().record = line.substr(6, line.size() - 7);
-        else if (line == "@ERROR") cases.back().error = true;
-        else if (line != "@END") cases.back().expected.push_back(line);
+        if (starts_with(line, "@LIST "))
+            cases.push_back({line.substr(6), {}, false, {}});
+        else if (starts_with(line, "@REC |"))
+            cases.back().record = line.substr(6, line.size() - 7);
+        else if (line == "@ERROR")
+            cases.back().error = true;
+        else if (line != "@END")
+            cases.back().expected.push_back(line);
     }
     return cases;
 }
@@ -115,8 +119,10 @@ std::vector<ReadCase> read_cases() {
 std::string describe(const ReadValue& v) {
     char buf[64];
     switch (v.kind) {
-        case ReadValue::Kind::Integer: return "@I " + std::to_string(v.integer);
-        case ReadValue::Kind::Text: return "@A |" + v.text + "|";
+        case ReadValue::Kind::Integer:
+            return "@I " + std::to_string(v.integer);
+        case ReadValue::Kind::Text:
+            return "@A |" + v.text + "|";
         case ReadValue::Kind::Real:
             std::snprintf(buf, sizeof buf, "@R %08X %016llX", std::bit_cast<std::uint32_t>(v.real4),
                           static_cast<unsigned long long>(std::bit_cast<std::uint64_t>(v.real)));

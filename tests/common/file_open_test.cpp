@@ -86,8 +86,7 @@ TEST_F(OpenFiles, AnExistingPrintFileIsRefusedOrReplacedByRule) {
     std::ostringstream screen;
     PrintStream print(screen);
     NameField name(NameField::kLongWidth, "run1");
-    const std::string message =
-        fatal_message([&] { OPEN_PRNT(print, name, PrintFileRule::MustBeNew); });
+    const std::string message = fatal_message([&] { OPEN_PRNT(print, name, PrintFileRule::MustBeNew); });
     EXPECT_EQ(message, " <<<  File= " + padded("RUN1.PRN", 80) + "\n      IOstat=" + code5(EEXIST) +
                            "\n<<<  PRNT_FILE open error     ");
     EXPECT_EQ(contents("RUN1.PRN"), "old report\n");
@@ -113,14 +112,12 @@ TEST_F(OpenFiles, FailureReports) {
     };
     const std::string tail = " >>>\n";
     const Case cases[] = {
-        {[&](NameField& n) { OPEN_PRNT(print, n, PrintFileRule::Replace); }, "no_dir/r",
-         "NO_DIR/R.PRN", "<<<  PRNT_FILE open error  >>>", ENOENT},
-        {[&](NameField& n) { OPEN_DATA(deck, n); }, "deck", "deck.DAT",
-         "<<<  DATA_FILE open error  >>>", ENOENT},
-        {[&](NameField& n) { OPEN_DATA(deck, n); }, "adir", "adir.DAT",
-         "<<<  DATA_FILE open error  >>>", EISDIR},
-        {[&](NameField& n) { OPEN_WDATA(data, n); }, "no_dir/out", "no_dir/out.DAT",
-         "<<<  Wdata_File open error  >>>", ENOENT},
+        {[&](NameField& n) { OPEN_PRNT(print, n, PrintFileRule::Replace); }, "no_dir/r", "NO_DIR/R.PRN",
+         "<<<  PRNT_FILE open error  >>>", ENOENT},
+        {[&](NameField& n) { OPEN_DATA(deck, n); }, "deck", "deck.DAT", "<<<  DATA_FILE open error  >>>", ENOENT},
+        {[&](NameField& n) { OPEN_DATA(deck, n); }, "adir", "adir.DAT", "<<<  DATA_FILE open error  >>>", EISDIR},
+        {[&](NameField& n) { OPEN_WDATA(data, n); }, "no_dir/out", "no_dir/out.DAT", "<<<  Wdata_File open error  >>>",
+         ENOENT},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);

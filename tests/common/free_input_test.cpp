@@ -19,15 +19,15 @@ TEST(FreeInput, ReadsIntegersAsGfortranDoes) {
         int a, b, c;       // expected; -7 is the value before the read
         const char* next;  // the line the following read starts on
     } cases[] = {
-        {"1 2 3 4\nnext", 1, 2, 3, "next"},       // the rest of the line is discarded
-        {"1,,3\nnext", 1, -7, 3, "next"},         // an empty place between commas
-        {"2*5\n\n3\nnext", 5, 5, 3, "next"},      // repeat, an empty line, the next line
-        {"1 /\nnext", 1, -7, -7, "next"},         // a slash ends the read
-        {"2*\n9\nnext", -7, -7, 9, "next"},       // r* leaves r values out
-        {"4*1 rest\nnext", 1, 1, 1, "next"},      // a repeat beyond the read
-        {"1\t2\t3\nnext", 1, 2, 3, "next"},       // tabs separate
-        {",5,6\nnext", -7, 5, 6, "next"},         // a leading comma leaves the first out
-        {"1,\n2,3\nnext", 1, 2, 3, "next"},       // a comma before a line end adds nothing
+        {"1 2 3 4\nnext", 1, 2, 3, "next"},   // the rest of the line is discarded
+        {"1,,3\nnext", 1, -7, 3, "next"},     // an empty place between commas
+        {"2*5\n\n3\nnext", 5, 5, 3, "next"},  // repeat, an empty line, the next line
+        {"1 /\nnext", 1, -7, -7, "next"},     // a slash ends the read
+        {"2*\n9\nnext", -7, -7, 9, "next"},   // r* leaves r values out
+        {"4*1 rest\nnext", 1, 1, 1, "next"},  // a repeat beyond the read
+        {"1\t2\t3\nnext", 1, 2, 3, "next"},   // tabs separate
+        {",5,6\nnext", -7, 5, 6, "next"},     // a leading comma leaves the first out
+        {"1,\n2,3\nnext", 1, 2, 3, "next"},   // a comma before a line end adds nothing
         {"  -4 +5, 0006\nnext", -4, 5, 6, "next"},
     };
     for (const auto& c : cases) {
@@ -48,8 +48,8 @@ TEST(FreeInput, ReadsMixedRealsAndIntegers) {
         float x;
         int n;
     } cases[] = {
-        {"1e-3,1000 extra", 1e-3f, 1000}, {".5 7", 0.5f, 7}, {"3 4", 3.0f, 4},
-        {"1.5d0\n3", 1.5f, 3}, {" 1.5+2, 3", 150.0f, 3}, {"-2.5E-1 -1", -0.25f, -1},
+        {"1e-3,1000 extra", 1e-3f, 1000}, {".5 7", 0.5f, 7},          {"3 4", 3.0f, 4}, {"1.5d0\n3", 1.5f, 3},
+        {" 1.5+2, 3", 150.0f, 3},         {"-2.5E-1 -1", -0.25f, -1},
     };
     for (const auto& c : cases) {
         std::istringstream text(c.text);
@@ -78,7 +78,8 @@ TEST(FreeInput, StopsWithAClearMessageOnBadValuesAndTheEndOfInput) {
     } cases[] = {
         {"1.5 2 3", "<<<  Bad input value '1.5': an integer expected (model deck, line 1)  >>>"},
         {"1 2\nx", "<<<  Bad input value 'x': an integer expected (model deck, line 2)  >>>"},
-        {"1 x\n2\n", "<<<  Bad input value 'x': an integer expected (model deck, line 1)  >>>"},  // not the last line read
+        {"1 x\n2\n",
+         "<<<  Bad input value 'x': an integer expected (model deck, line 1)  >>>"},  // not the last line read
         {"1e3 2 3", "<<<  Bad input value '1e3': an integer expected (model deck, line 1)  >>>"},
         {"1 99999999999 3", "<<<  Bad input value '99999999999': an integer expected (model deck, line 1)  >>>"},
         {"1 2", "<<<  Unexpected end of the model deck after line 1  >>>"},

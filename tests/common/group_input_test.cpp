@@ -42,13 +42,13 @@ std::string read_group(Description& d, const std::string& deck) {
 TEST(GroupInput, ReadsAssignmentsOverLinesWithSubscriptsRepeatsAndTexts) {
     Description d;
     std::string next = read_group(d,
-                                 "title line\n"
-                                 "&gen iln=4 jln=5\n"
-                                 "  dx=1.5, xpnt(2)=100.,-100.,7.,\n"
-                                 "  point='a b','it''s'   ! a comment\n"
-                                 "  DZ=1.,2., dz(4) = 2*0.01\n"
-                                 "/\n"
-                                 "after");
+                                  "title line\n"
+                                  "&gen iln=4 jln=5\n"
+                                  "  dx=1.5, xpnt(2)=100.,-100.,7.,\n"
+                                  "  point='a b','it''s'   ! a comment\n"
+                                  "  DZ=1.,2., dz(4) = 2*0.01\n"
+                                  "/\n"
+                                  "after");
     EXPECT_EQ(d.iln, 4);
     EXPECT_EQ(d.jln, 5);
     EXPECT_EQ(d.dx, 1.5f);
@@ -64,13 +64,13 @@ TEST(GroupInput, FindsItsGroupAndEndsWhereTheDeckSays) {
         int iln, jln;
         const char* next;
     } cases[] = {
-        {"&GEN ILN=4, JLN=4 &END\nafter", 4, 4, "after"},         // one line, the rest unread
+        {"&GEN ILN=4, JLN=4 &END\nafter", 4, 4, "after"},  // one line, the rest unread
         {"$GEN ILN=4 $END\nafter", 4, -1, "after"},
         {"&OTHER ILN=1 &END\n&GEN ILN=4 &END\nafter", 4, -1, "after"},  // other groups skipped
         {"&GENERAL ILN=1 &END\n&GEN\n ILN=2 &end\nx", 2, -1, "x"},      // a longer name is another group
         {"  &Gen JLN = 2 ,ILN=3 $end JLN=9\nx", 3, 2, "x"},
         {"&GEN XPNT=1,,3, ILN=2\n&END", 2, -1, "<end>"},
-        {"&GEN\n&END\nx", -1, -1, "x"},                                  // members not given keep their values
+        {"&GEN\n&END\nx", -1, -1, "x"},  // members not given keep their values
     };
     for (const auto& c : cases) {
         Description d;
@@ -94,14 +94,17 @@ TEST(GroupInput, RejectsMalformedGroupsNamingGroupMemberAndLine) {
         {"&GEN\n ILN=4.5 &END", "<<<  Group GEN, member ILN: bad integer value 4.5 (deck, line 2)  >>>"},
         {"&GEN XPNT(5)=1. &END", "<<<  Group GEN, member XPNT: subscript 5 out of range 1..4 (deck, line 1)  >>>"},
         {"&GEN XPNT(0)=1. &END", "<<<  Group GEN, member XPNT: subscript 0 out of range 1..4 (deck, line 1)  >>>"},
-        {"&GEN XPNT=1,2,3,4,5 &END", "<<<  Group GEN, member XPNT: more values than its 4 elements (deck, line 1)  >>>"},
+        {"&GEN XPNT=1,2,3,4,5 &END",
+         "<<<  Group GEN, member XPNT: more values than its 4 elements (deck, line 1)  >>>"},
         {"&GEN XPNT(3)=3*1 &END", "<<<  Group GEN, member XPNT: more values than its 4 elements (deck, line 1)  >>>"},
         {"&GEN ILN=2*7 &END", "<<<  Group GEN, member ILN: more than one value (deck, line 1)  >>>"},
-        {"&GEN ILN(1)=7 &END", "<<<  Group GEN, member ILN: a subscript on a member that is not an array (deck, line 1)  >>>"},
+        {"&GEN ILN(1)=7 &END",
+         "<<<  Group GEN, member ILN: a subscript on a member that is not an array (deck, line 1)  >>>"},
         {"&GEN DX=1.5x &END", "<<<  Group GEN, member DX: bad real value 1.5x (deck, line 1)  >>>"},
         {"&GEN DX='1.5' &END", "<<<  Group GEN, member DX: bad real value '1.5' (deck, line 1)  >>>"},
         {"&GEN POINT=abc &END", "<<<  Group GEN: unknown member ABC (deck, line 1)  >>>"},
-        {"&GEN POINT=1 &END", "<<<  Group GEN, member POINT: a text in apostrophes expected, found 1 (deck, line 1)  >>>"},
+        {"&GEN POINT=1 &END",
+         "<<<  Group GEN, member POINT: a text in apostrophes expected, found 1 (deck, line 1)  >>>"},
         {"&GEN POINT='abc &END", "<<<  Group GEN, member POINT: text without its closing ' (deck, line 1)  >>>"},
         {"&GEN ILN 4 &END", "<<<  Group GEN, member ILN: '=' expected (deck, line 1)  >>>"},
         {"&GEN ILN=4\n JLN=5\n", "<<<  Group GEN, member JLN: end of input before &END (deck, line 2)  >>>"},
@@ -112,10 +115,12 @@ TEST(GroupInput, RejectsMalformedGroupsNamingGroupMemberAndLine) {
         {"", "<<<  Group GEN not found: end of input (deck, line 0)  >>>"},
         // Reals must be finite in their member's type and within the member's range.
         {"&GEN DX=1e39 &END", "<<<  Group GEN, member DX: 1e39 is too large for a real value (deck, line 1)  >>>"},
-        {"&GEN DX=" + std::string(1 << 20, '9') + " &END",
-         "<<<  Group GEN, member DX: " + std::string(32, '9') + "... is too large for a real value (deck, line 1)  >>>"},
-        {"&GEN DZ=1.,\n 1d400 &END", "<<<  Group GEN, member DZ: 1d400 is too large for a real value (deck, line 2)  >>>"},
-        {"&GEN XPNT=1., 2.,\n 2*100.5 &END", "<<<  Group GEN, member XPNT: 100.5 lies outside -100 .. 100 (deck, line 2)  >>>"},
+        {"&GEN DX=" + std::string(1 << 20, '9') + " &END", "<<<  Group GEN, member DX: " + std::string(32, '9') +
+                                                               "... is too large for a real value (deck, line 1)  >>>"},
+        {"&GEN DZ=1.,\n 1d400 &END",
+         "<<<  Group GEN, member DZ: 1d400 is too large for a real value (deck, line 2)  >>>"},
+        {"&GEN XPNT=1., 2.,\n 2*100.5 &END",
+         "<<<  Group GEN, member XPNT: 100.5 lies outside -100 .. 100 (deck, line 2)  >>>"},
         {"&GEN XPNT(2)=-101 &END", "<<<  Group GEN, member XPNT: -101 lies outside -100 .. 100 (deck, line 1)  >>>"},
     };
     for (const auto& c : cases) {

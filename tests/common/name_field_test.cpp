@@ -65,7 +65,7 @@ TEST(NameField, AddExtension) {
         {"..\\deck", ".DAT", first, "..\\deck"},  // the diagram program's variant
         {"deck", ".DAT", first, "deck.DAT"},
         {"dir.d\\deck", ".DAT", after, "dir.d\\deck"},  // a "." anywhere counts
-        {"", ".wkf", after, ""},                      // nothing to extend
+        {"", ".wkf", after, ""},                        // nothing to extend
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
@@ -98,8 +98,8 @@ TEST(NameField, TerminalNames) {
         bool terminal;
     };
     const Case cases[] = {
-        {"", true},         {"t", true},          {"TERM", true},       {"terminal", true},
-        {"TeRmInAl", true}, {"terminals", false}, {"xerminal", false},  {" t", false},
+        {"", true},         {"t", true},          {"TERM", true},          {"terminal", true},
+        {"TeRmInAl", true}, {"terminals", false}, {"xerminal", false},     {" t", false},
         {"term  ", true},   {"tx", false},        {"TERMINAL.PRN", false},
     };
     for (const Case& c : cases) {
@@ -117,7 +117,8 @@ TEST(NameField, NamesThatWouldBeCutAreRefused) {
         std::string refusal;  // empty: accepted, the field holds the answer
     };
     const Case cases[] = {
-        {"my work", store_file_name(80, ".wkf"), "<<<  The file name 'my work.wkf' holds a blank: it would be cut there  >>>"},
+        {"my work", store_file_name(80, ".wkf"),
+         "<<<  The file name 'my work.wkf' holds a blank: it would be cut there  >>>"},
         {"  run1   ", store_file_name(80, ".wkf"), ""},  // blanks around a name are no part of it
         {long32, store_file_name(80, ".wkf"), ""},
         {long32 + "w", store_file_name(80, ".wkf"),

@@ -15,8 +15,7 @@ namespace fs = std::filesystem;
 
 class OutputFileTest : public testing::TempDirTest {};
 
-TEST_F(OutputFileTest, SameFileSeesThroughSpellingsAndLinks)
-{
+TEST_F(OutputFileTest, SameFileSeesThroughSpellingsAndLinks) {
     const fs::path deck = dir_ / "deck.dat";
     std::ofstream(deck) << "x";
     fs::create_directory(dir_ / "sub");
@@ -38,8 +37,7 @@ TEST_F(OutputFileTest, SameFileSeesThroughSpellingsAndLinks)
     EXPECT_EQ(input_named_as_output(deck, inputs), inputs[1]);
 }
 
-TEST_F(OutputFileTest, OnlyACommittedFileReplacesTheEarlierOne)
-{
+TEST_F(OutputFileTest, OnlyACommittedFileReplacesTheEarlierOne) {
     const fs::path target = dir_ / "table.csv";
     std::ofstream(target) << "earlier";
     {
@@ -56,8 +54,7 @@ TEST_F(OutputFileTest, OnlyACommittedFileReplacesTheEarlierOne)
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }
 
-TEST_F(OutputFileTest, AnUnwritableFolderIsReportedAtOnce)
-{
+TEST_F(OutputFileTest, AnUnwritableFolderIsReportedAtOnce) {
     EXPECT_THROW(OutputFile(fs::path("/nonexistent-folder/table.csv")), std::runtime_error);
 }
 

@@ -35,7 +35,7 @@ TEST_F(Store, WritingOneWordOfRecordThreeMakesTheFileEndThere) {
     const std::string file = contents("new.wkf");
     ASSERT_EQ(file.size(), 8196u);
     EXPECT_EQ(file.substr(8192), std::string("\x04\x03\x02\x01", 4));  // raw, little-endian
-    EXPECT_EQ(file.substr(0, 8192), std::string(8192, '\0'));         // a hole before it
+    EXPECT_EQ(file.substr(0, 8192), std::string(8192, '\0'));          // a hole before it
 }
 
 TEST_F(Store, TwoPartTransfersPlaceTheSecondPartRightAfterTheFirst) {

@@ -22,8 +22,7 @@ struct SpawnFiles {
 // Runs `program` with `args` in `folder` and waits for it. Returns its exit status, or -1 when it
 // did not start or did not end normally.
 inline int run_spawned(const std::filesystem::path& folder, const std::string& program,
-                       const std::vector<std::string>& args, const SpawnFiles& files)
-{
+                       const std::vector<std::string>& args, const SpawnFiles& files) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());

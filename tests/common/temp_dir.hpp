@@ -17,8 +17,7 @@ protected:
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         std::random_device seed;
         dir_ = std::filesystem::temp_directory_path() /
-               ("sheet_" + std::string(info->test_suite_name()) + "_" + info->name() + "_" +
-                std::to_string(seed()));
+               ("sheet_" + std::string(info->test_suite_name()) + "_" + info->name() + "_" + std::to_string(seed()));
         std::filesystem::create_directories(dir_);
         previous_ = std::filesystem::current_path();
         std::filesystem::current_path(dir_);

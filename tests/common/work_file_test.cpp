@@ -36,9 +36,9 @@ TEST(RecordPlan, BlocksAndPrintedSizes) {
         EXPECT_EQ(plan.kernel.record_length, 4 * c.NXY);
         // The blocks follow each other without gaps: complex blocks take 2 NR records.
         const std::vector<std::pair<std::int32_t, std::int32_t>> blocks = {
-            {w.normal_hx, 2}, {w.normal_hy, 2}, {w.normal_hz, 2}, {w.total_hx, 2},
-            {w.total_hy, 2},  {w.total_hz, 2},  {w.normal_conductance, 1}, {w.source_x, 2},
-            {w.source_y, 2},  {w.conductance, 1}, {w.total_ex, 2}, {w.total_ey, 2}};
+            {w.normal_hx, 2}, {w.normal_hy, 2},   {w.normal_hz, 2},          {w.total_hx, 2},
+            {w.total_hy, 2},  {w.total_hz, 2},    {w.normal_conductance, 1}, {w.source_x, 2},
+            {w.source_y, 2},  {w.conductance, 1}, {w.total_ex, 2},           {w.total_ey, 2}};
         std::int32_t next = 6;
         for (const auto& [first, planes] : blocks) {
             EXPECT_EQ(first, next);
@@ -50,12 +50,26 @@ TEST(RecordPlan, BlocksAndPrintedSizes) {
 
 TEST(RecordPlan, KernelUnitsTileTheFile) {
     const KernelFilePlan k = record_plan(1024).kernel;
-    const std::vector<std::pair<std::int32_t, std::int32_t>> blocks = {
-        {k.contrast, 1},        {k.initial_x, 2},        {k.initial_y, 2},  {k.slot_x[0], 2},
-        {k.slot_y[0], 2},        {k.slot_x[1], 2},        {k.slot_y[1], 2},  {k.slot_x[2], 2},
-        {k.slot_y[2], 2},        {k.source_spectrum_x, 8}, {k.source_spectrum_y, 8}, {k.JSxx, 8},
-        {k.JSxy, 8},            {k.JSyy, 8},            {k.scratch, 8},   {k.HSxx, 8},
-        {k.HSxy, 8},            {k.HSyy, 8},            {k.H_zx, 8},      {k.H_zy, 8}};
+    const std::vector<std::pair<std::int32_t, std::int32_t>> blocks = {{k.contrast, 1},
+                                                                       {k.initial_x, 2},
+                                                                       {k.initial_y, 2},
+                                                                       {k.slot_x[0], 2},
+                                                                       {k.slot_y[0], 2},
+                                                                       {k.slot_x[1], 2},
+                                                                       {k.slot_y[1], 2},
+                                                                       {k.slot_x[2], 2},
+                                                                       {k.slot_y[2], 2},
+                                                                       {k.source_spectrum_x, 8},
+                                                                       {k.source_spectrum_y, 8},
+                                                                       {k.JSxx, 8},
+                                                                       {k.JSxy, 8},
+                                                                       {k.JSyy, 8},
+                                                                       {k.scratch, 8},
+                                                                       {k.HSxx, 8},
+                                                                       {k.HSxy, 8},
+                                                                       {k.HSyy, 8},
+                                                                       {k.H_zx, 8},
+                                                                       {k.H_zy, 8}};
     std::int32_t next = 1;
     for (const auto& [first, units] : blocks) {
         EXPECT_EQ(first, next);
@@ -205,8 +219,7 @@ TEST_F(WorkFileIo, IterationStateRecord) {
                                  {14, 16, -3, 0.0f, 0.0f, 0.0f, 0.0f}}};
     const std::string text = format_iteration_state(slots, kIterationStateLong);
     ASSERT_EQ(text.size(), 8192u);
-    EXPECT_EQ(text.substr(0, 66),
-              "     6     8     3 0.15000E+01 0.25000E-02 0.10000E-03 0.50000E+00");
+    EXPECT_EQ(text.substr(0, 66), "     6     8     3 0.15000E+01 0.25000E-02 0.10000E-03 0.50000E+00");
     EXPECT_EQ(text.substr(132, 18), "    14    16    -3");
     EXPECT_NE(text[197], ' ');
     EXPECT_EQ(text.substr(198), std::string(8192 - 198, ' '));

@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <cstdint>
 #include <functional>
 #include <iterator>
 #include <limits>
@@ -219,8 +219,19 @@ TEST_F(WorkReader, DamagedOrImplausibleHeadersAreRefused) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const HeaderDamage cases[] = {
         {"GridNotOfItsCellCount", [](WorkHeader& h) { h.NXY = 512; }, WorkFault::Damaged},
-        {"NoColumns", [](WorkHeader& h) { h.NX = 0; h.NXY = 0; }, WorkFault::Damaged},
-        {"GridTooLarge", [](WorkHeader& h) { h.NX = 512; h.NY = 256; h.NXY = 0; }, WorkFault::GridTooLarge},
+        {"NoColumns",
+         [](WorkHeader& h) {
+             h.NX = 0;
+             h.NXY = 0;
+         },
+         WorkFault::Damaged},
+        {"GridTooLarge",
+         [](WorkHeader& h) {
+             h.NX = 512;
+             h.NY = 256;
+             h.NXY = 0;
+         },
+         WorkFault::GridTooLarge},
         {"PeriodZero", [](WorkHeader& h) { h.T = 0.0f; }, WorkFault::Damaged},
         {"PeriodNaN", [nan](WorkHeader& h) { h.T = nan; }, WorkFault::Damaged},
         {"CellSizeNegative", [](WorkHeader& h) { h.DY = -250.0f; }, WorkFault::Damaged},
@@ -230,7 +241,10 @@ TEST_F(WorkReader, DamagedOrImplausibleHeadersAreRefused) {
         {"TooManyDipoles", [](WorkHeader& h) { h.NS_DPL = 65; }, WorkFault::Damaged},
         {"DipoleOutsideTheGrid", [](WorkHeader& h) { h.JS_DPL[0] = kNY + 1; }, WorkFault::Damaged},
         {"TooManyPoints", [](WorkHeader& h) { h.NPOINT = 65; }, WorkFault::Damaged},
-        {"ImpedanceInfinite", [](WorkHeader& h) { h.Z = {std::numeric_limits<float>::infinity(), 0.0f}; },
+        {"ImpedanceInfinite",
+         [](WorkHeader& h) {
+             h.Z = {std::numeric_limits<float>::infinity(), 0.0f};
+         },
          WorkFault::Damaged},
         {"ConductivityNaN", [nan](WorkHeader& h) { h.SIGMA[2] = nan; }, WorkFault::Damaged},
         {"UnknownCreator", [](WorkHeader& h) { h.creator_tag = " QZ-PROG"; }, WorkFault::UnknownCreator},
@@ -253,10 +267,8 @@ TEST_F(WorkReader, TextWhereANumberBelongs) {
         std::string text;
     };
     const Case cases[] = {
-        {"Period", 4096 + 96, "not a period"},
-        {"CellSize", 4096 + 122, "wide cells"},
-        {"LayerCount", 4096 + 152, "many"},
-        {"PointCoordinate", 4096 + 3296, "somewhere  "},
+        {"Period", 4096 + 96, "not a period"},   {"CellSize", 4096 + 122, "wide cells"},
+        {"LayerCount", 4096 + 152, "many"},      {"PointCoordinate", 4096 + 3296, "somewhere  "},
         {"IterationNumber", 3 * 4096, "last  "},
     };
     for (const Case& c : cases) {
@@ -293,9 +305,9 @@ TEST_F(WorkReader, NaNOrInfinityInAPlaneIsADamagedFile) {
             ADD_FAILURE() << "a plane with NaN or infinity was read";
         } catch (const WorkFileError& e) {
             EXPECT_EQ(e.fault(), WorkFault::NotFinite);
-            EXPECT_EQ(std::string(e.what()),
-                      "bad.wkf: the " + std::string(block_name(c.block)) + " block holds NaN or infinity in cell (" +
-                          std::to_string(c.i) + ", " + std::to_string(c.j) + ")");
+            EXPECT_EQ(std::string(e.what()), "bad.wkf: the " + std::string(block_name(c.block)) +
+                                                 " block holds NaN or infinity in cell (" + std::to_string(c.i) + ", " +
+                                                 std::to_string(c.j) + ")");
         }
     }
     // The conductance too.

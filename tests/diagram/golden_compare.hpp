@@ -13,21 +13,18 @@
 
 namespace sheet::diagram::testing {
 
-inline std::string golden_path(const std::string& name)
-{
+inline std::string golden_path(const std::string& name) {
     return std::string(SUITE_TEST_DATA) + "/diagram/golden/" + name;
 }
 
-inline std::vector<std::string> split_lines(const std::string& text)
-{
+inline std::vector<std::string> split_lines(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
 }
 
-inline void expect_golden(const std::string& actual, const std::string& name)
-{
+inline void expect_golden(const std::string& actual, const std::string& name) {
     const std::string path = golden_path(name);
     if (std::getenv("SUITE_UPDATE_GOLDEN") != nullptr) {
         std::ofstream(path, std::ios::binary) << actual;

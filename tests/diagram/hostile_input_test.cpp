@@ -39,8 +39,7 @@ struct DiagramRun {
 };
 
 // The block of a file that starts at `record`.
-Block& block_at(WorkFileSpec& spec, std::int32_t record)
-{
+Block& block_at(WorkFileSpec& spec, std::int32_t record) {
     for (Block& b : spec.blocks) {
         if (b.record == record) return b;
     }
@@ -58,13 +57,9 @@ struct HostileCase {
 
 void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
 
-std::string file_line(const std::string& name)
-{
-    return " <<<  File= " + fmt::field(name, 32) + "  >>>";
-}
+std::string file_line(const std::string& name) { return " <<<  File= " + fmt::field(name, 32) + "  >>>"; }
 
-const std::vector<HostileCase>& hostile_cases()
-{
+const std::vector<HostileCase>& hostile_cases() {
     static const std::vector<HostileCase> cases{
         {"NaNInTotalExOfTheSecondFile", [](DiagramRun& r) { block_at(r.y, kPlan.total_ex).re[100] = kNaN; },
          file_line("wy.wkf"), kNotFinite},
@@ -95,17 +90,14 @@ const std::vector<HostileCase>& hostile_cases()
     return cases;
 }
 
-std::string bytes_of(const std::string& path)
-{
+std::string bytes_of(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-class DiagramHostile : public sheet::testing::TempDirTest,
-                       public ::testing::WithParamInterface<HostileCase> {};
+class DiagramHostile : public sheet::testing::TempDirTest, public ::testing::WithParamInterface<HostileCase> {};
 
-TEST_P(DiagramHostile, EndsWithItsMessageAndChangesNoInput)
-{
+TEST_P(DiagramHostile, EndsWithItsMessageAndChangesNoInput) {
     const HostileCase& c = GetParam();
     DiagramRun run;
     c.change(run);

@@ -29,8 +29,7 @@ CD to_double(Complex w) { return {w.real(), w.imag()}; }
 double radians(double degrees) { return degrees * kPi / 180.0; }
 
 // Phase in degrees in [0, 360), in double precision.
-double phase_of(CD w)
-{
+double phase_of(CD w) {
     const double deg = std::arg(w) * 180.0 / kPi;
     return deg < 0.0 ? deg + 360.0 : deg;
 }
@@ -44,8 +43,7 @@ struct Layer {
 
 // The impedance seen from the underside of the sheet: layers over a basement half-space, under a
 // non-conducting gap.
-CD earth_impedance(double period, double gap, const std::vector<Layer>& layers, double basement)
-{
+CD earth_impedance(double period, double gap, const std::vector<Layer>& layers, double basement) {
     const CD minus_i_omega_mu0(0.0, -2.0 * kPi / period * kMu0);
     auto intrinsic = [&](double sigma) { return std::sqrt(minus_i_omega_mu0 / sigma); };
     CD z = intrinsic(basement);
@@ -62,8 +60,7 @@ CD sheet_impedance(CD z, double s) { return z / (1.0 + s * z); }
 
 // The plane-wave field just above a uniform sheet:
 // H = a·(−sin φ, cos φ, 0), E = a·Zs·(cos φ, sin φ).
-PolarizationFields plane_wave(CD zs, double phi_degrees, CD a, double s)
-{
+PolarizationFields plane_wave(CD zs, double phi_degrees, CD a, double s) {
     const double c = std::cos(radians(phi_degrees));
     const double sn = std::sin(radians(phi_degrees));
     return {static_cast<float>(s), to_float(a * zs * c), to_float(a * zs * sn),
@@ -75,8 +72,7 @@ PolarizationFields plane_wave(CD zs, double phi_degrees, CD a, double s)
 using Matrix = std::array<std::array<CD, 2>, 2>;
 
 // R·A·Rᵀ with R = [[cos φ, sin φ], [−sin φ, cos φ]]: the tensor in axes turned by φ.
-Matrix rotated(const Matrix& a, double phi_degrees)
-{
+Matrix rotated(const Matrix& a, double phi_degrees) {
     const double c = std::cos(radians(phi_degrees));
     const double s = std::sin(radians(phi_degrees));
     const Matrix r{{{c, s}, {-s, c}}};
@@ -93,8 +89,7 @@ Matrix rotated(const Matrix& a, double phi_degrees)
     return out;
 }
 
-void expect_close(Complex actual, CD expected, double tolerance)
-{
+void expect_close(Complex actual, CD expected, double tolerance) {
     EXPECT_LE(std::abs(to_double(actual) - expected), tolerance) << actual << " vs " << expected;
 }
 
@@ -106,8 +101,7 @@ const TransferSwitches kAllSwitches{true, false, true, true, true};
 
 // Fields of two arbitrary polarizations (angles 20° and 110°, complex amplitudes), also at the
 // scale of dipole-run fields, where |Den|² would leave the float range.
-TEST(UniformSheet, OneDimensionalImpedanceAboveAndBelowTheSheet)
-{
+TEST(UniformSheet, OneDimensionalImpedanceAboveAndBelowTheSheet) {
     const double period = 100.0;
     const double s = 500.0;
     const CD z = earth_impedance(period, 300.0, {{2000.0, 0.01}, {10000.0, 0.001}}, 0.1);
@@ -155,8 +149,7 @@ TEST(UniformSheet, OneDimensionalImpedanceAboveAndBelowTheSheet)
         expect_close(under.impedance->value.xy, z, tol_z);
         expect_close(under.impedance->value.yx, -z, tol_z);
         expect_close(under.impedance->value.xx, 0.0, tol_z);
-        const Tensor2 across =
-            transfer_functions(stored, below, kAllSwitches, dirs, wm).base_tensor->value;
+        const Tensor2 across = transfer_functions(stored, below, kAllSwitches, dirs, wm).base_tensor->value;
         const double tol_v = 1e-5 * std::abs(1.0 + s * z);
         expect_close(across.xx, 1.0 + s * z, tol_v);
         expect_close(across.yy, 1.0 + s * z, tol_v);
@@ -164,8 +157,7 @@ TEST(UniformSheet, OneDimensionalImpedanceAboveAndBelowTheSheet)
     }
 }
 
-TEST(UniformHalfSpace, ApparentResistivityUnderANegligibleSheet)
-{
+TEST(UniformHalfSpace, ApparentResistivityUnderANegligibleSheet) {
     struct Case {
         double period;
         double sigma;
@@ -179,8 +171,7 @@ TEST(UniformHalfSpace, ApparentResistivityUnderANegligibleSheet)
         const CD zs = sheet_impedance(earth_impedance(c.period, 0.0, {}, c.sigma), s);
         const PointFields fields{plane_wave(zs, 0.0, 1.0, s), plane_wave(zs, 90.0, 1.0, s)};
         const float period = static_cast<float>(c.period);
-        const PointResult r =
-            transfer_functions(fields, fields, resistivity, dirs, omega_mu0(period));
+        const PointResult r = transfer_functions(fields, fields, resistivity, dirs, omega_mu0(period));
         const double rho = 1.0 / c.sigma;
         for (std::size_t m = 0; m < kDirections; ++m) {
             EXPECT_NEAR(r.impedance->diagram.main.mod[m], rho, 2e-5 * rho);
@@ -198,8 +189,7 @@ TEST(UniformHalfSpace, ApparentResistivityUnderANegligibleSheet)
 
 // In strike axes Zxy = Z_TE, Zyx = −Z_TM, Zxx = Zyy = 0 and the tipper is (0, T). Measured in
 // axes turned by −30°, the diagrams peak and vanish on the strike directions (30° and 120°).
-TEST(Rotated2D, DiagramExtremesLieOnTheStrikeDirections)
-{
+TEST(Rotated2D, DiagramExtremesLieOnTheStrikeDirections) {
     const double strike = 30.0;
     const CD z_te(2.0e-3, -1.5e-3);
     const CD z_tm(0.5e-3, -0.6e-3);
@@ -209,8 +199,7 @@ TEST(Rotated2D, DiagramExtremesLieOnTheStrikeDirections)
     const double s0 = std::sin(radians(strike));
     const std::array<CD, 2> v_measured{-s0 * tipper, c0 * tipper};
 
-    const std::array<std::array<CD, 2>, 2> h{
-        {{CD(1.0, 0.0), CD(0.2, 0.1)}, {CD(-0.3, 0.2), CD(1.0, -0.1)}}};
+    const std::array<std::array<CD, 2>, 2> h{{{CD(1.0, 0.0), CD(0.2, 0.1)}, {CD(-0.3, 0.2), CD(1.0, -0.1)}}};
     PointFields fields{};
     for (std::size_t k = 0; k < 2; ++k) {
         const CD hx = h[k][0];
@@ -223,8 +212,7 @@ TEST(Rotated2D, DiagramExtremesLieOnTheStrikeDirections)
                      to_float(v_measured[0] * hx + v_measured[1] * hy)};
     }
     const TransferSwitches switches{true, false, true, false, false};
-    const PointResult r =
-        transfer_functions(fields, fields, switches, make_direction_tables(), 1.0F);
+    const PointResult r = transfer_functions(fields, fields, switches, make_direction_tables(), 1.0F);
     const TensorDiagram& zd = r.impedance->diagram;
     const Diagram& vd = r.tipper->diagram;
 
@@ -251,11 +239,10 @@ TEST(Rotated2D, DiagramExtremesLieOnTheStrikeDirections)
 }
 
 // For V0 the diagrams are the diagonal V0′xx and the off-diagonal V0′xy of the turned tensor.
-TEST(PdTensor, BaseTensorDiagramsAreTheTurnedElements)
-{
+TEST(PdTensor, BaseTensorDiagramsAreTheTurnedElements) {
     const Matrix v{{{CD(1.1, 0.1), CD(0.2, -0.05)}, {CD(-0.1, 0.3), CD(0.9, -0.2)}}};
-    const TensorDiagram d = PD_TENSOR(make_direction_tables(), to_float(v[0][0]), to_float(v[0][1]),
-                                      to_float(v[1][0]), to_float(v[1][1]));
+    const TensorDiagram d =
+        PD_TENSOR(make_direction_tables(), to_float(v[0][0]), to_float(v[0][1]), to_float(v[1][0]), to_float(v[1][1]));
     for (std::size_t m = 0; m < kDirections; ++m) {
         SCOPED_TRACE(testing::Message() << direction(m) << " degrees");
         const Matrix vr = rotated(v, direction(m));
@@ -268,23 +255,19 @@ TEST(PdTensor, BaseTensorDiagramsAreTheTurnedElements)
 
 // ---- singular pairs --------------------------------------------------------------------------
 
-void expect_marked(const Tensor2& t)
-{
+void expect_marked(const Tensor2& t) {
     EXPECT_TRUE(t.singular);
     EXPECT_EQ(std::abs(t.xx) + std::abs(t.xy) + std::abs(t.yx) + std::abs(t.yy), 0.0F);
 }
 
-void expect_finite(const Diagram& d)
-{
+void expect_finite(const Diagram& d) {
     for (std::size_t m = 0; m < kDirections; ++m) {
         EXPECT_TRUE(std::isfinite(d.mod[m]) && std::isfinite(d.arg[m]));
     }
 }
 
-TEST(SingularPair, ParallelMagneticFieldsAreMarkedAndFinite)
-{
-    const PolarizationFields p1{10.0F,         {1e-3F, 2e-4F}, {-3e-4F, 1e-3F},
-                                {0.3F, -0.1F}, {0.9F, 0.2F},   {0.05F, 0.01F}};
+TEST(SingularPair, ParallelMagneticFieldsAreMarkedAndFinite) {
+    const PolarizationFields p1{10.0F, {1e-3F, 2e-4F}, {-3e-4F, 1e-3F}, {0.3F, -0.1F}, {0.9F, 0.2F}, {0.05F, 0.01F}};
     auto scaled = [](PolarizationFields f, Complex a) {
         for (Complex* c : {&f.ex, &f.ey, &f.hx, &f.hy, &f.hz}) {
             *c *= a;
@@ -305,8 +288,8 @@ TEST(SingularPair, ParallelMagneticFieldsAreMarkedAndFinite)
     const TransferSwitches all_with_resistivity{true, true, true, true, true};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const PointResult r = transfer_functions(c.fields, c.fields, all_with_resistivity,
-                                                 make_direction_tables(), omega_mu0(10.0F));
+        const PointResult r =
+            transfer_functions(c.fields, c.fields, all_with_resistivity, make_direction_tables(), omega_mu0(10.0F));
         expect_marked(r.impedance->value);
         expect_marked(r.base_tensor->value);
         for (const VectorResult* v : {&*r.tipper, &*r.base_tipper}) {
@@ -321,8 +304,7 @@ TEST(SingularPair, ParallelMagneticFieldsAreMarkedAndFinite)
     }
 }
 
-TEST(BaseSideCorrection, OnlyTheTwentiethCharacterDecides)
-{
+TEST(BaseSideCorrection, OnlyTheTwentiethCharacterDecides) {
     struct Case {
         std::string_view name;
         bool corrected;

@@ -29,15 +29,13 @@ namespace {
 struct RunSetup {
     WorkFileSpec x = sample_file(1);
     WorkFileSpec y = sample_file(2);
-    std::string deck =
-        " &OUTPUT_POINTS NDIAG=2, PDG='A','B', IDG=3,7, JDG=2,9, NBASE=1 &END\n";
+    std::string deck = " &OUTPUT_POINTS NDIAG=2, PDG='A','B', IDG=3,7, JDG=2,9, NBASE=1 &END\n";
     std::string option = "00111111";
     std::function<void()> after_files = [] {};  // changes to the files once written
 
     std::string keyboard() const { return "report\nwx\nwy\n" + option + "\npoints\n"; }
 
-    void write_files() const
-    {
+    void write_files() const {
         write_work_file("wx.wkf", x);
         write_work_file("wy.wkf", y);
         std::ofstream("points.DAT") << deck;
@@ -50,8 +48,7 @@ struct Outcome {
     std::string message;  // of the FatalError; empty when the run ended normally
 };
 
-Outcome run_in_process(const RunSetup& setup)
-{
+Outcome run_in_process(const RunSetup& setup) {
     setup.write_files();
     std::istringstream keyboard(setup.keyboard());
     std::ostringstream screen;
@@ -65,8 +62,7 @@ Outcome run_in_process(const RunSetup& setup)
     return outcome;
 }
 
-std::string last_line(const std::string& text)
-{
+std::string last_line(const std::string& text) {
     const auto lines = split_lines(text);
     return lines.empty() ? std::string() : lines.back();
 }
@@ -81,8 +77,7 @@ void set_title(WorkFileSpec& spec, const char* title) { spec.header.title = fmt:
 
 void truncate_file(const char* path, std::uintmax_t bytes) { std::filesystem::resize_file(path, bytes); }
 
-const std::vector<FailureCase>& failure_cases()
-{
+const std::vector<FailureCase>& failure_cases() {
     static const std::vector<FailureCase> cases{
         {"PrintFileExists", [](RunSetup& s) { s.after_files = [] { std::ofstream("REPORT.PRN") << "old"; }; },
          "<<<  PRNT_FILE open error     "},
@@ -90,32 +85,35 @@ const std::vector<FailureCase>& failure_cases()
          "<<<  ERROR  : output step was not executed  >>>"},
         {"StatusOfStepTwo", [](RunSetup& s) { s.y.status = std::string("\2\0\0\0", 4); },
          "<<<  ERROR  : output step was not executed  >>>"},
-        {"StatusOfSetUp", [](RunSetup& s) { s.x.status = "   0"; },
-         "<<<  ERROR  : output step was not executed  >>>"},
+        {"StatusOfSetUp", [](RunSetup& s) { s.x.status = "   0"; }, "<<<  ERROR  : output step was not executed  >>>"},
         {"EmptyFile", [](RunSetup& s) { s.after_files = [] { truncate_file("wx.wkf", 0); }; },
          "<<<  ERROR  : output step was not executed  >>>"},
         {"HeaderCutOff", [](RunSetup& s) { s.after_files = [] { truncate_file("wx.wkf", 4096 + 100); }; },
          "<<<  ERROR  : the work file is incomplete  >>>"},
         {"PlanesCutOff",
-         [](RunSetup& s) {
-             s.after_files = [] { truncate_file("wy.wkf", 4096 * std::uintmax_t{20}); };
-         },
+         [](RunSetup& s) { s.after_files = [] { truncate_file("wy.wkf", 4096 * std::uintmax_t{20}); }; },
          "<<<  ERROR  : the work file is incomplete  >>>"},
         {"HeaderWithoutNumbers",
-         [](RunSetup& s) { s.after_files = [] { std::fstream f("wx.wkf", std::ios::in | std::ios::out | std::ios::binary);
-                                            f.seekp(4096 + 96);
-                                            f << "not a period"; }; },
+         [](RunSetup& s) {
+             s.after_files = [] {
+                 std::fstream f("wx.wkf", std::ios::in | std::ios::out | std::ios::binary);
+                 f.seekp(4096 + 96);
+                 f << "not a period";
+             };
+         },
          "<<<  ERROR  : not a work file  >>>"},
-        {"GridNotOfItsCellCount", [](RunSetup& s) { s.x.header.NX = 1024; s.y.header.NX = 1024; },
+        {"GridNotOfItsCellCount",
+         [](RunSetup& s) {
+             s.x.header.NX = 1024;
+             s.y.header.NX = 1024;
+         },
          "<<<  ERROR  : not a work file  >>>"},
-        {"TitlesDiffer", [](RunSetup& s) { set_title(s.y, "Another model"); },
-         "<<<  Wrong  Input Files  >>>"},
+        {"TitlesDiffer", [](RunSetup& s) { set_title(s.y, "Another model"); }, "<<<  Wrong  Input Files  >>>"},
         {"PeriodsDiffer", [](RunSetup& s) { s.y.header.T = 10.0F; }, "<<<  Wrong  Input Files  >>>"},
         {"CellSizesDiffer", [](RunSetup& s) { s.y.header.DY = 500.0F; }, "<<<  Wrong  Input Files  >>>"},
         {"SamePolarization", [](RunSetup& s) { s.y.header.polarization = 'x'; },
          "<<<  Wrong  Input File polarization  >>>"},
-        {"OptionNotHexadecimal", [](RunSetup& s) { s.option = "00ZZ1111"; },
-         "<<<  Wrong  option  word  >>>"},
+        {"OptionNotHexadecimal", [](RunSetup& s) { s.option = "00ZZ1111"; }, "<<<  Wrong  option  word  >>>"},
         {"PointFileMissing", [](RunSetup& s) { s.after_files = [] { std::filesystem::remove("points.DAT"); }; },
          "<<<  DATA_FILE open error  >>>"},
         {"NegativePointCount", [](RunSetup& s) { s.deck = " &OUTPUT_POINTS NDIAG=-1 &END\n"; },
@@ -130,16 +128,14 @@ const std::vector<FailureCase>& failure_cases()
          "<<<  Wrong  JDiag  value  >>>"},
         {"ColumnCheckedFirst", [](RunSetup& s) { s.deck = " &OUTPUT_POINTS NDIAG=1, IDG=40, JDG=40 &END\n"; },
          "<<<  Wrong  IDiag  value  >>>"},
-        {"PointsCheckedInOrder",
-         [](RunSetup& s) { s.deck = " &OUTPUT_POINTS NDIAG=2, IDG=1,99, JDG=0,1 &END\n"; },
+        {"PointsCheckedInOrder", [](RunSetup& s) { s.deck = " &OUTPUT_POINTS NDIAG=2, IDG=1,99, JDG=0,1 &END\n"; },
          "<<<  Wrong  JDiag  value  >>>"},
         {"GeneratedPointOutside",
          [](RunSetup& s) { s.deck = " &OUTPUT_POINTS ID0=30, IDL=34, IDS=2, JD0=1, JDL=1 &END\n"; },
          "<<<  Wrong  IDiag  value  >>>"},
         {"BasePointNotGiven", [](RunSetup& s) { s.deck = " &OUTPUT_POINTS NDIAG=1, IDG=1, JDG=1 &END\n"; },
          "<<<  Wrong Definition of the Base Point  >>>"},
-        {"BasePointBeyondList",
-         [](RunSetup& s) { s.deck = " &OUTPUT_POINTS NDIAG=1, IDG=1, JDG=1, NBASE=2 &END\n"; },
+        {"BasePointBeyondList", [](RunSetup& s) { s.deck = " &OUTPUT_POINTS NDIAG=1, IDG=1, JDG=1, NBASE=2 &END\n"; },
          "<<<  Wrong Definition of the Base Point  >>>"},
         {"BasePointForBaseTipperOnly",
          [](RunSetup& s) {
@@ -161,17 +157,14 @@ const std::vector<FailureCase>& failure_cases()
              s.deck = " &OUTPUT_POINTS NDIAG=1, IDG=1, JDG=99 &END\n";
          },
          "<<<  Wrong  JDiag  value  >>>"},
-        {"HeaderListsOutOfRange", [](RunSetup& s) { s.x.header.NS_DPL = 65; },
-         "<<<  ERROR  : not a work file  >>>"},
+        {"HeaderListsOutOfRange", [](RunSetup& s) { s.x.header.NS_DPL = 65; }, "<<<  ERROR  : not a work file  >>>"},
     };
     return cases;
 }
 
-class DiagramFailure : public sheet::testing::TempDirTest,
-                       public ::testing::WithParamInterface<FailureCase> {};
+class DiagramFailure : public sheet::testing::TempDirTest, public ::testing::WithParamInterface<FailureCase> {};
 
-TEST_P(DiagramFailure, EndsWithItsMessage)
-{
+TEST_P(DiagramFailure, EndsWithItsMessage) {
     RunSetup setup;
     GetParam().change(setup);
     const Outcome outcome = run_in_process(setup);
@@ -183,22 +176,20 @@ INSTANTIATE_TEST_SUITE_P(Table, DiagramFailure, ::testing::ValuesIn(failure_case
 
 using DiagramEnd = sheet::testing::TempDirTest;
 
-TEST_F(DiagramEnd, DifferentHeadersAreShownBeforeTheMessage)
-{
+TEST_F(DiagramEnd, DifferentHeadersAreShownBeforeTheMessage) {
     RunSetup setup;
     set_title(setup.y, "Another model");
     const Outcome outcome = run_in_process(setup);
     const std::string title1 = " " + fmt::field("Sample block model for the diagram report", 80);
     const std::string title2 = " " + fmt::field("Another model", 80);
     const std::string period = "        T=  100.00000 s \n";
-    const std::string expected = "\n\n\n  QX-PROG        \n\n" + title1 + "\n\n" + period + "\n\n\n  QX-PROG        \n\n" +
-                                 title2 + "\n\n" + period;
+    const std::string expected = "\n\n\n  QX-PROG        \n\n" + title1 + "\n\n" + period +
+                                 "\n\n\n  QX-PROG        \n\n" + title2 + "\n\n" + period;
     ASSERT_GE(outcome.screen.size(), expected.size());
     EXPECT_EQ(outcome.screen.substr(outcome.screen.size() - expected.size()), expected);
 }
 
-TEST_F(DiagramEnd, MissingWorkFileIsNamed)
-{
+TEST_F(DiagramEnd, MissingWorkFileIsNamed) {
     RunSetup setup;
     setup.after_files = [] { std::filesystem::remove("wy.wkf"); };
     const Outcome outcome = run_in_process(setup);
@@ -207,16 +198,14 @@ TEST_F(DiagramEnd, MissingWorkFileIsNamed)
                                    "  IOstat=    2 >>>\n<<<  ERROR  : output step was not executed  >>>");
 }
 
-TEST_F(DiagramEnd, DipoleRunsOfOneLetterPass)
-{
+TEST_F(DiagramEnd, DipoleRunsOfOneLetterPass) {
     RunSetup setup;
     setup.x.header.polarization = 'E';
     setup.y.header.polarization = 'E';
     EXPECT_EQ(run_in_process(setup).message, "");
 }
 
-TEST_F(DiagramEnd, FieldTablesOnlyNeedNoBasePoint)
-{
+TEST_F(DiagramEnd, FieldTablesOnlyNeedNoBasePoint) {
     RunSetup setup;
     setup.option = "00110000";
     setup.deck = " &OUTPUT_POINTS NDIAG=1, IDG=1, JDG=1 &END\n";
@@ -226,16 +215,14 @@ TEST_F(DiagramEnd, FieldTablesOnlyNeedNoBasePoint)
     EXPECT_EQ(report.find("Point         :"), std::string::npos);
 }
 
-TEST_F(DiagramEnd, PointListCutAtTheLimitAndTheRunGoesOn)
-{
+TEST_F(DiagramEnd, PointListCutAtTheLimitAndTheRunGoesOn) {
     RunSetup setup;
     setup.option = "00000000";
     // 32 x 16 generated points and 513 listed ones: 1025 in all.
     setup.deck = " &OUTPUT_POINTS NDIAG=513, IDG=513*1, JDG=513*1, ID0=1, IDL=32, JD0=1, JDL=16 &END\n";
     const Outcome outcome = run_in_process(setup);
     EXPECT_EQ(outcome.message, "");
-    EXPECT_NE(outcome.screen.find("\n <<< Only first   1024  points are processed in one run.\n"),
-              std::string::npos);
+    EXPECT_NE(outcome.screen.find("\n <<< Only first   1024  points are processed in one run.\n"), std::string::npos);
 }
 
 // ---- the program itself --------------------------------------------------------------------
@@ -246,8 +233,7 @@ struct ProgramRun {
 };
 
 // Runs the respdiagram program with `keyboard` as its standard input, in the current folder.
-ProgramRun run_program(const std::string& keyboard)
-{
+ProgramRun run_program(const std::string& keyboard) {
     std::ofstream("keyboard.txt") << keyboard;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -268,15 +254,12 @@ ProgramRun run_program(const std::string& keyboard)
     return run;
 }
 
-class DiagramProgram : public sheet::testing::TempDirTest,
-                       public ::testing::WithParamInterface<const char*> {};
+class DiagramProgram : public sheet::testing::TempDirTest, public ::testing::WithParamInterface<const char*> {};
 
-TEST_P(DiagramProgram, EndsWithNonZeroStatus)
-{
+TEST_P(DiagramProgram, EndsWithNonZeroStatus) {
     const std::string name = GetParam();
     const auto& cases = failure_cases();
-    const auto c = std::find_if(cases.begin(), cases.end(),
-                                [&](const FailureCase& f) { return name == f.name; });
+    const auto c = std::find_if(cases.begin(), cases.end(), [&](const FailureCase& f) { return name == f.name; });
     ASSERT_NE(c, cases.end());
     RunSetup setup;
     c->change(setup);
@@ -286,11 +269,9 @@ TEST_P(DiagramProgram, EndsWithNonZeroStatus)
     EXPECT_EQ(last_line(run.screen), c->message);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, DiagramProgram,
-                         ::testing::Values("StatusOfSetUp", "PlanesCutOff", "UnknownProgram"));
+INSTANTIATE_TEST_SUITE_P(Rows, DiagramProgram, ::testing::Values("StatusOfSetUp", "PlanesCutOff", "UnknownProgram"));
 
-TEST_F(DiagramEnd, ProgramEndsNormallyWithZeroStatus)
-{
+TEST_F(DiagramEnd, ProgramEndsNormallyWithZeroStatus) {
     RunSetup setup;
     setup.write_files();
     const ProgramRun run = run_program(setup.keyboard());

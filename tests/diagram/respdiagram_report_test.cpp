@@ -32,11 +32,9 @@ struct ReportCase {
     const char* screen;  // golden of the screen
 };
 
-class DiagramReport : public sheet::testing::TempDirTest,
-                      public ::testing::WithParamInterface<ReportCase> {};
+class DiagramReport : public sheet::testing::TempDirTest, public ::testing::WithParamInterface<ReportCase> {};
 
-TEST_P(DiagramReport, MatchesGolden)
-{
+TEST_P(DiagramReport, MatchesGolden) {
     const ReportCase& c = GetParam();
     write_work_file("wx.wkf", sample_file(1));
     write_work_file("wy.wkf", sample_file(2));
@@ -44,8 +42,7 @@ TEST_P(DiagramReport, MatchesGolden)
 
     std::istringstream keyboard(std::string("report\nwx\nwy\n") + c.option + "\npoints\n");
     std::ostringstream screen;
-    run_respdiagram(keyboard, screen,
-                    c.batch ? DiagramVariant::batch() : DiagramVariant::interactive());
+    run_respdiagram(keyboard, screen, c.batch ? DiagramVariant::batch() : DiagramVariant::interactive());
 
     expect_golden(contents("REPORT.PRN"), c.report);
     expect_golden(screen.str(), c.screen);
@@ -55,8 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
     OptionWords, DiagramReport,
     ::testing::Values(ReportCase{"00111111", false, "report_00111111.prn", "screen_00111111.txt"},
                       ReportCase{"00112111", false, "report_00112111.prn", "screen_00112111.txt"},
-                      ReportCase{"00112111", true, "report_batch_00112111.prn",
-                                 "screen_batch_00112111.txt"}),
+                      ReportCase{"00112111", true, "report_batch_00112111.prn", "screen_batch_00112111.txt"}),
     [](const auto& info) { return std::string(info.param.batch ? "Batch" : "Option") + info.param.option; });
 
 }  // namespace

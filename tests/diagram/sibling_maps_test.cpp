@@ -24,27 +24,20 @@ struct SiblingLayout {
     std::int32_t last_record;
 };
 
-constexpr SiblingLayout kQY{5,           5 + 2 * NR,  5 + 4 * NR,  5 + 6 * NR,  5 + 8 * NR,
-                            5 + 10 * NR, 5 + 12 * NR, 5 + 13 * NR, 5 + 15 * NR, 5 + 17 * NR,
-                            5 + 18 * NR, 5 + 20 * NR, 5 + 28 * NR};
-constexpr SiblingLayout kQW{5,           5 + 2 * NR,  5 + 4 * NR,  5 + 6 * NR,  5 + 8 * NR,
-                            5 + 10 * NR, 5 + 12 * NR, 5 + 14 * NR, 5 + 16 * NR, 5 + 20 * NR,
-                            5 + 22 * NR, 5 + 24 * NR, 5 + 26 * NR};
+constexpr SiblingLayout kQY{5,           5 + 2 * NR,  5 + 4 * NR,  5 + 6 * NR,  5 + 8 * NR,  5 + 10 * NR, 5 + 12 * NR,
+                            5 + 13 * NR, 5 + 15 * NR, 5 + 17 * NR, 5 + 18 * NR, 5 + 20 * NR, 5 + 28 * NR};
+constexpr SiblingLayout kQW{5,           5 + 2 * NR,  5 + 4 * NR,  5 + 6 * NR,  5 + 8 * NR,  5 + 10 * NR, 5 + 12 * NR,
+                            5 + 14 * NR, 5 + 16 * NR, 5 + 20 * NR, 5 + 22 * NR, 5 + 24 * NR, 5 + 26 * NR};
 
-Block constant(std::int32_t record, float re, float im)
-{
+Block constant(std::int32_t record, float re, float im) {
     return {record, std::vector<float>(kNXY, re), std::vector<float>(kNXY, im)};
 }
 
-Block constant_real(std::int32_t record, float value)
-{
-    return {record, std::vector<float>(kNXY, value), {}};
-}
+Block constant_real(std::int32_t record, float value) { return {record, std::vector<float>(kNXY, value), {}}; }
 
 // Blocks 1 to 12 hold the values n (real part) and n/10 (imaginary part), in the order of the
 // field tables: normal S, source x, source y, normal H, then S(x,y), total E, total H.
-WorkFileSpec sibling_file(int k, const char* tag, const SiblingLayout& at)
-{
+WorkFileSpec sibling_file(int k, const char* tag, const SiblingLayout& at) {
     WorkFileSpec spec = sample_file(k);
     spec.header.creator_tag = fmt::field(tag, 16);
     spec.blocks.clear();
@@ -77,8 +70,7 @@ constexpr const char* kTotalRowY =
 class SiblingFiles : public sheet::testing::TempDirTest {
 protected:
     // Runs the program on the pair with the field tables only and returns the report's lines.
-    std::vector<std::string> report_of(const WorkFileSpec& x, const WorkFileSpec& y)
-    {
+    std::vector<std::string> report_of(const WorkFileSpec& x, const WorkFileSpec& y) {
         write_work_file("wx.wkf", x);
         write_work_file("wy.wkf", y);
         put_file("points.DAT", " &OUTPUT_POINTS NDIAG=1, IDG=3, JDG=2 &END\n");
@@ -88,14 +80,12 @@ protected:
         return split_lines(contents("REPORT.PRN"));
     }
 
-    static bool has(const std::vector<std::string>& lines, const std::string& line)
-    {
+    static bool has(const std::vector<std::string>& lines, const std::string& line) {
         return std::find(lines.begin(), lines.end(), line) != lines.end();
     }
 };
 
-TEST_F(SiblingFiles, QyProgFileHasAMapPerSheet)
-{
+TEST_F(SiblingFiles, QyProgFileHasAMapPerSheet) {
     WorkFileSpec x = sibling_file(1, " QY-PROG", kQY);
     WorkFileSpec y = sibling_file(2, " QY-PROG", kQY);
     for (WorkFileSpec* spec : {&x, &y}) {
@@ -116,8 +106,7 @@ TEST_F(SiblingFiles, QyProgFileHasAMapPerSheet)
     EXPECT_FALSE(has(lines, " T-Layer "));
 }
 
-TEST_F(SiblingFiles, QwProgFileHasATLayer)
-{
+TEST_F(SiblingFiles, QwProgFileHasATLayer) {
     WorkFileSpec x = sibling_file(1, "QW-PROG", kQW);
     WorkFileSpec y = sibling_file(2, "QW-PROG", kQW);
     for (WorkFileSpec* spec : {&x, &y}) {

@@ -15,8 +15,7 @@ using Cd = std::complex<double>;
 Cf to_float(Cd w) { return {static_cast<float>(w.real()), static_cast<float>(w.imag())}; }
 
 // The horizontal magnetic field of polarization k at cell (i, j).
-std::array<Cd, 2> horizontal_h(int k, int i, int j)
-{
+std::array<Cd, 2> horizontal_h(int k, int i, int j) {
     const std::array<Cd, 2> first{Cd(1.0 + 0.01 * i, 0.02), Cd(0.1, -0.05 + 0.001 * j)};
     if (k == 1) return first;
     if (i == 5 && j == 5) return {2.0 * first[0], 2.0 * first[1]};
@@ -25,8 +24,7 @@ std::array<Cd, 2> horizontal_h(int k, int i, int j)
 
 }  // namespace
 
-void write_work_file(const std::string& path, const WorkFileSpec& spec)
-{
+void write_work_file(const std::string& path, const WorkFileSpec& spec) {
     RecordStore store;
     ASSERT_EQ(store.open('n', path), 0);
     std::string status = spec.status;
@@ -40,16 +38,15 @@ void write_work_file(const std::string& path, const WorkFileSpec& spec)
         if (im.empty()) {
             ASSERT_EQ(store.write(b.record, 1, K, kWorkRecordLength, store_bytes(std::span(re))), 0);
         } else {
-            ASSERT_EQ(store.write(b.record, 2, K, kWorkRecordLength, store_bytes(std::span(re)),
-                                  store_bytes(std::span(im))),
-                      0);
+            ASSERT_EQ(
+                store.write(b.record, 2, K, kWorkRecordLength, store_bytes(std::span(re)), store_bytes(std::span(im))),
+                0);
         }
     }
     ASSERT_EQ(store.close(), 0);
 }
 
-WorkHeader sample_header(char polarization, const std::string& tag)
-{
+WorkHeader sample_header(char polarization, const std::string& tag) {
     WorkHeader h;
     h.creator_tag = fmt::field(tag, 16);
     h.title = fmt::field("Sample block model for the diagram report", 80);
@@ -90,8 +87,7 @@ WorkHeader sample_header(char polarization, const std::string& tag)
     return h;
 }
 
-CellFields sample_fields(int k, int i, int j)
-{
+CellFields sample_fields(int k, int i, int j) {
     const Cd zxx = 1e-4 * (i - 16.3) / 16.0 * Cd(1.0, -0.5);
     const Cd zxy = 1e-3 * (1.0 + i / 100.0) * Cd(1.0, 1.0);
     const Cd zyx = -1e-3 * (1.0 + j / 100.0) * Cd(1.0, 1.0);
@@ -120,8 +116,7 @@ CellFields sample_fields(int k, int i, int j)
     return f;
 }
 
-Block real_block(std::int32_t record, int k, float CellFields::*member)
-{
+Block real_block(std::int32_t record, int k, float CellFields::*member) {
     Block b{record, std::vector<float>(kNXY), {}};
     for (int i = 1; i <= kNX; ++i) {
         for (int j = 1; j <= kNY; ++j) {
@@ -131,8 +126,7 @@ Block real_block(std::int32_t record, int k, float CellFields::*member)
     return b;
 }
 
-Block complex_block(std::int32_t record, int k, Cf CellFields::*member)
-{
+Block complex_block(std::int32_t record, int k, Cf CellFields::*member) {
     Block b{record, std::vector<float>(kNXY), std::vector<float>(kNXY)};
     for (int i = 1; i <= kNX; ++i) {
         for (int j = 1; j <= kNY; ++j) {
@@ -145,8 +139,7 @@ Block complex_block(std::int32_t record, int k, Cf CellFields::*member)
     return b;
 }
 
-std::vector<Block> own_blocks(int k)
-{
+std::vector<Block> own_blocks(int k) {
     const WorkFilePlan p = record_plan(kNXY).work;
     return {complex_block(p.normal_hx, k, &CellFields::normal_hx),
             complex_block(p.normal_hy, k, &CellFields::normal_hy),
@@ -162,13 +155,11 @@ std::vector<Block> own_blocks(int k)
             complex_block(p.total_ey, k, &CellFields::Ey)};
 }
 
-WorkFileSpec sample_file(int k)
-{
+WorkFileSpec sample_file(int k) {
     WorkFileSpec spec;
     spec.header = sample_header(k == 1 ? 'X' : 'Y');
     const float scale = k == 1 ? 1.0F : 2.0F;
-    spec.slots[0] = {6, 8, 7 * k, 1.2345e-2F * scale, 3.4567e-1F * scale, 8.9e-4F / scale,
-                     0.98765F / scale};
+    spec.slots[0] = {6, 8, 7 * k, 1.2345e-2F * scale, 3.4567e-1F * scale, 8.9e-4F / scale, 0.98765F / scale};
     spec.slots[1] = {10, 12, 7 * k - 1, 1.0F, 1.0F, 1.0F, 1.0F};
     spec.blocks = own_blocks(k);
     return spec;

@@ -11,8 +11,7 @@ namespace sheet::testing {
 namespace {
 
 // The programs of this build, from CMake.
-std::vector<std::string> built_programs()
-{
+std::vector<std::string> built_programs() {
     std::vector<std::string> names;
     std::istringstream list(SUITE_PROGRAMS);
     for (std::string name; std::getline(list, name, ',');) names.push_back(name);
@@ -21,14 +20,12 @@ std::vector<std::string> built_programs()
 
 class CommandLineTest : public TempDirTest, public ::testing::WithParamInterface<std::string> {
 protected:
-    ProgramRun run(const std::vector<std::string>& arguments, const std::string& answers = "")
-    {
+    ProgramRun run(const std::vector<std::string>& arguments, const std::string& answers = "") {
         return run_with_answers(GetParam(), arguments, answers, dir_);
     }
 };
 
-TEST_P(CommandLineTest, HelpGivesUsageDescriptionAndTheGuide)
-{
+TEST_P(CommandLineTest, HelpGivesUsageDescriptionAndTheGuide) {
     const ProgramRun help = run({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.errors, "");
@@ -44,19 +41,19 @@ TEST_P(CommandLineTest, HelpGivesUsageDescriptionAndTheGuide)
     EXPECT_EQ(help.screen.find(" <<  Enter"), std::string::npos) << help.screen;
 }
 
-TEST_P(CommandLineTest, VersionIsTheSuitesVersion)
-{
+TEST_P(CommandLineTest, VersionIsTheSuitesVersion) {
     const ProgramRun version = run({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.errors, "");
     EXPECT_EQ(version.screen, GetParam() + " (thin-sheet suite) " + SUITE_VERSION + "\n");
 }
 
-TEST_P(CommandLineTest, UnknownOptionIsOneLineAndStatusTwo)
-{
+TEST_P(CommandLineTest, UnknownOptionIsOneLineAndStatusTwo) {
     // An unknown option is refused wherever it stands, before or after --version.
-    for (const std::vector<std::string>& arguments :
-         {std::vector<std::string>{"--no-such-option"}, {"--no-such-option=3"}, {"--frobnicate", "--version"}, {"--version", "--frobnicate"}}) {
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--no-such-option"},
+                                                      {"--no-such-option=3"},
+                                                      {"--frobnicate", "--version"},
+                                                      {"--version", "--frobnicate"}}) {
         const ProgramRun bad = run(arguments);
         EXPECT_EQ(bad.status, 2) << arguments.front();
         EXPECT_EQ(bad.screen, "") << arguments.front();
@@ -80,8 +77,7 @@ struct Dialogue {
 
 class DialogueTest : public TempDirTest, public ::testing::WithParamInterface<Dialogue> {};
 
-TEST_P(DialogueTest, WithoutOptionsAsksItsFirstQuestion)
-{
+TEST_P(DialogueTest, WithoutOptionsAsksItsFirstQuestion) {
     const Dialogue& d = GetParam();
     const ProgramRun run = run_with_answers(d.program, {}, "", dir_);
     EXPECT_NE(run.status, 0);
@@ -97,13 +93,16 @@ const std::string kModellingBanner =
 INSTANTIATE_TEST_SUITE_P(
     Programs, DialogueTest,
     ::testing::Values(Dialogue{"sheetmodel", kModellingBanner + "\n\n <<  Enter  3D_mesh    NX, NY : "},
-                      Dialogue{"fieldmap", "\n\n\n          ***  QF-FIELD program  ***\n\n\n\n\n"
-                                           " <<  Enter WorkFileName [.wkf]: "},
-                      Dialogue{"respdiagram", "\n\n\n          ***   Q-DIAGRAM  program   ***\n\n\n\n\n"
-                                              " <<  Enter   FnPrnt     [.prn]: "},
-                      Dialogue{"sheetbatch", "\n\n         THIN LAYER MODELING PROGRAM\n\n\n"
-                                             "      period sweep: X and Y runs, diagrams and one response table\n"
-                                             "\n\n <<  Enter  3D_mesh NX, NY : "}),
+                      Dialogue{"fieldmap",
+                               "\n\n\n          ***  QF-FIELD program  ***\n\n\n\n\n"
+                               " <<  Enter WorkFileName [.wkf]: "},
+                      Dialogue{"respdiagram",
+                               "\n\n\n          ***   Q-DIAGRAM  program   ***\n\n\n\n\n"
+                               " <<  Enter   FnPrnt     [.prn]: "},
+                      Dialogue{"sheetbatch",
+                               "\n\n         THIN LAYER MODELING PROGRAM\n\n\n"
+                               "      period sweep: X and Y runs, diagrams and one response table\n"
+                               "\n\n <<  Enter  3D_mesh NX, NY : "}),
     [](const auto& info) { return info.param.program; });
 
 }  // namespace

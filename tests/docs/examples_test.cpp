@@ -20,8 +20,7 @@ struct Command {
 };
 
 // The commands of the guide's example runs, in order.
-std::vector<Command> guide_commands()
-{
+std::vector<Command> guide_commands() {
     const std::regex command(R"(^\s*(sheetmodel|fieldmap|respdiagram|sheetbatch)\s+<\s+(\S+\.ans)\s*$)");
     std::vector<Command> commands;
     for (const std::string& line : text_lines(file_text(fs::path(SUITE_SOURCE_DIR) / "docs/guide.md"))) {
@@ -32,8 +31,7 @@ std::vector<Command> guide_commands()
 }
 
 // The files named in backquotes in the guide's paragraphs that begin with "Results:".
-std::vector<std::string> guide_results()
-{
+std::vector<std::string> guide_results() {
     const std::regex file("`([A-Za-z0-9_]+\\.[A-Za-z]+)`");
     std::vector<std::string> files;
     bool in_results = false;
@@ -48,24 +46,24 @@ std::vector<std::string> guide_results()
 
 fs::path examples() { return fs::path(SUITE_SOURCE_DIR) / "examples"; }
 
-TEST(GuideExamples, EveryAnswerFileOfTheExamplesIsRunByTheGuide)
-{
+TEST(GuideExamples, EveryAnswerFileOfTheExamplesIsRunByTheGuide) {
     std::set<std::string> run;
     for (const Command& c : guide_commands()) run.insert(c.answers);
     for (const fs::directory_entry& e : fs::directory_iterator(examples())) {
         const std::string name = e.path().filename().string();
         if (e.path().extension() == ".ans") EXPECT_TRUE(run.count(name)) << name << " is run nowhere in docs/guide.md";
     }
-    for (const std::string& name : run) EXPECT_TRUE(fs::exists(examples() / name)) << "the guide runs a missing " << name;
+    for (const std::string& name : run)
+        EXPECT_TRUE(fs::exists(examples() / name)) << "the guide runs a missing " << name;
 }
 
 class ExampleRuns : public TempDirTest {};
 
-TEST_F(ExampleRuns, EveryExampleRunsThroughItsAnswerFiles)
-{
+TEST_F(ExampleRuns, EveryExampleRunsThroughItsAnswerFiles) {
     const std::vector<Command> commands = guide_commands();
     ASSERT_GE(commands.size(), 3u);
-    for (const fs::directory_entry& e : fs::directory_iterator(examples())) fs::copy(e.path(), dir_ / e.path().filename());
+    for (const fs::directory_entry& e : fs::directory_iterator(examples()))
+        fs::copy(e.path(), dir_ / e.path().filename());
 
     for (const Command& c : commands) {
         const ProgramRun run = run_program(program_path(c.program), {}, dir_ / c.answers, dir_);

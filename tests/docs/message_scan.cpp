@@ -19,13 +19,16 @@ struct Token {
     bool joined = false;  // a text directly after another text ("a" "b")
 };
 
-char unescape(char c)
-{
+char unescape(char c) {
     switch (c) {
-        case 'n': return '\n';
-        case 't': return '\t';
-        case '0': return '\0';
-        default: return c;
+        case 'n':
+            return '\n';
+        case 't':
+            return '\t';
+        case '0':
+            return '\0';
+        default:
+            return c;
     }
 }
 
@@ -34,8 +37,7 @@ class Lexer {
 public:
     explicit Lexer(std::string_view source) : s_(source) {}
 
-    std::vector<Token> tokens()
-    {
+    std::vector<Token> tokens() {
         std::vector<Token> out;
         bool last_was_text = false;
         while (p_ < s_.size()) {
@@ -82,7 +84,8 @@ public:
                 continue;
             }
             if (std::isdigit(static_cast<unsigned char>(c))) {
-                while (p_ < s_.size() && (std::isalnum(static_cast<unsigned char>(s_[p_])) || s_[p_] == '.' || s_[p_] == '\''))
+                while (p_ < s_.size() &&
+                       (std::isalnum(static_cast<unsigned char>(s_[p_])) || s_[p_] == '.' || s_[p_] == '\''))
                     ++p_;
                 continue;
             }
@@ -100,8 +103,7 @@ private:
 
     bool starts(std::string_view what) const { return s_.substr(p_, what.size()) == what; }
 
-    void skip_line()
-    {
+    void skip_line() {
         while (p_ < s_.size() && s_[p_] != '\n') {
             if (s_[p_] == '\\' && p_ + 1 < s_.size() && s_[p_ + 1] == '\n') {
                 ++line_;
@@ -111,16 +113,15 @@ private:
         }
     }
 
-    void skip_block_comment()
-    {
+    void skip_block_comment() {
         const std::size_t end = s_.find("*/", p_ + 2);
         const std::size_t stop = end == std::string_view::npos ? s_.size() : end + 2;
-        line_ += static_cast<int>(std::count(s_.begin() + static_cast<long>(p_), s_.begin() + static_cast<long>(stop), '\n'));
+        line_ += static_cast<int>(
+            std::count(s_.begin() + static_cast<long>(p_), s_.begin() + static_cast<long>(stop), '\n'));
         p_ = stop;
     }
 
-    std::string text()
-    {
+    std::string text() {
         std::string value;
         ++p_;
         while (p_ < s_.size() && s_[p_] != '"') {
@@ -135,8 +136,7 @@ private:
         return value;
     }
 
-    std::string raw_text()
-    {
+    std::string raw_text() {
         p_ += 2;
         const std::size_t open = std::min(s_.find('(', p_), s_.size());
         std::string close(1, ')');
@@ -149,8 +149,7 @@ private:
         return value;
     }
 
-    void character_literal()
-    {
+    void character_literal() {
         ++p_;
         while (p_ < s_.size() && s_[p_] != '\'') p_ += s_[p_] == '\\' ? 2 : 1;
         ++p_;
@@ -160,8 +159,7 @@ private:
 // The quoted texts of an edit list such as "(2/,' <<<  Step Number Error  >>>')".
 bool is_edit_list(const std::string& text) { return text.size() > 1 && text.front() == '(' && text.back() == ')'; }
 
-std::vector<std::string> quoted_texts(const std::string& list)
-{
+std::vector<std::string> quoted_texts(const std::string& list) {
     std::vector<std::string> texts;
     for (std::size_t p = 0; p < list.size(); ++p) {
         if (list[p] != '\'') continue;
@@ -181,15 +179,15 @@ std::vector<std::string> quoted_texts(const std::string& list)
     return texts;
 }
 
-bool framed(const std::string& text) { return text.find("<<<") != std::string::npos || text.find(">>>") != std::string::npos; }
+bool framed(const std::string& text) {
+    return text.find("<<<") != std::string::npos || text.find(">>>") != std::string::npos;
+}
 
-bool has_word(const std::string& text)
-{
+bool has_word(const std::string& text) {
     return std::any_of(text.begin(), text.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
 }
 
-std::string trimmed(const std::string& text, bool front, bool back)
-{
+std::string trimmed(const std::string& text, bool front, bool back) {
     std::size_t first = 0, last = text.size();
     if (front)
         while (first < last && text[first] == ' ') ++first;
@@ -199,8 +197,7 @@ std::string trimmed(const std::string& text, bool front, bool back)
 }
 
 // The index of the mark that closes the one at `open` ("(" or "{").
-std::size_t closing(const std::vector<Token>& tokens, std::size_t open)
-{
+std::size_t closing(const std::vector<Token>& tokens, std::size_t open) {
     const std::string in = tokens[open].value, out = in == "(" ? ")" : "}";
     int depth = 0;
     for (std::size_t k = open; k < tokens.size(); ++k) {
@@ -212,8 +209,7 @@ std::size_t closing(const std::vector<Token>& tokens, std::size_t open)
 }
 
 // The functions defined [[noreturn]] whose body throws FatalError.
-std::set<std::string> noreturn_names(const std::vector<Token>& tokens)
-{
+std::set<std::string> noreturn_names(const std::vector<Token>& tokens) {
     std::set<std::string> names{"FatalError"};
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         if (tokens[i].kind != Token::Name || tokens[i].value != "noreturn") continue;
@@ -227,8 +223,9 @@ std::set<std::string> noreturn_names(const std::vector<Token>& tokens)
         while (body < tokens.size() && tokens[body].kind == Token::Name) ++body;  // const, noexcept
         if (body >= tokens.size() || tokens[body].value != "{") continue;
         const std::size_t end = closing(tokens, body);
-        const bool throws_fatal = std::any_of(tokens.begin() + static_cast<long>(body), tokens.begin() + static_cast<long>(end),
-                                             [](const Token& t) { return t.kind == Token::Name && t.value == "FatalError"; });
+        const bool throws_fatal =
+            std::any_of(tokens.begin() + static_cast<long>(body), tokens.begin() + static_cast<long>(end),
+                        [](const Token& t) { return t.kind == Token::Name && t.value == "FatalError"; });
         if (throws_fatal) names.insert(name);
     }
     return names;
@@ -236,8 +233,7 @@ std::set<std::string> noreturn_names(const std::vector<Token>& tokens)
 
 // One statement's texts as message lines: its texts in order, gaps between texts that are not
 // written next to each other, a new line at every line end inside a text.
-void add_statement(const std::vector<const Token*>& texts, const std::string& file, std::vector<MessageLine>& out)
-{
+void add_statement(const std::vector<const Token*>& texts, const std::string& file, std::vector<MessageLine>& out) {
     std::vector<std::vector<std::string>> lines(1);
     std::string piece;
     auto end_piece = [&] {
@@ -246,8 +242,8 @@ void add_statement(const std::vector<const Token*>& texts, const std::string& fi
     };
     for (const Token* t : texts) {
         if (!t->joined && !piece.empty()) end_piece();
-        const std::vector<std::string> parts = is_edit_list(t->value) ? quoted_texts(t->value)
-                                                                      : std::vector<std::string>{t->value};
+        const std::vector<std::string> parts =
+            is_edit_list(t->value) ? quoted_texts(t->value) : std::vector<std::string>{t->value};
         for (std::size_t k = 0; k < parts.size(); ++k) {
             if (k > 0) end_piece();
             for (char c : parts[k]) {
@@ -263,13 +259,16 @@ void add_statement(const std::vector<const Token*>& texts, const std::string& fi
     end_piece();
     const std::string where = file + ":" + std::to_string(texts.front()->line);
     for (std::vector<std::string>& pieces : lines) {
-        std::erase_if(pieces, [](const std::string& p) { return !has_word(p) && p.find_first_not_of(' ') == std::string::npos; });
+        std::erase_if(
+            pieces, [](const std::string& p) { return !has_word(p) && p.find_first_not_of(' ') == std::string::npos; });
         if (pieces.empty()) continue;
         pieces.front() = trimmed(pieces.front(), true, false);
         pieces.back() = trimmed(pieces.back(), false, true);
-        std::erase_if(pieces, [](const std::string& p) { return !has_word(p) && p.find("<<<") == std::string::npos &&
-                                                                    p.find(">>>") == std::string::npos; });
-        const bool any_word = std::any_of(pieces.begin(), pieces.end(), [](const std::string& p) { return has_word(p); });
+        std::erase_if(pieces, [](const std::string& p) {
+            return !has_word(p) && p.find("<<<") == std::string::npos && p.find(">>>") == std::string::npos;
+        });
+        const bool any_word =
+            std::any_of(pieces.begin(), pieces.end(), [](const std::string& p) { return has_word(p); });
         if (any_word) out.push_back({pieces, where});
     }
 }
@@ -278,16 +277,14 @@ void add_statement(const std::vector<const Token*>& texts, const std::string& fi
 
 std::set<std::string> ending_calls(std::string_view source) { return noreturn_names(Lexer(source).tokens()); }
 
-std::string MessageLine::shown() const
-{
+std::string MessageLine::shown() const {
     std::string text;
     for (std::size_t k = 0; k < pieces.size(); ++k) text += (k > 0 ? "…" : "") + pieces[k];
     return text;
 }
 
 std::vector<MessageLine> messages_in_source(std::string_view source, const std::string& file,
-                                            const std::set<std::string>& ending)
-{
+                                            const std::set<std::string>& ending) {
     const std::vector<Token> tokens = Lexer(source).tokens();
     std::vector<MessageLine> out;
 
@@ -309,8 +306,10 @@ std::vector<MessageLine> messages_in_source(std::string_view source, const std::
             texts.push_back(&t);
             if ((framed(t.value) && has_word(t.value)) || in_messages()) wanted = true;
         } else if (t.kind == Token::Name) {
-            if (t.value == "namespace") namespace_head = true, message_namespace = false;
-            else if (namespace_head) message_namespace = t.value == "message";
+            if (t.value == "namespace")
+                namespace_head = true, message_namespace = false;
+            else if (namespace_head)
+                message_namespace = t.value == "message";
             if (ending.count(t.value) && i + 1 < tokens.size() && tokens[i + 1].value == "(") wanted = true;
         } else if (t.value == "(") {
             ++parens;
@@ -327,13 +326,13 @@ std::vector<MessageLine> messages_in_source(std::string_view source, const std::
     return out;
 }
 
-std::vector<MessageLine> messages_in_sources(const fs::path& root)
-{
+std::vector<MessageLine> messages_in_sources(const fs::path& root) {
     const std::set<std::string> not_programs{"tests", "bench", "fuzz", "docs", "examples", "scripts"};
     std::vector<fs::path> files;
     for (const fs::directory_entry& top : fs::directory_iterator(root)) {
         const std::string name = top.path().filename().string();
-        if (!top.is_directory() || not_programs.count(name) || name.starts_with(".") || name.starts_with("build")) continue;
+        if (!top.is_directory() || not_programs.count(name) || name.starts_with(".") || name.starts_with("build"))
+            continue;
         for (const fs::directory_entry& e : fs::recursive_directory_iterator(top.path())) {
             const std::string ext = e.path().extension().string();
             if (e.is_regular_file() && (ext == ".cpp" || ext == ".hpp" || ext == ".h")) files.push_back(e.path());
@@ -344,14 +343,14 @@ std::vector<MessageLine> messages_in_sources(const fs::path& root)
     for (const fs::path& f : files) {
         std::ifstream in(f, std::ios::binary);
         const std::string source{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        std::vector<MessageLine> found = messages_in_source(source, fs::relative(f, root).string(), ending_calls(source));
+        std::vector<MessageLine> found =
+            messages_in_source(source, fs::relative(f, root).string(), ending_calls(source));
         all.insert(all.end(), found.begin(), found.end());
     }
     return all;
 }
 
-bool shown_in(const MessageLine& message, const std::vector<std::string>& lines)
-{
+bool shown_in(const MessageLine& message, const std::vector<std::string>& lines) {
     return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
         std::size_t at = 0;
         for (const std::string& piece : message.pieces) {

@@ -14,18 +14,17 @@ struct ScanCase {
     std::vector<std::string> found;  // MessageLine::shown() of every message, in order
 };
 
-std::vector<std::string> shown(const std::vector<MessageLine>& lines)
-{
+std::vector<std::string> shown(const std::vector<MessageLine>& lines) {
     std::vector<std::string> texts;
     for (const MessageLine& l : lines) texts.push_back(l.shown());
     return texts;
 }
 
 // The kinds of statement the scan must read, and what it must pass over.
-TEST(MessageScan, FindsEveryKindOfMessageAndNothingElse)
-{
+TEST(MessageScan, FindsEveryKindOfMessageAndNothingElse) {
     const std::vector<ScanCase> cases{
-        {"FramedText", R"s(if (n > 1) throw FatalError("<<<  Wrong  Smlt    value  >>>");)s",
+        {"FramedText",
+         R"s(if (n > 1) throw FatalError("<<<  Wrong  Smlt    value  >>>");)s",
          {"<<<  Wrong  Smlt    value  >>>"}},
         {"GapsForValues",
          R"s(throw FatalError("<<<  Cannot " + what + " record " + std::to_string(r) + " of " + name + "  >>>");)s",
@@ -38,15 +37,20 @@ TEST(MessageScan, FindsEveryKindOfMessageAndNothingElse)
         {"MessageNamespace",
          "namespace sheet::tool::message {\ninline constexpr std::string_view kA = \"Unknown Output Option           \";\n}",
          {"Unknown Output Option"}},
-        {"EditListQuotes", R"s(console.write("(2/,' <<<  Step Number Error  >>>')");)s", {"<<<  Step Number Error  >>>"}},
-        {"LineEndsSplit", R"s(throw FatalError(" <<<  No file name was given  >>>\n" + std::string(ending));)s",
+        {"EditListQuotes",
+         R"s(console.write("(2/,' <<<  Step Number Error  >>>')");)s",
+         {"<<<  Step Number Error  >>>"}},
+        {"LineEndsSplit",
+         R"s(throw FatalError(" <<<  No file name was given  >>>\n" + std::string(ending));)s",
          {"<<<  No file name was given  >>>"}},
         {"NoReturnWithoutFatalError",
          "[[noreturn]] void fail(const char* t) const { throw std::invalid_argument(t); }\nvoid f() { fail(\"unknown\"); }",
          {}},
         {"PlainTextsAreNotMessages", R"s(std::string s = "(2/,A)"; write("title"); int c = '"';)s", {}},
         {"FramesAloneAreNoMessage", R"s(for (std::string_view f : {"<<<", ">>>", "ERROR  :"}) n += f.size();)s", {}},
-        {"CommentsAndIncludes", "#include \"a <<< b.hpp\"\n// \"<<<  old message  >>>\"\n/* \"<<< x >>>\" */\nint a;", {}},
+        {"CommentsAndIncludes",
+         "#include \"a <<< b.hpp\"\n// \"<<<  old message  >>>\"\n/* \"<<< x >>>\" */\nint a;",
+         {}},
     };
     for (const ScanCase& c : cases) {
         EXPECT_EQ(shown(messages_in_source(c.source, "case.cpp", ending_calls(c.source))), c.found) << c.name;
@@ -54,17 +58,16 @@ TEST(MessageScan, FindsEveryKindOfMessageAndNothingElse)
 }
 
 // The lines of the guide's Messages chapter.
-std::vector<std::string> messages_chapter()
-{
-    const std::vector<std::string> guide = text_lines(file_text(std::filesystem::path(SUITE_SOURCE_DIR) / "docs/guide.md"));
+std::vector<std::string> messages_chapter() {
+    const std::vector<std::string> guide =
+        text_lines(file_text(std::filesystem::path(SUITE_SOURCE_DIR) / "docs/guide.md"));
     const auto start = std::find(guide.begin(), guide.end(), "## Messages");
     const auto end = std::find_if(start + (start != guide.end()), guide.end(),
                                   [](const std::string& l) { return l.starts_with("## "); });
     return {start, end};
 }
 
-TEST(GuideMessages, EveryMessageOfTheCodeIsInTheGuide)
-{
+TEST(GuideMessages, EveryMessageOfTheCodeIsInTheGuide) {
     const std::vector<std::string> chapter = messages_chapter();
     ASSERT_FALSE(chapter.empty()) << "docs/guide.md has no chapter '## Messages'";
     const std::vector<MessageLine> messages = messages_in_sources(SUITE_SOURCE_DIR);

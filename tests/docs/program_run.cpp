@@ -17,8 +17,7 @@ namespace fs = std::filesystem;
 fs::path program_path(const std::string& name) { return fs::path(SUITE_BINARY_DIR) / name; }
 
 ProgramRun run_program(const fs::path& program, const std::vector<std::string>& arguments, const fs::path& input,
-                       const fs::path& folder)
-{
+                       const fs::path& folder) {
     const fs::path out = folder / ".program_out";
     const fs::path err = folder / ".program_err";
     posix_spawn_file_actions_t actions;
@@ -50,8 +49,7 @@ ProgramRun run_program(const fs::path& program, const std::vector<std::string>& 
 }
 
 ProgramRun run_with_answers(const std::string& program, const std::vector<std::string>& arguments,
-                            const std::string& answers, const fs::path& folder)
-{
+                            const std::string& answers, const fs::path& folder) {
     const fs::path input = folder / ".program_in";
     std::ofstream(input, std::ios::binary) << answers;
     ProgramRun run = run_program(program_path(program), arguments, input, folder);
@@ -59,14 +57,12 @@ ProgramRun run_with_answers(const std::string& program, const std::vector<std::s
     return run;
 }
 
-std::string file_text(const fs::path& file)
-{
+std::string file_text(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::vector<std::string> text_lines(const std::string& text)
-{
+std::vector<std::string> text_lines(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) lines.push_back(line);

@@ -11,8 +11,7 @@
 
 namespace sheet::exporter::testing {
 
-std::string read_file(const fs::path& file)
-{
+std::string read_file(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
 }
@@ -20,12 +19,12 @@ std::string read_file(const fs::path& file)
 void write_file(const fs::path& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
 
 ProgramRun run_in(const fs::path& folder, const std::string& program, const std::vector<std::string>& args,
-           const std::string& input)
-{
+                  const std::string& input) {
     const fs::path in = folder / ".stdin", out = folder / ".stdout", err = folder / ".stderr";
     write_file(in, input);
     ProgramRun run;
-    run.status = sheet::testing::run_spawned(folder, std::string(SUITE_BINARY_DIR) + "/" + program, args, {in, out, err});
+    run.status =
+        sheet::testing::run_spawned(folder, std::string(SUITE_BINARY_DIR) + "/" + program, args, {in, out, err});
     run.out = read_file(out);
     run.err = read_file(err);
     for (const fs::path& f : {in, out, err}) fs::remove(f);
@@ -34,8 +33,7 @@ ProgramRun run_in(const fs::path& folder, const std::string& program, const std:
 
 namespace {
 
-std::string attribute(const std::string& tag, const std::string& name)
-{
+std::string attribute(const std::string& tag, const std::string& name) {
     const std::regex pattern(name + "=\"([^\"]*)\"");
     std::smatch m;
     return std::regex_search(tag, m, pattern) ? m[1].str() : std::string();
@@ -43,8 +41,7 @@ std::string attribute(const std::string& tag, const std::string& name)
 
 }  // namespace
 
-VtiFile read_vti(const std::string& text)
-{
+VtiFile read_vti(const std::string& text) {
     VtiFile vti;
     EXPECT_TRUE(text.starts_with("<?xml version=\"1.0\"?>"));
     EXPECT_NE(text.find("<VTKFile type=\"ImageData\""), std::string::npos);

@@ -19,7 +19,7 @@ struct ProgramRun {
 // Runs the suite's program `program` (a file of the build folder) in `folder` with `args`, and
 // `input` as its standard input.
 ProgramRun run_in(const fs::path& folder, const std::string& program, const std::vector<std::string>& args,
-           const std::string& input = {});
+                  const std::string& input = {});
 
 std::string read_file(const fs::path& file);
 void write_file(const fs::path& file, const std::string& text);

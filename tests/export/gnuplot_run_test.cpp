@@ -6,8 +6,8 @@
 #include "export/gnuplot_run.hpp"
 #include "export/picture_files.hpp"
 #include "export_fixture.hpp"
-#include "png_pixels.hpp"
 #include "picture_run.hpp"
+#include "png_pixels.hpp"
 #include "tests/common/temp_dir.hpp"
 
 namespace sheet::exporter {
@@ -19,25 +19,24 @@ using testing::write_file;
 
 class GnuplotRun : public sheet::testing::TempDirTest {
 protected:
-    void make_program(const fs::path& file, bool executable)
-    {
+    void make_program(const fs::path& file, bool executable) {
         fs::create_directories(file.parent_path());
         write_file(file, "#!/bin/sh\n");
         ::chmod(file.c_str(), executable ? 0755 : 0644);
     }
     // A picture's script drawing one line, in the conventions of the picture writers.
-    static std::string line_script(const std::string& png)
-    {
+    static std::string line_script(const std::string& png) {
         return "set terminal pngcairo size 320,240\n"
-               "if (!exists(\"outfile\")) outfile = '" + png + "'\n"
+               "if (!exists(\"outfile\")) outfile = '" +
+               png +
+               "'\n"
                "set output outfile\n"
                "plot x*x\n";
     }
     fs::path gnuplot = picture_testing::gnuplot_folder();
 };
 
-TEST_F(GnuplotRun, FindsTheFirstExecutableOnTheSearchPath)
-{
+TEST_F(GnuplotRun, FindsTheFirstExecutableOnTheSearchPath) {
     make_program(dir_ / "plain" / "gnuplot", false);
     make_program(dir_ / "first" / "gnuplot", true);
     make_program(dir_ / "second" / "gnuplot", true);
@@ -61,15 +60,13 @@ TEST_F(GnuplotRun, FindsTheFirstExecutableOnTheSearchPath)
     }
 }
 
-TEST_F(GnuplotRun, QuotesTextAsAGnuplotString)
-{
+TEST_F(GnuplotRun, QuotesTextAsAGnuplotString) {
     const std::pair<std::string, std::string> cases[] = {
         {"map.png", "'map.png'"}, {"it's", "'it''s'"}, {"a\"b\\c", "'a\"b\\c'"}, {"", "''"}};
     for (const auto& [text, quoted] : cases) EXPECT_EQ(gnuplot_string(text), quoted) << text;
 }
 
-TEST_F(GnuplotRun, RendersTheKeptScriptIntoThePictureOfItsFolder)
-{
+TEST_F(GnuplotRun, RendersTheKeptScriptIntoThePictureOfItsFolder) {
     if (gnuplot.empty()) GTEST_SKIP() << "gnuplot is not installed";
     // A folder name with blanks and a quote: handed over as one argument, never through a shell.
     const fs::path folder = dir_ / "it's a folder";
@@ -80,11 +77,11 @@ TEST_F(GnuplotRun, RendersTheKeptScriptIntoThePictureOfItsFolder)
     EXPECT_EQ(image.width, 320);
     EXPECT_EQ(image.height, 240);
     EXPECT_GT(picture_testing::colour_count(image), 1u);
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2) << "only the script and the picture";
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2)
+        << "only the script and the picture";
 }
 
-TEST_F(GnuplotRun, AFailedRenderingLeavesNoPictureAndKeepsAnEarlierOne)
-{
+TEST_F(GnuplotRun, AFailedRenderingLeavesNoPictureAndKeepsAnEarlierOne) {
     if (gnuplot.empty()) GTEST_SKIP() << "gnuplot is not installed";
     write_file("bad.gp", line_script("bad.png") + "plot 'no-such-data.dat'\n");
     write_file("bad.png", "an earlier picture");
@@ -93,7 +90,8 @@ TEST_F(GnuplotRun, AFailedRenderingLeavesNoPictureAndKeepsAnEarlierOne)
         FAIL() << "no error";
     } catch (const ExportError& error) {
         EXPECT_NE(std::string(error.what()).find("gnuplot could not render bad.gp"), std::string::npos) << error.what();
-        EXPECT_NE(std::string(error.what()).find("line 5"), std::string::npos) << "gnuplot's own reason: " << error.what();
+        EXPECT_NE(std::string(error.what()).find("line 5"), std::string::npos)
+            << "gnuplot's own reason: " << error.what();
     }
     EXPECT_EQ(read_file("bad.png"), "an earlier picture");
     for (const auto& entry : fs::directory_iterator(dir_)) {
@@ -101,8 +99,7 @@ TEST_F(GnuplotRun, AFailedRenderingLeavesNoPictureAndKeepsAnEarlierOne)
     }
 }
 
-TEST_F(GnuplotRun, WithoutGnuplotTheScriptIsKeptAndTheUserToldHowToRenderIt)
-{
+TEST_F(GnuplotRun, WithoutGnuplotTheScriptIsKeptAndTheUserToldHowToRenderIt) {
     fs::create_directories("empty");
     const PictureNames names = picture_names("sq.png");
     try {
@@ -119,19 +116,22 @@ TEST_F(GnuplotRun, WithoutGnuplotTheScriptIsKeptAndTheUserToldHowToRenderIt)
     EXPECT_FALSE(fs::exists("sq.png"));
 }
 
-TEST_F(GnuplotRun, PictureNamesEndInPngAndAreNeverTheInputs)
-{
+TEST_F(GnuplotRun, PictureNamesEndInPngAndAreNeverTheInputs) {
     const PictureNames names = picture_names("out/map.png");
     EXPECT_EQ(names.script, fs::path("out/map.gp"));
     EXPECT_EQ(names.data, fs::path("out/map.dat"));
-    for (const char* bad : {"map.PNG", "map", "map.dat", ".png"}) EXPECT_THROW(picture_names(bad), std::invalid_argument) << bad;
+    for (const char* bad : {"map.PNG", "map", "map.dat", ".png"})
+        EXPECT_THROW(picture_names(bad), std::invalid_argument) << bad;
 
     // The data file or the script of a picture may be an input under another spelling.
     write_file("table.dat", "x");
     write_file("model.gp", "x");
-    const std::pair<std::string, fs::path> cases[] = {{"table.png", "table.dat"}, {"model.png", fs::path("..") / dir_.filename() / "model.gp"}};
+    const std::pair<std::string, fs::path> cases[] = {{"table.png", "table.dat"},
+                                                      {"model.png", fs::path("..") / dir_.filename() / "model.gp"}};
     for (const auto& [png, input] : cases) {
-        EXPECT_THROW(refuse_inputs_as_outputs(picture_names(png), std::vector<fs::path>{"other.csv", input}), ExportError) << png;
+        EXPECT_THROW(refuse_inputs_as_outputs(picture_names(png), std::vector<fs::path>{"other.csv", input}),
+                     ExportError)
+            << png;
     }
     EXPECT_NO_THROW(refuse_inputs_as_outputs(picture_names("fresh.png"), std::vector<fs::path>{"table.dat"}));
 }

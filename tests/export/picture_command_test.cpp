@@ -11,8 +11,8 @@
 #include <sstream>
 
 #include "export_fixture.hpp"
-#include "png_pixels.hpp"
 #include "picture_run.hpp"
+#include "png_pixels.hpp"
 #include "tests/common/spawned_program.hpp"
 #include "tests/common/temp_dir.hpp"
 
@@ -38,8 +38,7 @@ constexpr const char* kTable =
 
 class PictureCommands : public sheet::testing::TempDirTest {
 protected:
-    static void SetUpTestSuite()
-    {
+    static void SetUpTestSuite() {
         models_ = fs::temp_directory_path() / ("sheet_pictures_" + std::to_string(::getpid()));
         fs::create_directories(models_);
         picture_testing::model_square(models_);
@@ -47,15 +46,17 @@ protected:
     }
     static void TearDownTestSuite() { fs::remove_all(models_); }
 
-    void SetUp() override
-    {
+    void SetUp() override {
         TempDirTest::SetUp();
-        for (const char* name : {"square_x.wkf", "square_y.wkf", "sweep.csv"}) fs::copy_file(models_ / name, dir_ / name);
+        for (const char* name : {"square_x.wkf", "square_y.wkf", "sweep.csv"})
+            fs::copy_file(models_ / name, dir_ / name);
     }
 
     ProgramRun sheetexport(const std::vector<std::string>& args) { return testing::run_in(dir_, "sheetexport", args); }
 
-    static std::vector<picture_testing::DataSet> data_sets(const fs::path& file) { return picture_testing::data_sets(read_file(file)); }
+    static std::vector<picture_testing::DataSet> data_sets(const fs::path& file) {
+        return picture_testing::data_sets(read_file(file));
+    }
 
     static fs::path models_;
     const bool have_gnuplot_ = !picture_testing::gnuplot_folder().empty();
@@ -64,11 +65,11 @@ protected:
 fs::path PictureCommands::models_;
 
 // Above a conductive square the real Parkinson arrows point towards it, the Wiese arrows away.
-TEST_F(PictureCommands, RealInductionArrowsAroundAConductiveSquarePointTowardsIt)
-{
+TEST_F(PictureCommands, RealInductionArrowsAroundAConductiveSquarePointTowardsIt) {
     if (!have_gnuplot_) GTEST_SKIP() << "gnuplot is not installed";
     for (const auto& [convention, sign] : {std::pair{"parkinson", 1.0}, std::pair{"wiese", -1.0}}) {
-        const ProgramRun run = sheetexport({"arrows", "square_x.wkf", "square_y.wkf", "--convention", convention, "--every", "1", "-o", "arrows.png"});
+        const ProgramRun run = sheetexport(
+            {"arrows", "square_x.wkf", "square_y.wkf", "--convention", convention, "--every", "1", "-o", "arrows.png"});
         ASSERT_EQ(run.status, 0) << run.err;
         const auto sets = data_sets("arrows.dat");
         ASSERT_EQ(sets.size(), 2u);
@@ -93,15 +94,15 @@ TEST_F(PictureCommands, RealInductionArrowsAroundAConductiveSquarePointTowardsIt
             if (outside < 4 || outside > 11) continue;
             const double towards = (xc - row[0]) * row[2] + (yc - row[1]) * row[3];
             const double length = std::hypot(xc - row[0], yc - row[1]) * std::hypot(row[2], row[3]);
-            EXPECT_GT(sign * towards, 0.5 * length) << convention << " arrow at x " << row[0] << " km, y " << row[1] << " km";
+            EXPECT_GT(sign * towards, 0.5 * length)
+                << convention << " arrow at x " << row[0] << " km, y " << row[1] << " km";
             ++checked;
         }
         EXPECT_EQ(checked, 20 + 28) << "the cells of both rings";
     }
 }
 
-TEST_F(PictureCommands, EverySubcommandWritesAPngOfTheRequestedSize)
-{
+TEST_F(PictureCommands, EverySubcommandWritesAPngOfTheRequestedSize) {
     if (!have_gnuplot_) GTEST_SKIP() << "gnuplot is not installed";
     const struct {
         std::vector<std::string> args;
@@ -120,8 +121,9 @@ TEST_F(PictureCommands, EverySubcommandWritesAPngOfTheRequestedSize)
         const std::string png = c.args.back();
         const ProgramRun run = sheetexport(c.args);
         ASSERT_EQ(run.status, 0) << png << ": " << run.err;
-        EXPECT_EQ(run.out, "sheetexport " + c.args.front() + ": wrote " + png + " (script " + fs::path(png).replace_extension(".gp").string() +
-                               ", data " + fs::path(png).replace_extension(".dat").string() + ")\n");
+        EXPECT_EQ(run.out, "sheetexport " + c.args.front() + ": wrote " + png + " (script " +
+                               fs::path(png).replace_extension(".gp").string() + ", data " +
+                               fs::path(png).replace_extension(".dat").string() + ")\n");
         const picture_testing::PngImage image = picture_testing::read_png(png);
         EXPECT_EQ(image.width, c.width) << png;
         EXPECT_EQ(image.height, c.height) << png;
@@ -132,13 +134,14 @@ TEST_F(PictureCommands, EverySubcommandWritesAPngOfTheRequestedSize)
     // The kept script renders again in its folder, as its head says.
     fs::remove("s.png");
     const std::string gnuplot = (picture_testing::gnuplot_folder() / "gnuplot").string();
-    EXPECT_EQ(sheet::testing::run_spawned(dir_, gnuplot, {"s.gp"}, {"/dev/null", dir_ / "gnuplot.out", dir_ / "gnuplot.err"}), 0)
+    EXPECT_EQ(
+        sheet::testing::run_spawned(dir_, gnuplot, {"s.gp"}, {"/dev/null", dir_ / "gnuplot.out", dir_ / "gnuplot.err"}),
+        0)
         << read_file("gnuplot.err");
     EXPECT_EQ(picture_testing::read_png("s.png").width, 1000);
 }
 
-TEST_F(PictureCommands, WrongArgumentsAndInputsEndWithTheirMessageAndNoPicture)
-{
+TEST_F(PictureCommands, WrongArgumentsAndInputsEndWithTheirMessageAndNoPicture) {
     write_file("broken.wkf", "not a work file");
     const struct {
         std::vector<std::string> args;
@@ -149,7 +152,9 @@ TEST_F(PictureCommands, WrongArgumentsAndInputsEndWithTheirMessageAndNoPicture)
         {{"map", "square_x.wkf", "--field", "S", "-o", "s.jpg"}, 2, "the picture's name 's.jpg' does not end in .png"},
         {{"map", "square_x.wkf", "-o", "s.png"}, 2, "missing --field (S, Ex, Ey, Hx, Hy or Hz)"},
         {{"map", "square_x.wkf", "--field", "Q", "-o", "s.png"}, 2, "bad --field 'Q' (one of S, Ex, Ey, Hx, Hy, Hz)"},
-        {{"map", "square_x.wkf", "--field", "S", "--part", "re", "-o", "s.png"}, 2, "--part applies to the field components, not to S"},
+        {{"map", "square_x.wkf", "--field", "S", "--part", "re", "-o", "s.png"},
+         2,
+         "--part applies to the field components, not to S"},
         {{"map", "square_x.wkf", "--field", "Ex", "--part", "arg", "-o", "s.png"}, 2, "bad --part 'arg'"},
         {{"map", "square_x.wkf", "--field", "S", "--size", "10,10", "-o", "s.png"}, 2, "bad picture size '10,10'"},
         {{"map", "--field", "S", "-o", "s.png"}, 2, "missing work file"},
@@ -157,10 +162,16 @@ TEST_F(PictureCommands, WrongArgumentsAndInputsEndWithTheirMessageAndNoPicture)
         {{"map", "broken.wkf", "--field", "S", "-o", "s.png"}, 1, "sheetexport map: broken.wkf: "},
         {{"rhoa", "square_x.wkf", "-o", "s.png"}, 2, "missing work files (WORK_X WORK_Y)"},
         {{"rhoa", "square_x.wkf", "square_x.wkf", "-o", "s.png"}, 1, "polarizations X and X, not X and Y"},
-        {{"rhoa", "gone_x.wkf", "gone_y.wkf", "--mode", "xx", "-o", "s.png"}, 2, "bad --mode 'xx' (one of both, xy, yx)"},
+        {{"rhoa", "gone_x.wkf", "gone_y.wkf", "--mode", "xx", "-o", "s.png"},
+         2,
+         "bad --mode 'xx' (one of both, xy, yx)"},
         // Usage errors are found before any input is read.
-        {{"arrows", "gone_x.wkf", "gone_y.wkf", "--every", "0", "-o", "s.png"}, 2, "bad --every '0' (a whole number of cells, 1 or more)"},
-        {{"arrows", "square_x.wkf", "square_y.wkf", "--convention", "schmucker", "-o", "s.png"}, 2, "bad --convention 'schmucker'"},
+        {{"arrows", "gone_x.wkf", "gone_y.wkf", "--every", "0", "-o", "s.png"},
+         2,
+         "bad --every '0' (a whole number of cells, 1 or more)"},
+        {{"arrows", "square_x.wkf", "square_y.wkf", "--convention", "schmucker", "-o", "s.png"},
+         2,
+         "bad --convention 'schmucker'"},
         {{"curves", "missing.csv", "-o", "s.png"}, 1, "sheetexport curves: missing.csv: cannot be read"},
         {{"curves", "sweep.csv", "--point", "Nowhere", "-o", "s.png"}, 1, "the table holds no point named 'Nowhere'"},
         {{"curves", "square_x.wkf", "-o", "s.png"}, 1, "square_x.wkf: line 1: "},
@@ -173,8 +184,10 @@ TEST_F(PictureCommands, WrongArgumentsAndInputsEndWithTheirMessageAndNoPicture)
     for (const auto& c : cases) {
         if (c.status == 0) {
             // Makes sweep.dat for the next case: a data file of an earlier picture, now an input.
-            if (have_gnuplot_) ASSERT_EQ(sheetexport(c.args).status, 0);
-            else write_file("sweep.dat", "1 2\n");
+            if (have_gnuplot_)
+                ASSERT_EQ(sheetexport(c.args).status, 0);
+            else
+                write_file("sweep.dat", "1 2\n");
             continue;
         }
         const std::string png = c.args.back();
@@ -192,8 +205,7 @@ TEST_F(PictureCommands, WrongArgumentsAndInputsEndWithTheirMessageAndNoPicture)
     EXPECT_EQ(read_file("sweep.csv"), kTable);
 }
 
-TEST_F(PictureCommands, WithoutGnuplotTheScriptIsKeptAndTheUserToldHowToRenderIt)
-{
+TEST_F(PictureCommands, WithoutGnuplotTheScriptIsKeptAndTheUserToldHowToRenderIt) {
     fs::create_directories("bin");
     const picture_testing::SearchPathForPrograms empty_bin((dir_ / "bin").string());
     const ProgramRun run = sheetexport({"map", "square_x.wkf", "--field", "S", "-o", "s.png"});

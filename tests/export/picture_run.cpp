@@ -9,14 +9,12 @@
 
 namespace sheet::exporter::picture_testing {
 
-fs::path gnuplot_folder()
-{
+fs::path gnuplot_folder() {
     const std::optional<fs::path> gnuplot = find_program("gnuplot", environment_search_path());
     return gnuplot ? gnuplot->parent_path() : fs::path();
 }
 
-void model_square(const fs::path& folder)
-{
+void model_square(const fs::path& folder) {
     std::string deck =
         "Conductive square in a 10 S sheet\n"
         "&GEN_DESCRIPTION ILN=4, JLN=4, DX=5000., DY=5000., NPOINT=0 &END\n"
@@ -28,21 +26,20 @@ void model_square(const fs::path& folder)
         const std::string name = std::string("square_") + polarization;
         const testing::ProgramRun run =
             testing::run_in(folder, "sheetmodel", {},
-                            "16 32\n" + name + "\nsquare.dat\n" + name + "\nsquare\nintllocl\n" + nbstep + "\n1.e-4 40\n100.\n" + polarization + "\n");
+                            "16 32\n" + name + "\nsquare.dat\n" + name + "\nsquare\nintllocl\n" + nbstep +
+                                "\n1.e-4 40\n100.\n" + polarization + "\n");
         if (run.status != 0 || !fs::exists(folder / (name + ".wkf"))) {
             throw std::runtime_error("the modelling run " + name + " failed:\n" + run.out);
         }
     }
 }
 
-SearchPathForPrograms::SearchPathForPrograms(const std::string& search_path)
-{
+SearchPathForPrograms::SearchPathForPrograms(const std::string& search_path) {
     if (const char* value = std::getenv("PATH")) earlier_ = value;
     ::setenv("PATH", search_path.c_str(), 1);
 }
 
-SearchPathForPrograms::~SearchPathForPrograms()
-{
+SearchPathForPrograms::~SearchPathForPrograms() {
     if (earlier_) {
         ::setenv("PATH", earlier_->c_str(), 1);
     } else {
@@ -50,8 +47,7 @@ SearchPathForPrograms::~SearchPathForPrograms()
     }
 }
 
-std::vector<DataSet> data_sets(const std::string& text)
-{
+std::vector<DataSet> data_sets(const std::string& text) {
     std::vector<DataSet> sets(1);
     std::istringstream in(text);
     int blank = 0;

@@ -18,8 +18,7 @@ using picture_testing::data_sets;
 using Row = picture_testing::DataRow;
 using DataSet = picture_testing::DataSet;
 
-bool has_line(const std::string& script, const std::string& line)
-{
+bool has_line(const std::string& script, const std::string& line) {
     return ("\n" + script).find("\n" + line + "\n") != std::string::npos;
 }
 
@@ -31,8 +30,7 @@ const ModelCaption kCaption{"m", 10.0};
 // A 2 x 3 grid of 1 km by 2 km cells.
 const GridGeometry kGrid{2, 3, 1000.0, 2000.0};
 
-TEST(PictureScales, FitTheValuesAndTheirKind)
-{
+TEST(PictureScales, FitTheValuesAndTheirKind) {
     const float nan = std::nanf("");
     const struct {
         std::vector<float> values;
@@ -41,7 +39,7 @@ TEST(PictureScales, FitTheValuesAndTheirKind)
         double low, high;
     } cases[] = {
         {{10, 50, 200, 10}, ScaleKind::logarithmic, true, 10, 200},
-        {{0, 2, 5, nan}, ScaleKind::logarithmic, true, 2, 5},                      // zero and NaN left out
+        {{0, 2, 5, nan}, ScaleKind::logarithmic, true, 2, 5},  // zero and NaN left out
         {{1e-4f, 1e-3f, 0.5f}, ScaleKind::logarithmic_beyond_two_decades, true, 1e-4, 0.5},
         {{0.01f, 0.5f}, ScaleKind::logarithmic_beyond_two_decades, false, 0.01, 0.5},  // under two decades
         {{-3, 1, 2}, ScaleKind::linear, false, -3, 2},
@@ -56,8 +54,7 @@ TEST(PictureScales, FitTheValuesAndTheirKind)
     }
 }
 
-TEST(PictureScales, SizesAreTwoPixelCounts)
-{
+TEST(PictureScales, SizesAreTwoPixelCounts) {
     const PictureSize size = parse_picture_size("640,480");
     EXPECT_EQ(size.width, 640);
     EXPECT_EQ(size.height, 480);
@@ -67,12 +64,12 @@ TEST(PictureScales, SizesAreTwoPixelCounts)
     EXPECT_NE(script_head(size, "p.png", "p.dat").find("size 640,480"), std::string::npos);
 }
 
-TEST(PlaneMapPicture, PutsEveryValueInItsCellWithNorthUpAndSquareCells)
-{
+TEST(PlaneMapPicture, PutsEveryValueInItsCellWithNorthUpAndSquareCells) {
     // Cell (i, j) holds 10 i + j + 1; cell (1, 2) holds 0, which a logarithmic scale cannot show.
     const std::vector<float> values{1, 2, 3, 11, 12, 0};
     const ModelCaption caption{"Test model", 100.0};
-    const PlaneMap map{caption, kGrid, "sheet conductance S", values, colour_scale(values, ScaleKind::logarithmic, "S (S)"), {{1, 0}}};
+    const PlaneMap map{
+        caption, kGrid, "sheet conductance S", values, colour_scale(values, ScaleKind::logarithmic, "S (S)"), {{1, 0}}};
     const PictureText text = plane_map_picture(map, kNames, kSize);
 
     const std::vector<DataSet> sets = data_sets(text.data);
@@ -98,14 +95,14 @@ TEST(PlaneMapPicture, PutsEveryValueInItsCellWithNorthUpAndSquareCells)
                              "set output outfile", "datafile = 'pic.dat'"}) {
         EXPECT_TRUE(has_line(text.script, line)) << line << "\n" << text.script;
     }
-    EXPECT_NE(text.script.find("'Test model'.\"\\n\".'sheet conductance S, T = 100 s'"), std::string::npos) << text.script;
+    EXPECT_NE(text.script.find("'Test model'.\"\\n\".'sheet conductance S, T = 100 s'"), std::string::npos)
+        << text.script;
     // y across, x up: the columns 2 and 1 of the data file.
     EXPECT_NE(text.script.find("plot datafile index 0 using 2:1:3 with image"), std::string::npos);
     EXPECT_NE(text.script.find("datafile index 1 using 2:1 with points"), std::string::npos);
 }
 
-TEST(PlaneMapPicture, ALinearScaleKeepsNegativeValues)
-{
+TEST(PlaneMapPicture, ALinearScaleKeepsNegativeValues) {
     const std::vector<float> values{-2, -1, 0, 1, 2, 3};
     const PlaneMap map{kCaption, kGrid, "Re Hz", values, colour_scale(values, ScaleKind::linear, "Re Hz (A/m)"), {}};
     const PictureText text = plane_map_picture(map, kNames, kSize);
@@ -117,8 +114,7 @@ TEST(PlaneMapPicture, ALinearScaleKeepsNegativeValues)
     EXPECT_EQ(text.script.find("index 1"), std::string::npos);
 }
 
-TEST(ResistivityPicture, ContourLevelsOutlineTheConductances)
-{
+TEST(ResistivityPicture, ContourLevelsOutlineTheConductances) {
     std::vector<float> graded;
     for (int k = 0; k < 40; ++k) graded.push_back(std::pow(10.0f, k / 13.0f));  // 1 to 1000 S
     std::vector<float> wide;
@@ -139,8 +135,7 @@ TEST(ResistivityPicture, ContourLevelsOutlineTheConductances)
     }
 }
 
-TEST(ResistivityPicture, DrawsResistivityAndPhaseOfEachModeWithTheContours)
-{
+TEST(ResistivityPicture, DrawsResistivityAndPhaseOfEachModeWithTheContours) {
     ResistivityMaps maps{kCaption, kGrid, {10, 10, 200, 10, 200, 200}, {}};
     maps.modes.push_back({"xy", {100, 100, 5, 100, 5, 5}, {45, 45, 60, 45, 60, 60}});
     maps.modes.push_back({"yx", {90, 90, 4, 90, 4, 4}, {-135, -135, -120, -135, -120, -120}});
@@ -173,8 +168,7 @@ TEST(ResistivityPicture, DrawsResistivityAndPhaseOfEachModeWithTheContours)
     EXPECT_EQ(resistivity_picture(maps, kNames, kSize).script.find("contours"), std::string::npos) << "a uniform sheet";
 }
 
-TEST(ArrowPicture, ThinsTheArrowsAndTurnsThemForTheConvention)
-{
+TEST(ArrowPicture, ThinsTheArrowsAndTurnsThemForTheConvention) {
     // A 5 x 4 grid whose Parkinson arrows name their cell: {i, j, -i, -j}.
     ArrowMap map{kCaption, {5, 4, 1000.0, 1000.0}, std::vector<float>(20, 10.0f), {}, ArrowConvention::parkinson, 1};
     for (int i = 0; i < 5; ++i) {
@@ -200,32 +194,39 @@ TEST(ArrowPicture, ThinsTheArrowsAndTurnsThemForTheConvention)
         const double sign = c.convention == ArrowConvention::parkinson ? 1.0 : -1.0;
         for (std::size_t k = 0; k < c.cells.size(); ++k) {
             const auto [i, j] = c.cells[k];
-            EXPECT_EQ(sets[1][k], (Row{i + 0.5, j + 0.5, sign * i, sign * j, -sign * i, -sign * j})) << "every " << c.every;
+            EXPECT_EQ(sets[1][k], (Row{i + 0.5, j + 0.5, sign * i, sign * j, -sign * i, -sign * j}))
+                << "every " << c.every;
         }
     }
 }
 
-TEST(ArrowPicture, DrawsArrowsAcrossAndUpAtAScaleTheReferenceArrowShows)
-{
+TEST(ArrowPicture, DrawsArrowsAcrossAndUpAtAScaleTheReferenceArrowShows) {
     const GridGeometry grid{20, 40, 2000.0, 1000.0};  // 40 km north, 40 km east
     const struct {
         int every;
         double longest;
         double scale;  // km per unit length
     } cases[] = {
-        {1, 0.5, 0.9 * 1.0 / 0.5},          // strong arrows: the longest spans 90 % of the spacing
+        {1, 0.5, 0.9 * 1.0 / 0.5},  // strong arrows: the longest spans 90 % of the spacing
         {2, 0.3, 0.9 * 2.0 / 0.3},
-        {1, 0.001, 0.9 * 1.0 / 0.05},       // weak arrows drawn as if the longest were 0.05
-        {10, 0.01, 0.45 * 40.0 / 0.5},      // the reference arrow at most 45 % of the width
+        {1, 0.001, 0.9 * 1.0 / 0.05},   // weak arrows drawn as if the longest were 0.05
+        {10, 0.01, 0.45 * 40.0 / 0.5},  // the reference arrow at most 45 % of the width
     };
-    for (const auto& c : cases) EXPECT_NEAR(arrow_scale_km(grid, c.every, c.longest), c.scale, 1e-9) << c.every << " " << c.longest;
+    for (const auto& c : cases)
+        EXPECT_NEAR(arrow_scale_km(grid, c.every, c.longest), c.scale, 1e-9) << c.every << " " << c.longest;
 
-    ArrowMap map{kCaption, {2, 2, 1000.0, 1000.0}, std::vector<float>(4, 10.0f), std::vector<std::array<float, 4>>(4, {0.1f, 0.2f, 0, 0}),
-                 ArrowConvention::parkinson, 1};
+    ArrowMap map{kCaption,
+                 {2, 2, 1000.0, 1000.0},
+                 std::vector<float>(4, 10.0f),
+                 std::vector<std::array<float, 4>>(4, {0.1f, 0.2f, 0, 0}),
+                 ArrowConvention::parkinson,
+                 1};
     const std::string script = arrow_picture(map, kNames, kSize).script;
     // The east component (column 4) across, the north one (column 3) up.
-    EXPECT_NE(script.find("datafile index 1 using 2:1:(scale*$4):(scale*$3) with vectors"), std::string::npos) << script;
-    EXPECT_NE(script.find("set arrow 1 from screen 0.04, screen 0.015 rto first 0.5*scale, first 0"), std::string::npos);
+    EXPECT_NE(script.find("datafile index 1 using 2:1:(scale*$4):(scale*$3) with vectors"), std::string::npos)
+        << script;
+    EXPECT_NE(script.find("set arrow 1 from screen 0.04, screen 0.015 rto first 0.5*scale, first 0"),
+              std::string::npos);
     EXPECT_NE(script.find("'reference arrow 0.5"), std::string::npos);
     EXPECT_NE(script.find("induction arrows (Parkinson)"), std::string::npos);
 }
@@ -235,18 +236,17 @@ constexpr const char* kTableHead =
     "point,i,j,x_m,y_m,period_s,Zxx_re,Zxx_im,Zxy_re,Zxy_im,Zyx_re,Zyx_im,Zyy_re,Zyy_im,Tzx_re,Tzx_im,Tzy_re,Tzy_im,rhoa_xy,phase_xy,"
     "rhoa_yx,phase_yx\n";
 
-std::string table_row(const std::string& name, double period, const std::string& rhoa_phase)
-{
+std::string table_row(const std::string& name, double period, const std::string& rhoa_phase) {
     std::ostringstream row;
     row << name << ",3,4,1000,2000," << period << ",0,0,1,1,-1,-1,0,0,0,0,0,0," << rhoa_phase << "\n";
     return row.str();
 }
 
-TEST(SoundingTable, ReadsPointsInTheirOrderWithPeriodsAscending)
-{
+TEST(SoundingTable, ReadsPointsInTheirOrderWithPeriodsAscending) {
     std::istringstream in(std::string(kTableHead) + table_row("\"Block, \"\"centre\"\"\"", 100, "20,45,21,-135") +
-                          table_row("Far", 10, "100,44,101,-136") + table_row("\"Block, \"\"centre\"\"\"", 10, "30,50,,") +
-                          "\n" + table_row("Far", 1000, "90,46,91,-134"));
+                          table_row("Far", 10, "100,44,101,-136") +
+                          table_row("\"Block, \"\"centre\"\"\"", 10, "30,50,,") + "\n" +
+                          table_row("Far", 1000, "90,46,91,-134"));
     const std::vector<SoundingPoint> points = read_sounding_table(in, "t.csv");
     ASSERT_EQ(points.size(), 2u);
     EXPECT_EQ(points[0].name, "Block, \"centre\"");
@@ -264,8 +264,7 @@ TEST(SoundingTable, ReadsPointsInTheirOrderWithPeriodsAscending)
     EXPECT_THROW(select_points(points, {"Far", "Nowhere"}), ExportError);
 }
 
-TEST(SoundingTable, ReportsTheLineOfAFault)
-{
+TEST(SoundingTable, ReportsTheLineOfAFault) {
     const std::string head = kTableHead;
     const std::pair<std::string, std::string> cases[] = {
         {"point,period_s,rhoa_xy,phase_xy,rhoa_yx\n", "t.csv: line 1: the header names no column phase_yx"},
@@ -286,8 +285,7 @@ TEST(SoundingTable, ReportsTheLineOfAFault)
     }
 }
 
-TEST(CurvesPicture, PlotsResistivityLogLogAbovePhaseWithOneColourPerPoint)
-{
+TEST(CurvesPicture, PlotsResistivityLogLogAbovePhaseWithOneColourPerPoint) {
     const std::vector<SoundingPoint> points{{"A", {{10, 20, 45, 21, -135}, {100, 30, 50, 31, -130}}},
                                             {"B", {{10, 100, 44, 101, 46}}}};
     const PictureText text = curves_picture(points, "sweep.csv", kNames, kSize);
@@ -305,11 +303,12 @@ TEST(CurvesPicture, PlotsResistivityLogLogAbovePhaseWithOneColourPerPoint)
     EXPECT_TRUE(has_line(lower, "unset logscale y") || has_line(upper, "unset logscale y"));
     EXPECT_TRUE(has_line(lower, "set yrange [-180:180]")) << "yx phases in the third quadrant";
     for (const char* curve : {"index 0 using 1:2 with linespoints pt 7 ps 1.4 lw 2 lc 1 title 'A xy'",
-                                     "index 0 using 1:4 with linespoints pt 4 ps 1.4 lw 2 dt 2 lc 1 title 'A yx'",
-                                     "index 1 using 1:2 with linespoints pt 7 ps 1.4 lw 2 lc 2 title 'B xy'"}) {
+                              "index 0 using 1:4 with linespoints pt 4 ps 1.4 lw 2 dt 2 lc 1 title 'A yx'",
+                              "index 1 using 1:2 with linespoints pt 7 ps 1.4 lw 2 lc 2 title 'B xy'"}) {
         EXPECT_NE(upper.find(curve), std::string::npos) << curve;
     }
-    EXPECT_NE(lower.find("index 1 using 1:5 with linespoints pt 4 ps 1.4 lw 2 dt 2 lc 2 title 'B yx'"), std::string::npos);
+    EXPECT_NE(lower.find("index 1 using 1:5 with linespoints pt 4 ps 1.4 lw 2 dt 2 lc 2 title 'B yx'"),
+              std::string::npos);
 
     const std::vector<SoundingPoint> first_quadrant{{"A", {{10, 20, 45, 21, 50}, {100, 30, 0, 31, std::nan("")}}}};
     EXPECT_TRUE(has_line(curves_picture(first_quadrant, "t.csv", kNames, kSize).script, "set yrange [0:90]"));

@@ -10,8 +10,8 @@
 #include <numbers>
 #include <set>
 
-#include "../diagram/work_file_fixture.hpp"
 #include "../common/temp_dir.hpp"
+#include "../diagram/work_file_fixture.hpp"
 #include "export/cell_responses.hpp"
 #include "export_fixture.hpp"
 
@@ -29,34 +29,30 @@ struct SampleTransfer {
     Cd Zxx, Zxy, Zyx, Zyy, Tzx, Tzy;
 };
 
-SampleTransfer sample_transfer(int i, int j)
-{
+SampleTransfer sample_transfer(int i, int j) {
     return {1e-4 * (i - 16.3) / 16.0 * Cd(1.0, -0.5), 1e-3 * (1.0 + i / 100.0) * Cd(1.0, 1.0),
-            -1e-3 * (1.0 + j / 100.0) * Cd(1.0, 1.0),  1e-4 * (j - 8.3) / 8.0 * Cd(0.5, 1.0),
-            0.01 * (i - 16.3) * Cd(1.0, 0.2),           0.005 * (j - 8.3) * Cd(0.3, -1.0)};
+            -1e-3 * (1.0 + j / 100.0) * Cd(1.0, 1.0), 1e-4 * (j - 8.3) / 8.0 * Cd(0.5, 1.0),
+            0.01 * (i - 16.3) * Cd(1.0, 0.2),         0.005 * (j - 8.3) * Cd(0.3, -1.0)};
 }
 
 constexpr int kSingularI = 5;  // the sample cell whose two horizontal fields are parallel
 constexpr int kSingularJ = 5;
 
-void expect_close(Cd value, Cd reference, const char* what, int i, int j)
-{
+void expect_close(Cd value, Cd reference, const char* what, int i, int j) {
     EXPECT_LE(std::abs(value - reference), 2e-5 * std::abs(reference) + 1e-9)
         << what << " at (" << i << ", " << j << "): " << value << " against " << reference;
 }
 
 class ExportTest : public sheet::testing::TempDirTest {
 protected:
-    void write_samples()
-    {
+    void write_samples() {
         write_work_file("x.wkf", sample_file(1));
         write_work_file("y.wkf", sample_file(2));
     }
     ProgramRun sheetexport(const std::vector<std::string>& args) { return run_in(dir_, "sheetexport", args); }
 };
 
-TEST_F(ExportTest, CellResponsesOfTheSamplePairAreItsTransferFunctions)
-{
+TEST_F(ExportTest, CellResponsesOfTheSamplePairAreItsTransferFunctions) {
     write_samples();
     const GridFields x = read_grid_fields("x.wkf");
     const GridFields y = read_grid_fields("y.wkf");
@@ -68,7 +64,8 @@ TEST_F(ExportTest, CellResponsesOfTheSamplePairAreItsTransferFunctions)
                 const std::size_t k = r.index(i, j);
                 if (i == kSingularI && j == kSingularJ) {
                     EXPECT_TRUE(r.Z_singular[k] && r.T_singular[k]);
-                    EXPECT_TRUE(std::isnan(r.rho_xy[k]) && std::isnan(r.Zyy[k].real()) && std::isnan(r.real_arrow[k][0]));
+                    EXPECT_TRUE(std::isnan(r.rho_xy[k]) && std::isnan(r.Zyy[k].real()) &&
+                                std::isnan(r.real_arrow[k][0]));
                     continue;
                 }
                 const SampleTransfer t = sample_transfer(i, j);
@@ -85,20 +82,18 @@ TEST_F(ExportTest, CellResponsesOfTheSamplePairAreItsTransferFunctions)
 }
 
 const std::vector<std::string> kComplexFields{"Ex", "Ey", "Hx", "Hy", "Hz"};
-const std::vector<std::string> kResponseArrays{
-    "Zxx_re", "Zxx_im", "Zxy_re", "Zxy_im", "Zyx_re", "Zyx_im", "Zyy_re", "Zyy_im", "rhoa_xy", "phase_xy",
-    "rhoa_yx", "phase_yx", "Tzx_re", "Tzx_im", "Tzy_re", "Tzy_im", "arrow_real", "arrow_imag", "Z_singular",
-    "T_singular"};
+const std::vector<std::string> kResponseArrays{"Zxx_re",  "Zxx_im",     "Zxy_re",     "Zxy_im",     "Zyx_re",
+                                               "Zyx_im",  "Zyy_re",     "Zyy_im",     "rhoa_xy",    "phase_xy",
+                                               "rhoa_yx", "phase_yx",   "Tzx_re",     "Tzx_im",     "Tzy_re",
+                                               "Tzy_im",  "arrow_real", "arrow_imag", "Z_singular", "T_singular"};
 
-std::set<std::string> names_of(const VtiFile& vti)
-{
+std::set<std::string> names_of(const VtiFile& vti) {
     std::set<std::string> names;
     for (const auto& [name, array] : vti.arrays) names.insert(name);
     return names;
 }
 
-std::set<std::string> field_names(const std::string& polarization)
-{
+std::set<std::string> field_names(const std::string& polarization) {
     std::set<std::string> names{"S_" + polarization};
     for (const std::string& f : kComplexFields) {
         names.insert(f + "_" + polarization + "_re");
@@ -108,14 +103,12 @@ std::set<std::string> field_names(const std::string& polarization)
 }
 
 // The value of component c of cell (i, j) (1-based) in VTK's cell order, x fastest.
-double at(const VtiFile& vti, const std::string& name, int NX, int i, int j, int c = 0)
-{
+double at(const VtiFile& vti, const std::string& name, int NX, int i, int j, int c = 0) {
     const VtiArray& a = vti.arrays.at(name);
     return a.values.at(static_cast<std::size_t>(((j - 1) * NX + (i - 1)) * a.components + c));
 }
 
-TEST_F(ExportTest, VtkFileOfTheSamplesHoldsEveryArrayOnTheGridInCellOrder)
-{
+TEST_F(ExportTest, VtkFileOfTheSamplesHoldsEveryArrayOnTheGridInCellOrder) {
     write_samples();
     const ProgramRun one = sheetexport({"vtk", "x.wkf", "-o", "one.vti"});
     ASSERT_EQ(one.status, 0) << one.err;
@@ -155,20 +148,21 @@ TEST_F(ExportTest, VtkFileOfTheSamplesHoldsEveryArrayOnTheGridInCellOrder)
 
 // The answers of a modelling run of `deck` (NX NY, files, modes, NBSTEP, EPS0 and IT_MAX, period,
 // polarization): the X run computes the kernel file, the Y run reuses it.
-std::string engine_answers(const std::string& mesh, const std::string& deck, char polarization, const std::string& period)
-{
+std::string engine_answers(const std::string& mesh, const std::string& deck, char polarization,
+                           const std::string& period) {
     const std::string p(1, polarization);
     return mesh + "\n" + deck + "_" + p + "\n" + deck + ".dat\n" + deck + "_" + p + "\n" + deck + "\nintllocl\n" +
            (polarization == 'x' ? "0" : "-1") + "\n1.e-4 40\n" + period + "\n" + p + "\n";
 }
 
-TEST_F(ExportTest, HalfSpaceOfTheEngineGivesItsResistivityAndPhasesInEveryCell)
-{
+TEST_F(ExportTest, HalfSpaceOfTheEngineGivesItsResistivityAndPhasesInEveryCell) {
     constexpr double kSigma = 0.01;
-    write_file("hs.dat", "Uniform half-space\n&GEN_DESCRIPTION ILN=1, JLN=1, DX=5000., DY=5000., NPOINT=0 &END\n"
-                         "&EMBED_STRUCTURE NLAYER=1, DZ=0., 1000., SIGMA=0., 0.01, 0.01 &END\n"
-                         "&INHOM_COND_LAYER IND_IN=1, DZ0=0., SMLT=1., SNRM=1.E-6, SMIN=0., SMAX=1. &END\n 1.E-6\n");
-    for (char p : {'x', 'y'}) ASSERT_EQ(run_in(dir_, "sheetmodel", {}, engine_answers("16 32", "hs", p, "10.")).status, 0);
+    write_file("hs.dat",
+               "Uniform half-space\n&GEN_DESCRIPTION ILN=1, JLN=1, DX=5000., DY=5000., NPOINT=0 &END\n"
+               "&EMBED_STRUCTURE NLAYER=1, DZ=0., 1000., SIGMA=0., 0.01, 0.01 &END\n"
+               "&INHOM_COND_LAYER IND_IN=1, DZ0=0., SMLT=1., SNRM=1.E-6, SMIN=0., SMAX=1. &END\n 1.E-6\n");
+    for (char p : {'x', 'y'})
+        ASSERT_EQ(run_in(dir_, "sheetmodel", {}, engine_answers("16 32", "hs", p, "10.")).status, 0);
     const ProgramRun run = sheetexport({"vtk", "hs_x.wkf", "hs_y.wkf", "-o", "hs.vti"});
     ASSERT_EQ(run.status, 0) << run.err;
     const VtiFile vti = read_vti(read_file("hs.vti"));
@@ -182,8 +176,7 @@ TEST_F(ExportTest, HalfSpaceOfTheEngineGivesItsResistivityAndPhasesInEveryCell)
     }
 }
 
-TEST_F(ExportTest, InductionArrowsOfTheBlockModelPointTowardsTheBlock)
-{
+TEST_F(ExportTest, InductionArrowsOfTheBlockModelPointTowardsTheBlock) {
     const fs::path examples = fs::path(SUITE_SOURCE_DIR) / "examples";
     fs::copy_file(examples / "block32.dat", "block32.dat");
     for (const char* p : {"x", "y"}) {
@@ -203,8 +196,10 @@ TEST_F(ExportTest, InductionArrowsOfTheBlockModelPointTowardsTheBlock)
             const bool south_or_north = (j >= 7 && j <= 9) || (j >= 24 && j <= 26);
             const bool beside = (west_or_east && j >= 14 && j <= 19) || (south_or_north && i >= 13 && i <= 20);
             if (!beside) continue;
-            const double towards = (ci - i) * at(vti, "arrow_real", 32, i, j, 0) + (cj - j) * at(vti, "arrow_real", 32, i, j, 1);
-            const double length = std::hypot(ci - i, cj - j) * std::hypot(at(vti, "arrow_real", 32, i, j, 0), at(vti, "arrow_real", 32, i, j, 1));
+            const double towards =
+                (ci - i) * at(vti, "arrow_real", 32, i, j, 0) + (cj - j) * at(vti, "arrow_real", 32, i, j, 1);
+            const double length = std::hypot(ci - i, cj - j) *
+                                  std::hypot(at(vti, "arrow_real", 32, i, j, 0), at(vti, "arrow_real", 32, i, j, 1));
             EXPECT_GT(towards, 0.9 * length) << "cell (" << i << ", " << j << ")";
             EXPECT_EQ(at(vti, "arrow_real", 32, i, j, 2), 0.0);
             ++checked;
@@ -220,8 +215,7 @@ struct BadInput {
     std::string message;  // the whole standard error, one line
 };
 
-TEST_F(ExportTest, BadInputsEndWithOneLineAndWriteNoOutput)
-{
+TEST_F(ExportTest, BadInputsEndWithOneLineAndWriteNoOutput) {
     write_samples();
     write_work_file("x2.wkf", sample_file(1));
     auto variant = [](const char* name, auto change) {
@@ -241,30 +235,65 @@ TEST_F(ExportTest, BadInputsEndWithOneLineAndWriteNoOutput)
 
     const std::vector<BadInput> cases{
         {"no sub-command", {}, 2, "sheetexport: missing sub-command (see 'sheetexport --help')\n"},
-        {"unknown sub-command", {"frobnicate"}, 2, "sheetexport: unknown sub-command 'frobnicate' (see 'sheetexport --help')\n"},
-        {"unknown option", {"vtk", "x.wkf", "--colour", "-o", "out.vti"}, 2,
+        {"unknown sub-command",
+         {"frobnicate"},
+         2,
+         "sheetexport: unknown sub-command 'frobnicate' (see 'sheetexport --help')\n"},
+        {"unknown option",
+         {"vtk", "x.wkf", "--colour", "-o", "out.vti"},
+         2,
          "sheetexport vtk: unknown option '--colour' (see 'sheetexport vtk --help')\n"},
-        {"no output", {"vtk", "x.wkf"}, 2, "sheetexport vtk: missing output file (-o FILE.vti) (see 'sheetexport vtk --help')\n"},
-        {"no work file", {"vtk", "-o", "out.vti"}, 2, "sheetexport vtk: missing work file (see 'sheetexport vtk --help')\n"},
-        {"three work files", {"vtk", "x.wkf", "y.wkf", "x2.wkf", "-o", "out.vti"}, 2,
+        {"no output",
+         {"vtk", "x.wkf"},
+         2,
+         "sheetexport vtk: missing output file (-o FILE.vti) (see 'sheetexport vtk --help')\n"},
+        {"no work file",
+         {"vtk", "-o", "out.vti"},
+         2,
+         "sheetexport vtk: missing work file (see 'sheetexport vtk --help')\n"},
+        {"three work files",
+         {"vtk", "x.wkf", "y.wkf", "x2.wkf", "-o", "out.vti"},
+         2,
          "sheetexport vtk: at most two work files, given 3 (see 'sheetexport vtk --help')\n"},
-        {"missing work file", {"vtk", "x.wkf", "none.wkf", "-o", "out.vti"}, 1, "sheetexport vtk: none.wkf: cannot be opened: No such file or directory\n"},
-        {"a folder", {"vtk", "folder.wkf", "-o", "out.vti"}, 1, "sheetexport vtk: folder.wkf: cannot be opened: a directory\n"},
-        {"not a work file", {"vtk", "text.wkf", "-o", "out.vti"}, 1,
+        {"missing work file",
+         {"vtk", "x.wkf", "none.wkf", "-o", "out.vti"},
+         1,
+         "sheetexport vtk: none.wkf: cannot be opened: No such file or directory\n"},
+        {"a folder",
+         {"vtk", "folder.wkf", "-o", "out.vti"},
+         1,
+         "sheetexport vtk: folder.wkf: cannot be opened: a directory\n"},
+        {"not a work file",
+         {"vtk", "text.wkf", "-o", "out.vti"},
+         1,
          "sheetexport vtk: text.wkf: the run's output step has not finished\n"},
-        {"damaged header", {"vtk", "header.wkf", "-o", "out.vti"}, 1,
+        {"damaged header",
+         {"vtk", "header.wkf", "-o", "out.vti"},
+         1,
          "sheetexport vtk: header.wkf: damaged header record (grid or period)\n"},
-        {"run stopped before its output step", {"vtk", "x.wkf", "y_step2.wkf", "-o", "out.vti"}, 1,
+        {"run stopped before its output step",
+         {"vtk", "x.wkf", "y_step2.wkf", "-o", "out.vti"},
+         1,
          "sheetexport vtk: y_step2.wkf: the run's output step has not finished\n"},
-        {"cut work file", {"vtk", "x.wkf", "cut.wkf", "-o", "out.vti"}, 1,
+        {"cut work file",
+         {"vtk", "x.wkf", "cut.wkf", "-o", "out.vti"},
+         1,
          "sheetexport vtk: cut.wkf: the file ends before the end of the sheet conductance S(x,y) block\n"},
-        {"same polarization", {"vtk", "x.wkf", "x2.wkf", "-o", "out.vti"}, 1,
+        {"same polarization",
+         {"vtk", "x.wkf", "x2.wkf", "-o", "out.vti"},
+         1,
          "sheetexport vtk: x.wkf, x2.wkf: the two work files are polarizations X and X, not X and Y\n"},
-        {"different grids", {"vtk", "x.wkf", "y_dx.wkf", "-o", "out.vti"}, 1,
+        {"different grids",
+         {"vtk", "x.wkf", "y_dx.wkf", "-o", "out.vti"},
+         1,
          "sheetexport vtk: x.wkf, y_dx.wkf: the two work files have different grids\n"},
-        {"different periods", {"vtk", "x.wkf", "y_t.wkf", "-o", "out.vti"}, 1,
+        {"different periods",
+         {"vtk", "x.wkf", "y_t.wkf", "-o", "out.vti"},
+         1,
          "sheetexport vtk: x.wkf, y_t.wkf: the two work files have different periods\n"},
-        {"output is an input", {"vtk", "x.wkf", "y.wkf", "-o", "./y.wkf"}, 1,
+        {"output is an input",
+         {"vtk", "x.wkf", "y.wkf", "-o", "./y.wkf"},
+         1,
          "sheetexport vtk: ./y.wkf: is the input y.wkf; refused\n"},
     };
     for (const BadInput& c : cases) {
@@ -284,8 +313,7 @@ TEST_F(ExportTest, BadInputsEndWithOneLineAndWriteNoOutput)
     EXPECT_TRUE(unwritable.err.starts_with("sheetexport vtk: cannot write missing/out.vti: ")) << unwritable.err;
 }
 
-TEST_F(ExportTest, HelpAndVersion)
-{
+TEST_F(ExportTest, HelpAndVersion) {
     for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"}, {"vtk", "--help"}}) {
         const ProgramRun run = sheetexport(args);
         EXPECT_EQ(run.status, 0);

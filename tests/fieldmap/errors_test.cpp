@@ -23,17 +23,25 @@ enum class WorkFile { Complete, ForeignTag, LargeGrid, NotComplete, Missing, Tru
 void prepare(WorkFile kind) {
     FixtureOptions o;
     switch (kind) {
-        case WorkFile::Complete: break;
-        case WorkFile::ForeignTag: o.creator_tag = " QY-PROG        "; break;
-        case WorkFile::NotComplete: o.complete = false; break;
-        case WorkFile::Missing: return;
+        case WorkFile::Complete:
+            break;
+        case WorkFile::ForeignTag:
+            o.creator_tag = " QY-PROG        ";
+            break;
+        case WorkFile::NotComplete:
+            o.complete = false;
+            break;
+        case WorkFile::Missing:
+            return;
         case WorkFile::Garbage: {
             std::string bytes(50000, '\0');
             for (std::size_t k = 0; k < bytes.size(); ++k) bytes[k] = static_cast<char>((k * 7919) % 251);
             std::ofstream("fixture.wkf", std::ios::binary) << bytes;
             return;
         }
-        case WorkFile::Empty: std::ofstream("fixture.wkf"); return;
+        case WorkFile::Empty:
+            std::ofstream("fixture.wkf");
+            return;
         case WorkFile::LargeGrid:
         case WorkFile::BadGrid: {
             // The header alone: such a grid has no planes worth writing.
@@ -76,16 +84,20 @@ const ErrorCase kErrors[] = {
     {"UnknownScaling", WorkFile::Complete, "fixture\n1\nrep\n0 0 -3 0 0\n",
      kDialogue + "Unknown Dynamic Scaling Option  "},
     {"StepNotExecuted", WorkFile::NotComplete, "fixture\n2\nout\n", kRoutine + "QXPROG OutPut Step not executed "},
-    {"ColumnBelowOne", WorkFile::Complete, "fixture\n2\nout\n0 5\n1 5\n", kRoutine + "Wrong  Definition of  X(I)      "},
-    {"ColumnsReversed", WorkFile::Complete, "fixture\n2\nout\n6 5\n1 5\n", kRoutine + "Wrong  Definition of  X(I)      "},
+    {"ColumnBelowOne", WorkFile::Complete, "fixture\n2\nout\n0 5\n1 5\n",
+     kRoutine + "Wrong  Definition of  X(I)      "},
+    {"ColumnsReversed", WorkFile::Complete, "fixture\n2\nout\n6 5\n1 5\n",
+     kRoutine + "Wrong  Definition of  X(I)      "},
     {"ColumnBeyondNX", WorkFile::Complete, "fixture\n1\nrep\n0 0 0 0 0\n3 17\n1 5\n",
      kRoutine + "Wrong  Definition of  X(I)      "},
     {"RowBelowOne", WorkFile::Complete, "fixture\n2\nout\n1 5\n0 5\n", kRoutine + "Wrong  Definition of  Y(J)      "},
     {"RowBeyondNY", WorkFile::Complete, "fixture\n2\nout\n1 5\n30 33\n", kRoutine + "Wrong  Definition of  Y(J)      "},
-    {"OneCell", WorkFile::Complete, "fixture\n1\nrep\n0 0 0 0 0\n5 5\n7 7\n", kRoutine + "Wrong  Definition of  X(I),Y(J) "},
+    {"OneCell", WorkFile::Complete, "fixture\n1\nrep\n0 0 0 0 0\n5 5\n7 7\n",
+     kRoutine + "Wrong  Definition of  X(I),Y(J) "},
     // Beyond the failure table: the work file itself, the print file, the keyboard.
     {"MissingWorkFile", WorkFile::Missing, "nofile\n", kDialogue + "WorkFile can not be opened      ", true},
-    {"TruncatedWorkFile", WorkFile::Truncated, "fixture\n2\nout\n1 16\n1 32\n", kRoutine + "WorkFile is too short or damaged"},
+    {"TruncatedWorkFile", WorkFile::Truncated, "fixture\n2\nout\n1 16\n1 32\n",
+     kRoutine + "WorkFile is too short or damaged"},
     {"ForeignBytes", WorkFile::Garbage, "fixture\n", kDialogue + "Unknown Modelin Program         "},
     {"EmptyWorkFile", WorkFile::Empty, "fixture\n", kDialogue + "Unknown Modelin Program         "},
     {"NegativeGrid", WorkFile::BadGrid, "fixture\n", kDialogue + "WorkFile Header is damaged      "},
@@ -149,7 +161,8 @@ TEST_F(RunEnds, FullDeviceIsAnError) {
     prepare(WorkFile::Complete);
     std::filesystem::create_symlink("/dev/full", "full.dat");
     std::filesystem::create_symlink("/dev/full", "FULL.PRN");
-    for (const char* answers : {"fixture\n2\nfull.dat\n1 16\n1 32\n0 0\n", "fixture\n1\nfull\n0 0 0 0 0\n1 16\n1 32\n"}) {
+    for (const char* answers :
+         {"fixture\n2\nfull.dat\n1 16\n1 32\n0 0\n", "fixture\n1\nfull\n0 0 0 0 0\n1 16\n1 32\n"}) {
         const RunResult run = run_in_process(answers);
         EXPECT_NE(run.status, 0);
         EXPECT_TRUE(run.screen.ends_with(kRoutine + "Output File can not be written  \n")) << run.screen;

@@ -33,7 +33,8 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 void patch_cell(const std::string& path, std::int32_t record, int part, int i, int j, float value) {
     constexpr int kNX = 16, kNY = 32;
     std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
-    f.seekp((std::int64_t{record} - 1) * kWorkRecordLength + 4 * (std::int64_t{part} * kNX * kNY + (i - 1) * kNY + (j - 1)));
+    f.seekp((std::int64_t{record} - 1) * kWorkRecordLength +
+            4 * (std::int64_t{part} * kNX * kNY + (i - 1) * kNY + (j - 1)));
     f.write(reinterpret_cast<const char*>(&value), sizeof value);
 }
 
@@ -57,29 +58,58 @@ void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
 const std::vector<HostileCase>& hostile_cases() {
     static const std::vector<HostileCase> cases{
         // NaN or infinity in a plane: no map or data set of such values.
-        {"NaNInTotalEx", [] { patch_cell("fixture.wkf", record_of(ComplexBlock::TotalEx), 0, 3, 7, kNaN); },
-         "fixture\n1\nrep\n0 0 0 0 0\n1 16\n1 32\n", kNotFinite, {"REP.PRN", "fixture.wkf"}},
-        {"InfinityInConductance", [] { patch_cell("fixture.wkf", record_of(RealBlock::Conductance), 0, 16, 32, kInf); },
-         "fixture\n2\nout\n1 16\n1 32\n0 0\n", kNotFinite, {"out.DAT"}},
+        {"NaNInTotalEx",
+         [] { patch_cell("fixture.wkf", record_of(ComplexBlock::TotalEx), 0, 3, 7, kNaN); },
+         "fixture\n1\nrep\n0 0 0 0 0\n1 16\n1 32\n",
+         kNotFinite,
+         {"REP.PRN", "fixture.wkf"}},
+        {"InfinityInConductance",
+         [] { patch_cell("fixture.wkf", record_of(RealBlock::Conductance), 0, 16, 32, kInf); },
+         "fixture\n2\nout\n1 16\n1 32\n0 0\n",
+         kNotFinite,
+         {"out.DAT"}},
         {"NaNInImaginaryHzOutsideTheArea",
          [] { patch_cell("fixture.wkf", record_of(ComplexBlock::TotalHz), 1, 16, 1, -kInf); },
-         "fixture\n2\nout\n1 4\n5 5\n0 0\n", kNotFinite, {"out.DAT"}},
-        {"NaNInTheDipoleSource", [] { patch_cell("fixture.wkf", record_of(ComplexBlock::SourceX), 1, 4, 8, kNaN); },
-         "fixture\n1\nrep\n0 0 0 0 0\n", kNotFinite, {"REP.PRN"}},
+         "fixture\n2\nout\n1 4\n5 5\n0 0\n",
+         kNotFinite,
+         {"out.DAT"}},
+        {"NaNInTheDipoleSource",
+         [] { patch_cell("fixture.wkf", record_of(ComplexBlock::SourceX), 1, 4, 8, kNaN); },
+         "fixture\n1\nrep\n0 0 0 0 0\n",
+         kNotFinite,
+         {"REP.PRN"}},
         // An output named after the work file, by any spelling or link.
         {"DataFileIsTheWorkFile", [] {}, "fixture\n2\nfixture.wkf\n", kIsWorkFile, {"fixture.wkf"}},
-        {"DataFileIsTheWorkFileSpelledAnotherWay", [] { std::filesystem::create_directory("sub"); },
-         "fixture\n2\nsub/../fixture.wkf\n", kIsWorkFile, {"fixture.wkf"}},
-        {"DataFileIsAHardLinkToTheWorkFile", [] { std::filesystem::create_hard_link("fixture.wkf", "link.DAT"); },
-         "fixture\n2\nlink\n", kIsWorkFile, {"fixture.wkf"}},
-        {"PrintFileIsTheWorkFile", [] { std::filesystem::copy_file("fixture.wkf", "W.WKF"); },
-         "W.WKF\n1\nw.wkf\n", kIsWorkFile, {"W.WKF"}},
+        {"DataFileIsTheWorkFileSpelledAnotherWay",
+         [] { std::filesystem::create_directory("sub"); },
+         "fixture\n2\nsub/../fixture.wkf\n",
+         kIsWorkFile,
+         {"fixture.wkf"}},
+        {"DataFileIsAHardLinkToTheWorkFile",
+         [] { std::filesystem::create_hard_link("fixture.wkf", "link.DAT"); },
+         "fixture\n2\nlink\n",
+         kIsWorkFile,
+         {"fixture.wkf"}},
+        {"PrintFileIsTheWorkFile",
+         [] { std::filesystem::copy_file("fixture.wkf", "W.WKF"); },
+         "W.WKF\n1\nw.wkf\n",
+         kIsWorkFile,
+         {"W.WKF"}},
         // Wrong answers and damaged work files found after the output was named.
-        {"WrongColumnsKeepEarlierData", [] {}, "fixture\n2\nout\n0 5\n1 5\n",
-         kRoutine + "Wrong  Definition of  X(I)      ", {"out.DAT"}},
-        {"OneCellKeepsEarlierReport", [] {}, "fixture\n1\nrep\n0 0 0 0 0\n5 5\n7 7\n",
-         kRoutine + "Wrong  Definition of  X(I),Y(J) ", {"REP.PRN"}},
-        {"AnswersEndBeforeTheCorner", [] {}, "fixture\n2\nout\n1 16\n1 32\n", "<<<  Unexpected end of input  >>>",
+        {"WrongColumnsKeepEarlierData",
+         [] {},
+         "fixture\n2\nout\n0 5\n1 5\n",
+         kRoutine + "Wrong  Definition of  X(I)      ",
+         {"out.DAT"}},
+        {"OneCellKeepsEarlierReport",
+         [] {},
+         "fixture\n1\nrep\n0 0 0 0 0\n5 5\n7 7\n",
+         kRoutine + "Wrong  Definition of  X(I),Y(J) ",
+         {"REP.PRN"}},
+        {"AnswersEndBeforeTheCorner",
+         [] {},
+         "fixture\n2\nout\n1 16\n1 32\n",
+         "<<<  Unexpected end of input  >>>",
          {"out.DAT"}},
         {"UnfinishedRunKeepsEarlierReport",
          [] {
@@ -87,10 +117,14 @@ const std::vector<HostileCase>& hostile_cases() {
              o.complete = false;
              write_fixture_work_file("fixture.wkf", o);
          },
-         "fixture\n1\nrep\n0 0 0 0 0\n", kRoutine + "QXPROG OutPut Step not executed ", {"REP.PRN"}},
+         "fixture\n1\nrep\n0 0 0 0 0\n",
+         kRoutine + "QXPROG OutPut Step not executed ",
+         {"REP.PRN"}},
         {"TruncatedWorkFileKeepsEarlierData",
          [] { std::filesystem::resize_file("fixture.wkf", (record_of(ComplexBlock::TotalEx) - 1) * 4096 + 100); },
-         "fixture\n2\nout\n1 16\n1 32\n", kRoutine + "WorkFile is too short or damaged", {"out.DAT"}},
+         "fixture\n2\nout\n1 16\n1 32\n",
+         kRoutine + "WorkFile is too short or damaged",
+         {"out.DAT"}},
     };
     return cases;
 }

@@ -109,7 +109,8 @@ void expect_matches_golden(const std::string& text, const std::string& golden_na
         const std::string w = k < want.size() ? want[k] : "<no line>";
         const std::string g = k < got.size() ? got[k] : "<no line>";
         if (w != g) {
-            ADD_FAILURE() << golden_name << " line " << k + 1 << "\n  expected: [" << w << "]\n  actual:   [" << g << "]";
+            ADD_FAILURE() << golden_name << " line " << k + 1 << "\n  expected: [" << w << "]\n  actual:   [" << g
+                          << "]";
             ++reported;
         }
     }

@@ -27,8 +27,7 @@ TEST(VerticalCurrent, StencilWithEdgesAndCorners) {
     const float expected[5][4] = {
         {-4.0f, -4.0f, -6.0f, -6.0f},  // row 1 copies row 2; corners copy (2,2) and (2,3)
         {-4.0f, -4.0f, -6.0f, -6.0f},  // interior (2,2) = -4, (2,3) = -6; edges copy them
-        {-5.0f, -5.0f, -7.5f, -7.5f},
-        {-6.0f, -6.0f, -9.0f, -9.0f},
+        {-5.0f, -5.0f, -7.5f, -7.5f}, {-6.0f, -6.0f, -9.0f, -9.0f},
         {-6.0f, -6.0f, -9.0f, -9.0f},  // row 5 copies row 4; corners copy (4,2) and (4,3)
     };
     const std::vector<float> jz = vertical_current(NX, NY, 2.0f, 4.0f, S, Ex, Ey);

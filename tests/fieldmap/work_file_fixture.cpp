@@ -29,8 +29,7 @@ void write_real(RecordStore& store, std::int32_t record, std::vector<float> valu
 
 void write_complex(RecordStore& store, std::int32_t record, std::vector<float> re, std::vector<float> im) {
     const auto n = static_cast<std::int32_t>(re.size());
-    ASSERT_EQ(store.write(record, 2, n, kWorkRecordLength, std::as_bytes(std::span(re)),
-                          std::as_bytes(std::span(im))),
+    ASSERT_EQ(store.write(record, 2, n, kWorkRecordLength, std::as_bytes(std::span(re)), std::as_bytes(std::span(im))),
               0);
 }
 
@@ -111,23 +110,23 @@ void write_fixture_work_file(const std::string& path, const FixtureOptions& o) {
     write_complex(store, p.normal_hy, plane(NX, NY, at(1.0f)), plane(NX, NY, at(0.0f)));
     write_complex(store, p.normal_hz, plane(NX, NY, at(0.0f)), plane(NX, NY, at(0.0f)));
     write_complex(store, p.total_hx, plane(NX, NY, [](int i, int) { return 1.0f + 0.01f * i; }),
-                 plane(NX, NY, [](int, int j) { return 0.2f - 0.005f * j; }));
+                  plane(NX, NY, [](int, int j) { return 0.2f - 0.005f * j; }));
     write_complex(store, p.total_hy, plane(NX, NY, [](int, int j) { return -0.5f + 0.02f * j; }),
-                 plane(NX, NY, [](int i, int) { return 0.01f * (i - 8); }));
+                  plane(NX, NY, [](int i, int) { return 0.01f * (i - 8); }));
     write_complex(store, p.total_hz, plane(NX, NY, [](int i, int) { return 0.01f * (i - 8.5f); }),
-                 plane(NX, NY, [](int, int j) { return -0.003f * (j - 16.5f); }));
+                  plane(NX, NY, [](int, int j) { return -0.003f * (j - 16.5f); }));
     write_real(store, p.normal_conductance, plane(NX, NY, at(10.0f)));
     const float xRe[2] = {2.0f, 1.0f}, xIm[2] = {0.5f, -0.25f};
     const float yRe[2] = {-1.0f, 0.0f}, yIm[2] = {0.25f, 0.125f};
     write_complex(store, p.source_x, plane(NX, NY, [&](int i, int j) { return dipole_source(h, i, j, xRe); }),
-                 plane(NX, NY, [&](int i, int j) { return dipole_source(h, i, j, xIm); }));
+                  plane(NX, NY, [&](int i, int j) { return dipole_source(h, i, j, xIm); }));
     write_complex(store, p.source_y, plane(NX, NY, [&](int i, int j) { return dipole_source(h, i, j, yRe); }),
-                 plane(NX, NY, [&](int i, int j) { return dipole_source(h, i, j, yIm); }));
+                  plane(NX, NY, [&](int i, int j) { return dipole_source(h, i, j, yIm); }));
     write_real(store, p.conductance, plane(NX, NY, fixture_s));
     write_complex(store, p.total_ex, plane(NX, NY, [](int i, int j) { return fixture_ex(i, j, false); }),
-                 plane(NX, NY, [](int i, int j) { return fixture_ex(i, j, true); }));
+                  plane(NX, NY, [](int i, int j) { return fixture_ex(i, j, true); }));
     write_complex(store, p.total_ey, plane(NX, NY, [](int i, int j) { return fixture_ey(i, j, false); }),
-                 plane(NX, NY, [](int i, int j) { return fixture_ey(i, j, true); }));
+                  plane(NX, NY, [](int i, int j) { return fixture_ey(i, j, true); }));
     ASSERT_EQ(store.close(), 0);
 }
 

@@ -13,7 +13,7 @@ struct FixtureOptions {
     int NY = 32;
     char polarization = 'E';  // electric dipoles: the header lists two dipole cells
     std::string creator_tag = " QX-PROG        ";
-    bool complete = true;     // status word "   3"; otherwise the integer 2 (after step 2)
+    bool complete = true;  // status word "   3"; otherwise the integer 2 (after step 2)
     bool with_dipoles = true;
     bool with_points = true;
 };

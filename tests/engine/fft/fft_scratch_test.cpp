@@ -22,12 +22,12 @@ TEST(FftScratch, CheckKeepsTheSizesThatFitAndStopsOtherwise) {
         int s1;
     };
     const Case cases[] = {
-        {{16, 32}, {0, 0, 0}, true, 48},         // s1 = NX + NY
+        {{16, 32}, {0, 0, 0}, true, 48},  // s1 = NX + NY
         {{2, 256}, {0, 0, 0}, true, 258},
         {{16, 32}, {100, 412, 512}, true, 100},  // s1 + s2 = NXY and s3 = NXY still fit
         {{16, 32}, {100, 413, 0}, false, 0},
         {{16, 32}, {0, 0, 513}, false, 0},
-        {{512, 1}, {0, 0, 0}, false, 0},         // NX + NY = NXY + 1
+        {{512, 1}, {0, 0, 0}, false, 0},  // NX + NY = NXY + 1
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.shape.nx << " x " << c.shape.ny);

@@ -52,8 +52,7 @@ struct Kernel {
 constexpr float kDx = 2.0f, kDy = 3.0f, kCellArea = kDx * kDy;
 
 // u(i, j) = Σ D_a(i − i', j − j')·g_x(i', j') + D_b(i − i', j − j')·g_y(i', j'), x fastest.
-std::vector<cdouble> convolution_sum(GridShape s, const Kernel& a, const Kernel& b, const Plane& gx,
-                                     const Plane& gy) {
+std::vector<cdouble> convolution_sum(GridShape s, const Kernel& a, const Kernel& b, const Plane& gx, const Plane& gy) {
     std::vector<cdouble> u(s.nxy());
     for (long j = 0; j < s.ny; ++j)
         for (long i = 0; i < s.nx; ++i)
@@ -69,11 +68,10 @@ std::vector<cdouble> convolution_sum(GridShape s, const Kernel& a, const Kernel&
 // One application through the memory store, as the solver runs it.
 class Application {
 public:
-    Application(GridShape s, PlanRigour rigour)
-        : shape_(s), plan_(s, rigour), store_(s), p_(s), work_(s) {}
+    Application(GridShape s, PlanRigour rigour) : shape_(s), plan_(s, rigour), store_(s), p_(s), work_(s) {}
 
-    Plane apply(const Kernel& a, const Kernel& b, TensorUnits units, IdentityTerm identity,
-                const Plane& gx, const Plane& gy) {
+    Plane apply(const Kernel& a, const Kernel& b, TensorUnits units, IdentityTerm identity, const Plane& gx,
+                const Plane& gy) {
         write_kernel(a, units.a);
         write_kernel(b, units.b);
         store_source_spectrum(plan_, Source::x, gx.view(), work_, store_);
@@ -119,8 +117,8 @@ TEST(OperatorApplication, EqualsTheDirectConvolutionSumForEveryPairOfMirrorSigns
             const Kernel a{random_plane(s, rng), kSignPairs[n]};
             const Kernel b{random_plane(s, rng), kSignPairs[(n + 1) % std::size(kSignPairs)]};
             const Plane gx = random_plane(s, rng), gy = random_plane(s, rng);
-            SCOPED_TRACE(testing::Message() << s.nx << " x " << s.ny << ", signs of D_a ("
-                                            << a.signs.sx << ", " << a.signs.sy << ")");
+            SCOPED_TRACE(testing::Message()
+                         << s.nx << " x " << s.ny << ", signs of D_a (" << a.signs.sx << ", " << a.signs.sy << ")");
             const Plane u = application.apply(a, b, tensor::electric_x, IdentityTerm::none, gx, gy);
             EXPECT_LT(relative_error(u, convolution_sum(s, a, b, gx, gy)), 1e-5);
         }

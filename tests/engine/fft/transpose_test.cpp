@@ -14,8 +14,7 @@ struct Shape {
 };
 
 // Rows, columns, squares, and rectangles whose permutations have many cycles of different lengths.
-const Shape kShapes[] = {{1, 1}, {1, 7}, {7, 1}, {2, 2}, {3, 3}, {2, 5}, {6, 4},
-                         {12, 8}, {32, 16}, {13, 17}, {64, 2}};
+const Shape kShapes[] = {{1, 1}, {1, 7}, {7, 1}, {2, 2}, {3, 3}, {2, 5}, {6, 4}, {12, 8}, {32, 16}, {13, 17}, {64, 2}};
 
 // Element (r, c) of an M × N array holds the value r + c·M (its position), so a transposed
 // array must hold, at position c + r·N, the value r + c·M.

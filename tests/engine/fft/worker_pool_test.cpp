@@ -19,9 +19,9 @@ TEST(ThreadCount, SheetThreadsThenOmpNumThreadsThenTheCores) {
         int expected;
     };
     const Case cases[] = {
-        {nullptr, nullptr, 2, 2},  {nullptr, nullptr, 0, 1},   {"3", nullptr, 2, 3},    {nullptr, "4", 2, 4},
-        {"3", "4", 2, 3},          {"0", "4", 2, 4},           {"-2", nullptr, 2, 2},   {"2x", nullptr, 8, 8},
-        {"", "5", 2, 5},           {"257", nullptr, 2, 2},     {"256", nullptr, 2, 256}, {" 3", nullptr, 2, 2},
+        {nullptr, nullptr, 2, 2}, {nullptr, nullptr, 0, 1}, {"3", nullptr, 2, 3},     {nullptr, "4", 2, 4},
+        {"3", "4", 2, 3},         {"0", "4", 2, 4},         {"-2", nullptr, 2, 2},    {"2x", nullptr, 8, 8},
+        {"", "5", 2, 5},          {"257", nullptr, 2, 2},   {"256", nullptr, 2, 256}, {" 3", nullptr, 2, 2},
     };
     for (const Case& c : cases)
         EXPECT_EQ(thread_count(c.sheet, c.omp, c.cores), c.expected)
@@ -47,11 +47,14 @@ TEST(WorkerPool, EveryIndexOnceInContiguousRangesForEveryThreadCountAndSize) {
 TEST(WorkerPool, AJobFromInsideAPartRunsWholeAndAFailureReachesTheCaller) {
     const WorkerPool pool(3);
     std::atomic<int> inner{0};
-    pool.run(3, [&](std::size_t, std::size_t) { pool.run(4, [&](std::size_t f, std::size_t l) { inner += int(l - f); }); });
+    pool.run(
+        3, [&](std::size_t, std::size_t) { pool.run(4, [&](std::size_t f, std::size_t l) { inner += int(l - f); }); });
     EXPECT_EQ(inner, 12);
-    EXPECT_THROW(pool.run(6, [](std::size_t first, std::size_t) {
-        if (first > 0) throw std::runtime_error("part failed");
-    }), std::runtime_error);
+    EXPECT_THROW(pool.run(6,
+                          [](std::size_t first, std::size_t) {
+                              if (first > 0) throw std::runtime_error("part failed");
+                          }),
+                 std::runtime_error);
     std::atomic<int> after{0};
     pool.run(6, [&](std::size_t f, std::size_t l) { after += int(l - f); });  // the pool still works
     EXPECT_EQ(after, 6);
@@ -79,7 +82,8 @@ TEST(RunTasks, AFailingTaskReachesTheCallerAndNestedTasksRunOnTheCallingThread) 
     const WorkerPool pool(2);
     std::atomic<int> inner{0};
     const std::vector<std::function<void()>> nested{[&] { ++inner; }, [&] { ++inner; }, [&] { ++inner; }};
-    const std::vector<std::function<void()>> outer{[&] { run_tasks(&pool, nested); }, [&] { run_tasks(&pool, nested); }};
+    const std::vector<std::function<void()>> outer{[&] { run_tasks(&pool, nested); },
+                                                   [&] { run_tasks(&pool, nested); }};
     run_tasks(&pool, outer);
     EXPECT_EQ(inner, 6);
     const std::vector<std::function<void()>> failing{[] {}, [] { throw std::runtime_error("task failed"); }, [] {}};

@@ -4,8 +4,8 @@
 
 #include <sstream>
 
-#include "engine/files/kernel_fingerprint.hpp"
 #include "../runs/spine_fixture.hpp"
+#include "engine/files/kernel_fingerprint.hpp"
 
 namespace sheet::engine::testing {
 namespace {
@@ -129,7 +129,8 @@ TEST_F(KernelReuseTest, AKernelFileOfAnotherRunEndsTheRunAndSurvives) {
     };
     const std::string deck = small_deck();
     const Case cases[] = {
-        {"AnotherPeriod", deck, answers("16 32", "y", "-1", "100.", "y"), "", "its period differs (10 in the file, 100 in this run)"},
+        {"AnotherPeriod", deck, answers("16 32", "y", "-1", "100.", "y"), "",
+         "its period differs (10 in the file, 100 in this run)"},
         {"AnotherGrid", deck, answers("32 32", "y", "-1", "10.", "y"), "",
          "it holds 215456 bytes, where the kernels of a 32 x 32 grid take 430080"},
         {"AnotherSection", replaced(deck, "0.01, 0.1", "0.01, 0.2"), answers("16 32", "y", "-1", "10.", "y"), "",
@@ -160,9 +161,10 @@ TEST_F(KernelReuseTest, AKernelFileFromBeforeFingerprintsIsUsedWithAWarning) {
     fs::resize_file("small.wkg", kUnits16x32);
     const RunResult run = run_engine(answers("16 32", "y", "-1", "10.", "y"));
     ASSERT_EQ(run.status, 0) << run.message;
-    EXPECT_NE(run.screen.find("\n <<<  Warning: small.wkg carries no fingerprint of the run it was made for; it is used "
-                              "unchecked  >>>\n"),
-              std::string::npos)
+    EXPECT_NE(
+        run.screen.find("\n <<<  Warning: small.wkg carries no fingerprint of the run it was made for; it is used "
+                        "unchecked  >>>\n"),
+        std::string::npos)
         << run.screen;
     EXPECT_EQ(status_bytes("y.wkf"), "   3");
 }

@@ -100,8 +100,15 @@ TEST(GammaR, MatchesTheLibraryGamma) {
 TEST(LgamRatio, SatisfiesGammaIdentities) {
     const double a = 40.0 / std::log(100.0);
     const double two_ab = 2.0 / kPi;
-    const cd args[] = {0.0,          0.3,          2.5,           11.7,          cd(a, -two_ab * 0.5),
-                       cd(a, -two_ab * 14.5), cd(a, two_ab * 0.5), cd(a, two_ab * 24.5), cd(0.0, -0.7),
+    const cd args[] = {0.0,
+                       0.3,
+                       2.5,
+                       11.7,
+                       cd(a, -two_ab * 0.5),
+                       cd(a, -two_ab * 14.5),
+                       cd(a, two_ab * 0.5),
+                       cd(a, two_ab * 24.5),
+                       cd(0.0, -0.7),
                        cd(1.2, 3.1)};
     for (double nu : {0.0, 1.0}) {
         for (double mu : {0.0, 0.5}) {
@@ -130,8 +137,8 @@ TEST(Window, RealAndImaginaryFrequenciesMatchTheClosedForm) {
                ((1.0 + std::exp(kPi * (u - w.a) / ab)) * (1.0 + std::exp(-kPi * (u + w.a) / ab)));
     };
     const double a = 40.0 / std::log(100.0);
-    for (const WindowShape w : {WindowShape{0.5 / a, a, 1.0 / (kPi * a)}, WindowShape{0.2, 2.5, 0.5},
-                                WindowShape{0.1, 5.0, 0.9}}) {
+    for (const WindowShape w :
+         {WindowShape{0.5 / a, a, 1.0 / (kPi * a)}, WindowShape{0.2, 2.5, 0.5}, WindowShape{0.1, 5.0, 0.9}}) {
         for (double y : {0.0, 0.07, 0.9, 1.6, 4.2}) {
             const cd expected = closed_form(w, cd(0.0, y));
             EXPECT_NEAR(window_im(w, y), expected.real(), 1e-14 * w.h) << "b=" << w.b << " y=" << y;

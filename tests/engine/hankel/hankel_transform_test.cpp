@@ -63,8 +63,8 @@ Errors exponential_pair_errors() {
                 ++e.radii;
                 e.g = std::max(e.g, std::abs(direct.G[j] - pair.g(r)) / pair.g(r));
                 e.dg = std::max(e.dg, std::abs(direct.DG[j] - pair.dg(r)) / pair.dg_scale(r));
-                e.derivative_g =
-                    std::max(e.derivative_g, std::abs(derivative.G[j] - pair.g_minus_pole(r)) / std::abs(pair.g_minus_pole(r)));
+                e.derivative_g = std::max(
+                    e.derivative_g, std::abs(derivative.G[j] - pair.g_minus_pole(r)) / std::abs(pair.g_minus_pole(r)));
                 e.derivative_dg = std::max(e.derivative_dg,
                                            std::abs(derivative.DG[j] - pair.dg_minus_pole(r)) / pair.dg_minus_pole(r));
             }

@@ -89,7 +89,8 @@ TEST(LayerRecur, AdmittancesMatchTheTextbookRecursion) {
                     const LayerReflections r = run(s, flag, p, lambda);
                     for (int i = 2; i <= s.n(); ++i) {
                         const cd eta = r.ETA(i);
-                        EXPECT_LT(std::abs(eta - vertical_wavenumber(s.sigma[i - 1], p, lambda)), 1e-14 * std::abs(eta));
+                        EXPECT_LT(std::abs(eta - vertical_wavenumber(s.sigma[i - 1], p, lambda)),
+                                  1e-14 * std::abs(eta));
                         for (int mode = 1; mode <= 2; ++mode) {
                             const Admittances ref = textbook(s, down, mode, p, lambda);
                             const cd yi = intrinsic_admittance(mode, s.sigma[i - 1], eta);
@@ -137,8 +138,8 @@ TEST(LayerRecur, DerivativesMatchCentralDifferences) {
                                                       (12.0 * delta);
                                 const double scale = std::abs(difference) + std::abs(r.A(m, d, i)) / lambda * 1e-3;
                                 EXPECT_LE(std::abs(r.B(m, d, i) - difference), 1e-6 * scale)
-                                    << s.name << " T=" << period << " lambda=" << lambda << " flag=" << flag
-                                    << " A(" << m << "," << d << "," << i << ")";
+                                    << s.name << " T=" << period << " lambda=" << lambda << " flag=" << flag << " A("
+                                    << m << "," << d << "," << i << ")";
                             }
                         }
                     }
@@ -182,8 +183,7 @@ TEST(LayerRecur, EndLayersAndUnreachedEntries) {
                 EXPECT_EQ(r.A(m, 3 - d_out, start), sentinel);
                 EXPECT_EQ(r.A(m, d_out, end), sentinel);
             }
-            for (int i : {1, n + 1})
-                EXPECT_EQ(r.ETA(i), vertical_wavenumber(s.sigma[i - 1], p, lambda)) << s.name;
+            for (int i : {1, n + 1}) EXPECT_EQ(r.ETA(i), vertical_wavenumber(s.sigma[i - 1], p, lambda)) << s.name;
         }
     }
 }
@@ -219,8 +219,8 @@ TEST(LayerRecur, RejectsSectionsOutsideItsArrays) {
 }
 
 TEST(CsqrtPr, PrincipalRootWithoutOverflow) {
-    const cd cases[] = {{4.0, 0.0}, {-4.0, 1e-300}, {-4.0, -3.0}, {0.0, 2.0}, {0.0, -2.0}, {3.0, -4.0},
-                        {-1e-8, 1e-3}, {1e300, 1e300}, {-1e-310, 0.0}};
+    const cd cases[] = {{4.0, 0.0},  {-4.0, 1e-300}, {-4.0, -3.0},   {0.0, 2.0},    {0.0, -2.0},
+                        {3.0, -4.0}, {-1e-8, 1e-3},  {1e300, 1e300}, {-1e-310, 0.0}};
     for (cd z : cases) {
         const cd root = csqrt_pr(z);
         const cd expected = std::sqrt(z);
@@ -246,7 +246,7 @@ TEST(OneMinusExp, AccurateForSmallAndLargeArguments) {
         return cd(sum);
     };
     const cd cases[] = {{1e-12, 0.0}, {1e-7, 3e-7}, {-0.15, 0.1}, {0.19999, -0.4}, {0.2, 0.0},
-                        {-0.3, 2.0},  {5.0, 40.0}, {400.0, 1.0}, {0.0, 1e-9}, {0.0, 0.0}};
+                        {-0.3, 2.0},  {5.0, 40.0},  {400.0, 1.0}, {0.0, 1e-9},     {0.0, 0.0}};
     for (cd z : cases) {
         const cd expected = reference(z);
         const cd got = one_minus_exp(z);

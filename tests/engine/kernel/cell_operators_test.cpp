@@ -29,11 +29,16 @@ double polynomial_cell_integral(Operator op, int p, double x, double y) {
         return op == Operator::xx || op == Operator::yy ? area2 : 0.0;
     }
     switch (op) {  // Q_xx = 3x² + y², Q_xy = 2xy, −∂x ΔQ = −8x
-    case Operator::xx: return area2 * (3 * x * x + y * y) + std::pow(DX, 4) * DY * DY / 2 + DX * DX * std::pow(DY, 4) / 6;
-    case Operator::yy: return area2 * (3 * y * y + x * x) + std::pow(DY, 4) * DX * DX / 2 + DY * DY * std::pow(DX, 4) / 6;
-    case Operator::xy: return 2 * x * y * area2;
-    case Operator::x: return -8 * x * area2;
-    case Operator::y: return -8 * y * area2;
+        case Operator::xx:
+            return area2 * (3 * x * x + y * y) + std::pow(DX, 4) * DY * DY / 2 + DX * DX * std::pow(DY, 4) / 6;
+        case Operator::yy:
+            return area2 * (3 * y * y + x * x) + std::pow(DY, 4) * DX * DX / 2 + DY * DY * std::pow(DX, 4) / 6;
+        case Operator::xy:
+            return 2 * x * y * area2;
+        case Operator::x:
+            return -8 * x * area2;
+        case Operator::y:
+            return -8 * y * area2;
     }
     return 0.0;
 }
@@ -54,7 +59,8 @@ TEST(CellOperators, PolynomialPotentialsOverTheWholeGrid) {
                     const double expected = polynomial_cell_integral(op, p, x, y);
                     // Relative to the kernel's scale around the element. The logarithmic
                     // interpolant of the far zone holds r³ only to a few 1e-6.
-                    const double scale = DX * DX * DY * DY * (p == 1 ? 1.0 : 3 * (x + DX) * (x + DX) + 3 * (y + DY) * (y + DY));
+                    const double scale =
+                        DX * DX * DY * DY * (p == 1 ? 1.0 : 3 * (x + DX) * (x + DX) + 3 * (y + DY) * (y + DY));
                     const bool far_cubic = p == 3 && (a >= 3 || b >= 3);
                     EXPECT_NEAR(planes.at(a, b).real(), expected, (far_cubic ? 1e-5 : 1e-6) * scale)
                         << name_of(op) << " G = r^" << p << " at (" << a << ", " << b << ")";

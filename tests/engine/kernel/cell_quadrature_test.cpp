@@ -63,8 +63,8 @@ void check_smooth_potential(Cell cell) {
             for (int b = 1; b <= N; ++b) {
                 const Complex value = planes.at(a, b);
                 const Complex expected = phase * ref[planes.index(a, b)];
-                SCOPED_TRACE(testing::Message() << name_of(op) << " at (" << a << ", " << b << ") in cells "
-                                                << cell.DX << " x " << cell.DY);
+                SCOPED_TRACE(testing::Message() << name_of(op) << " at (" << a << ", " << b << ") in cells " << cell.DX
+                                                << " x " << cell.DY);
                 if (on_odd_axis(op, a, b)) {
                     EXPECT_EQ(value, Complex(0.0));
                     continue;
@@ -103,7 +103,8 @@ TEST(CellIntegralsAgainstQuadrature, DecayingPotentialsWithSingularConstants) {
                 for (int b = 1; b <= N; ++b) {
                     const double expected = ref[planes.index(a, b)];
                     const double error = std::abs(planes.at(a, b).real() - expected);
-                    SCOPED_TRACE(testing::Message() << c.name << " " << name_of(op) << " at (" << a << ", " << b << ")");
+                    SCOPED_TRACE(testing::Message()
+                                 << c.name << " " << name_of(op) << " at (" << a << ", " << b << ")");
                     if (a <= 2 && b <= 2 && !on_odd_axis(op, a, b)) {
                         EXPECT_NEAR(error, 0.0, 1e-4 * std::abs(expected));
                     } else {

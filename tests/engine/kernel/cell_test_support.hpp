@@ -1,8 +1,8 @@
 // Radial tables of analytic potentials and a brute-force reference for the cell integrals.
 #pragma once
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <complex>
 #include <functional>
 #include <queue>
@@ -72,19 +72,29 @@ inline void apply_operator(Operator op, Variant variant, int NX, int NY, double 
                            LineSubdivision lines = {}) {
     if (variant == Variant::far) {
         switch (op) {
-        case Operator::xx: return far_xx(NX, NY, DX, DY, re, im, table, lines);
-        case Operator::yy: return far_yy(NX, NY, DX, DY, re, im, table, lines);
-        case Operator::xy: return far_xy(NX, NY, DX, DY, re, im, table, C1, C2);
-        case Operator::x: return far_x(NX, NY, DX, DY, re, im, table, lines);
-        case Operator::y: return far_y(NX, NY, DX, DY, re, im, table, lines);
+            case Operator::xx:
+                return far_xx(NX, NY, DX, DY, re, im, table, lines);
+            case Operator::yy:
+                return far_yy(NX, NY, DX, DY, re, im, table, lines);
+            case Operator::xy:
+                return far_xy(NX, NY, DX, DY, re, im, table, C1, C2);
+            case Operator::x:
+                return far_x(NX, NY, DX, DY, re, im, table, lines);
+            case Operator::y:
+                return far_y(NX, NY, DX, DY, re, im, table, lines);
         }
     }
     switch (op) {
-    case Operator::xx: return near_xx(NX, NY, DX, DY, re, im, table, C1, C2, lines);
-    case Operator::yy: return near_yy(NX, NY, DX, DY, re, im, table, C1, C2, lines);
-    case Operator::xy: return near_xy(NX, NY, DX, DY, re, im, table, C1, C2, lines);
-    case Operator::x: return near_x(NX, NY, DX, DY, re, im, table, C1, C2, lines);
-    case Operator::y: return near_y(NX, NY, DX, DY, re, im, table, C1, C2, lines);
+        case Operator::xx:
+            return near_xx(NX, NY, DX, DY, re, im, table, C1, C2, lines);
+        case Operator::yy:
+            return near_yy(NX, NY, DX, DY, re, im, table, C1, C2, lines);
+        case Operator::xy:
+            return near_xy(NX, NY, DX, DY, re, im, table, C1, C2, lines);
+        case Operator::x:
+            return near_x(NX, NY, DX, DY, re, im, table, C1, C2, lines);
+        case Operator::y:
+            return near_y(NX, NY, DX, DY, re, im, table, C1, C2, lines);
     }
 }
 
@@ -115,11 +125,16 @@ inline double operator_density(Operator op, const Potential& q, double x, double
     const double r = std::sqrt(x * x + y * y);
     const double G = q.G(r), DG = q.DG(r);
     switch (op) {
-    case Operator::xx: return (x * x * DG + y * y * G / r) / (r * r);
-    case Operator::yy: return (y * y * DG + x * x * G / r) / (r * r);
-    case Operator::xy: return x * y / (r * r) * (DG - G / r);
-    case Operator::x: return -(x / r) * (q.D2G(r) + DG / r - G / (r * r));
-    case Operator::y: return -(y / r) * (q.D2G(r) + DG / r - G / (r * r));
+        case Operator::xx:
+            return (x * x * DG + y * y * G / r) / (r * r);
+        case Operator::yy:
+            return (y * y * DG + x * x * G / r) / (r * r);
+        case Operator::xy:
+            return x * y / (r * r) * (DG - G / r);
+        case Operator::x:
+            return -(x / r) * (q.D2G(r) + DG / r - G / (r * r));
+        case Operator::y:
+            return -(y / r) * (q.D2G(r) + DG / r - G / (r * r));
     }
     return 0.0;
 }
@@ -129,8 +144,7 @@ inline double operator_density(Operator op, const Potential& q, double x, double
 // to the rule over the whole; the rectangle with the largest error is split until the errors add
 // up to at most `tol` (or `most_splits` is reached).
 template <class F>
-double adaptive_cubature(const F& f, double x0, double x1, double y0, double y1, double tol,
-                         int most_splits = 20000) {
+double adaptive_cubature(const F& f, double x0, double x1, double y0, double y1, double tol, int most_splits = 20000) {
     static const double node[6] = {-0.9324695142031521, -0.6612093864662645, -0.2386191860831969,
                                    0.2386191860831969,  0.6612093864662645,  0.9324695142031521};
     static const double weight[6] = {0.1713244923791704, 0.3607615730481386, 0.4679139345726910,

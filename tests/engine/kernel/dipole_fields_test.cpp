@@ -122,7 +122,7 @@ struct Misfit {
 
 struct Comparison {
     double ex = 0, ey = 0, hx = 0, hy = 0, hz = 0;  // worst deviation over the cells
-    Misfit hx_flipped, hy_flipped, hz_flipped;       // H = +T_x, −T_y, −T_z instead
+    Misfit hx_flipped, hy_flipped, hz_flipped;      // H = +T_x, −T_y, −T_z instead
 };
 
 void compare_cell(const EngineFields& e, int i, int j, const Fields& unit_moment, Comparison& c) {
@@ -166,8 +166,7 @@ TEST_P(ElectricDipoleInUniformSheet, MatchTheHankelIntegralReferenceThreeCellsAw
     for (int i = 1; i <= kNx; ++i) {
         for (int j = 1; j <= kNy; ++j) {
             if (std::max(std::abs(i - kSourceI), std::abs(j - kSourceJ)) < 3) continue;
-            const DipoleFields f =
-                cell_average(reference, kS0, (i - kSourceI) * kDx, (j - kSourceJ) * kDy, kDx, kDy);
+            const DipoleFields f = cell_average(reference, kS0, (i - kSourceI) * kDx, (j - kSourceJ) * kDy, kDx, kDy);
             compare_cell(along_x, i, j, f.x, cx);
             compare_cell(along_y, i, j, f.y, cy);
         }
@@ -183,8 +182,8 @@ TEST_P(ElectricDipoleInUniformSheet, MatchTheHankelIntegralReferenceThreeCellsAw
         EXPECT_NEAR(c->hx_flipped.relative(), 2.0, 1e-2) << dipole;
         EXPECT_NEAR(c->hy_flipped.relative(), 2.0, 1e-2) << dipole;
         EXPECT_NEAR(c->hz_flipped.relative(), 2.0, 1e-2) << dipole;
-        std::printf("%s, %s: worst Ex %.1e Ey %.1e Hx %.1e Hy %.1e Hz %.1e\n", GetParam().name, dipole, c->ex,
-                    c->ey, c->hx, c->hy, c->hz);
+        std::printf("%s, %s: worst Ex %.1e Ey %.1e Hx %.1e Hy %.1e Hz %.1e\n", GetParam().name, dipole, c->ex, c->ey,
+                    c->hx, c->hy, c->hz);
     }
 }
 
@@ -265,16 +264,18 @@ TEST_P(ElectricDipoleInUniformSheet, NormalFieldsMatchTheReferenceInEveryCellThe
         const Comparison& c;
         const char* what;
         double tolerance;
-    } checks[] = {{far_x, "dipole along x, far", 1e-3}, {far_y, "dipole along y, far", 1e-3},
-                  {near_x, "dipole along x, near", 1e-3}, {near_y, "dipole along y, near", 1e-3}};
+    } checks[] = {{far_x, "dipole along x, far", 1e-3},
+                  {far_y, "dipole along y, far", 1e-3},
+                  {near_x, "dipole along x, near", 1e-3},
+                  {near_y, "dipole along y, near", 1e-3}};
     for (const auto& k : checks) {
         EXPECT_LT(k.c.ex, k.tolerance) << k.what;
         EXPECT_LT(k.c.ey, k.tolerance) << k.what;
         EXPECT_LT(k.c.hx, k.tolerance) << k.what;
         EXPECT_LT(k.c.hy, k.tolerance) << k.what;
         EXPECT_LT(k.c.hz, k.tolerance) << k.what;
-        std::printf("%s, %s: worst Ex %.1e Ey %.1e Hx %.1e Hy %.1e Hz %.1e\n", GetParam().name, k.what, k.c.ex,
-                    k.c.ey, k.c.hx, k.c.hy, k.c.hz);
+        std::printf("%s, %s: worst Ex %.1e Ey %.1e Hx %.1e Hy %.1e Hz %.1e\n", GetParam().name, k.what, k.c.ex, k.c.ey,
+                    k.c.hx, k.c.hy, k.c.hz);
     }
 }
 
@@ -320,14 +321,16 @@ TEST(MagneticKernelsAtAReceiverLevel, NearBlockMatchesTheReference) {
         for (const Element& e : elements) {
             double largest = 0.0;
             for (int a = 1; a <= 2; ++a)
-                for (int b = 1; b <= 2; ++b) largest = std::max(largest, std::abs(e.pick(averages[a - 1][b - 1])) * area2);
+                for (int b = 1; b <= 2; ++b)
+                    largest = std::max(largest, std::abs(e.pick(averages[a - 1][b - 1])) * area2);
             for (int a = 1; a <= 2; ++a) {
                 for (int b = 1; b <= 2; ++b) {
                     const std::size_t k = e.kernel.index(a, b);
                     const cd engine(e.kernel.re[k], e.kernel.im[k]);
                     const cd expected = e.pick(averages[a - 1][b - 1]) * area2;
                     EXPECT_LT(std::abs(engine - expected), 1e-5 * largest)
-                        << "DZ0 " << dz0 << ", " << e.name << "(" << a << ", " << b << "): " << engine << " vs " << expected;
+                        << "DZ0 " << dz0 << ", " << e.name << "(" << a << ", " << b << "): " << engine << " vs "
+                        << expected;
                 }
             }
         }

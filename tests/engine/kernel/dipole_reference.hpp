@@ -93,7 +93,8 @@ inline RadialIntegrals radial_integrals(const SheetOverEarth& m, double r, int l
     const auto f = [&](double lambda) { return integrand(m, r, lambda); };
     const double period = std::numbers::pi / r;
     RadialIntegrals sum{};
-    for (int k = 0; k < lead; ++k) sum = sum + adaptive_integral<RadialIntegrals>(f, k * period, (k + 1) * period, 1e-11, 0.0);
+    for (int k = 0; k < lead; ++k)
+        sum = sum + adaptive_integral<RadialIntegrals>(f, k * period, (k + 1) * period, 1e-11, 0.0);
     std::array<std::vector<cd>, 7> partial;
     for (int k = lead; k < lead + terms; ++k) {
         sum = sum + adaptive_integral<RadialIntegrals>(f, k * period, (k + 1) * period, 1e-11, 0.0);
@@ -214,8 +215,8 @@ DipoleFields point_fields(const Reference& ref, double s0, double x, double y,
                            x * y * (dg - g / r) / (r * r)};
     };
     const Derivatives T = second(v[T1], v[T0] - v[T1] / r);
-    const Derivatives P = second(v[P1] - static_share / (kTwoPi * s0 * r),
-                                 v[P0] - v[P1] / r + static_share / (kTwoPi * s0 * r * r));
+    const Derivatives P =
+        second(v[P1] - static_share / (kTwoPi * s0 * r), v[P0] - v[P1] / r + static_share / (kTwoPi * s0 * r * r));
     const Derivatives H = second(v[H1], v[H0] - v[H1] / r);
     return {{P.xx + T.yy, P.xy - T.xy, H.xy, H.yy, y / r * v[Z1]},
             {P.xy - T.xy, P.yy + T.xx, -H.xx, -H.xy, -x / r * v[Z1]}};
@@ -336,8 +337,8 @@ DipoleFields graded_cell_average(const Reference& ref, double s0, double x, doub
                                                  0.6193095930415985, 0.8306046932331323, 0.9662347571015760};
     static constexpr std::array<double, 6> gw = {0.0856622461895852, 0.1803807865240693, 0.2339569672863455,
                                                  0.2339569672863455, 0.1803807865240693, 0.0856622461895852};
-    static constexpr std::array<double, 15> breaks = {0.0, 1e-5, 1e-4, 1e-3, 1e-2, 0.05, 0.15, 0.3, 0.5,
-                                                      0.7, 0.85, 0.95, 0.99, 0.999, 1.0};
+    static constexpr std::array<double, 15> breaks = {0.0, 1e-5, 1e-4, 1e-3, 1e-2, 0.05,  0.15, 0.3,
+                                                      0.5, 0.7,  0.85, 0.95, 0.99, 0.999, 1.0};
     std::vector<double> u, w;  // nodes and weights on [0, 1] for ∫ (1 − u)·f(u) du
     for (std::size_t p = 0; p + 1 < breaks.size(); ++p) {
         const double width = breaks[p + 1] - breaks[p];

@@ -136,7 +136,8 @@ TEST(KernelGrid, MagneticKernelsStaticTermsAndSigns) {
                 const double x = (bb - 1) * m.dx, y = (a - 1) * m.dy;
                 const double expected = corrected ? tent_log_xx(m.dy, m.dx, y, x) / (4 * kPi) : 0.0;
                 const cd added = at(hs.xx, a, bb) - yy_h.at(a, bb, m.ny);
-                EXPECT_NEAR(added.real(), expected, 1e-6 * std::abs(at(hs.xx, a, bb)) + 1e-7) << zrecv << ": " << a << ", " << bb;
+                EXPECT_NEAR(added.real(), expected, 1e-6 * std::abs(at(hs.xx, a, bb)) + 1e-7)
+                    << zrecv << ": " << a << ", " << bb;
                 EXPECT_EQ(at(hz.zy, a, bb), -x_z.at(a, bb, m.ny));
                 EXPECT_EQ(at(hz.zx, a, bb), y_z.at(a, bb, m.ny));
             }

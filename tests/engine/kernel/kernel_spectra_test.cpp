@@ -53,10 +53,14 @@ TEST(KernelSetup, ThinSheetAndReceiverFlags) {
     };
     const float at_limit = 0.001f * 1000.0f;
     const Case cases[] = {
-        {0.0, 0.0f, true, 0.0, false},          {5e-7, 0.0f, true, 0.0, false},
-        {1e-6, 0.0f, true, 0.0, false},         {2e-6, 0.0f, false, 2e-6, false},
-        {50.0, -at_limit, false, 50.0, false},  {50.0, -1.001f * at_limit, false, 50.0, true},
-        {0.0, at_limit * 1.001f, true, 0.0, true}, {0.0, -300.0f, true, 0.0, true},
+        {0.0, 0.0f, true, 0.0, false},
+        {5e-7, 0.0f, true, 0.0, false},
+        {1e-6, 0.0f, true, 0.0, false},
+        {2e-6, 0.0f, false, 2e-6, false},
+        {50.0, -at_limit, false, 50.0, false},
+        {50.0, -1.001f * at_limit, false, 50.0, true},
+        {0.0, at_limit * 1.001f, true, 0.0, true},
+        {0.0, -300.0f, true, 0.0, true},
     };
     for (const Case& c : cases) {
         const KernelSetup s = kernel_setup(model(c.dz0, c.zrecv));

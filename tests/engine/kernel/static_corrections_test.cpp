@@ -76,7 +76,8 @@ double tent_integral(const Cell& c, double y, double (*line)(const Cell&, double
 // ∫∫ ΛΛ ∂²(ln r)/∂x² at (x, y).
 double brute_xx(const Cell& c, double x, double y) {
     return tent_integral(
-        c, y, [](const Cell& c, double x, double yy) { return log_r(x + c.dx, yy) - 2 * log_r(x, yy) + log_r(x - c.dx, yy); },
+        c, y,
+        [](const Cell& c, double x, double yy) { return log_r(x + c.dx, yy) - 2 * log_r(x, yy) + log_r(x - c.dx, yy); },
         x);
 }
 

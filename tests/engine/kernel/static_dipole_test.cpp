@@ -28,14 +28,12 @@ struct Grid {
 struct Plane {
     Grid grid;
     std::vector<float> values;
-    float operator()(int a, int b) const
-    {
+    float operator()(int a, int b) const {
         return values[static_cast<std::size_t>(a - 1) + static_cast<std::size_t>(b - 1) * grid.ny];
     }
 };
 
-Plane make_plane(Routine routine, const Grid& g)
-{
+Plane make_plane(Routine routine, const Grid& g) {
     Plane p{g, std::vector<float>(static_cast<std::size_t>(g.nx) * g.ny, NAN)};
     routine(g.nx, g.ny, g.dx, g.dy, g.d, p.values);
     return p;
@@ -60,12 +58,11 @@ struct Rule {
     std::vector<double> w;
 };
 
-Rule tent_rule(double h)
-{
-    static constexpr std::array<double, 4> node = {0.1834346424956498, 0.5255324099163290,
-                                                   0.7966664774136267, 0.9602898564975363};
-    static constexpr std::array<double, 4> weight = {0.3626837833783620, 0.3137066458778873,
-                                                     0.2223810344533745, 0.1012285362903763};
+Rule tent_rule(double h) {
+    static constexpr std::array<double, 4> node = {0.1834346424956498, 0.5255324099163290, 0.7966664774136267,
+                                                   0.9602898564975363};
+    static constexpr std::array<double, 4> weight = {0.3626837833783620, 0.3137066458778873, 0.2223810344533745,
+                                                     0.1012285362903763};
     std::vector<double> cuts = {0.0, h};
     for (int k = 1; k <= 14; ++k) {
         cuts.push_back(h * std::ldexp(1.0, -k));
@@ -90,8 +87,7 @@ Rule tent_rule(double h)
     return rule;
 }
 
-double brute_force(Integrand g, double x, double y, double dx, double dy, double d)
-{
+double brute_force(Integrand g, double x, double y, double dx, double dy, double d) {
     const Rule rx = tent_rule(dx);
     const Rule ry = tent_rule(dy);
     double sum = 0.0;
@@ -105,8 +101,7 @@ double brute_force(Integrand g, double x, double y, double dx, double dy, double
 
 // ---- reference values -------------------------------------------------------------------------
 
-TEST(StaticDipolePlanes, ReferenceValuesForHalfMetreCells)
-{
+TEST(StaticDipolePlanes, ReferenceValuesForHalfMetreCells) {
     const Grid g{4, 4, 0.5, 0.4, 0.3};
     struct Case {
         Routine routine;
@@ -114,9 +109,8 @@ TEST(StaticDipolePlanes, ReferenceValuesForHalfMetreCells)
         double expected;
     };
     const Case cases[] = {
-        {XXs, 1, 1, -0.4279781}, {XXs, 1, 2, 0.1005434}, {XXs, 2, 1, -0.2142405},
-        {XYs, 2, 2, 0.1233629},  {YYs, 1, 1, -0.5008905}, {XZs, 1, 2, 0.3133999},
-        {YZs, 2, 1, 0.3823446},
+        {XXs, 1, 1, -0.4279781}, {XXs, 1, 2, 0.1005434}, {XXs, 2, 1, -0.2142405}, {XYs, 2, 2, 0.1233629},
+        {YYs, 1, 1, -0.5008905}, {XZs, 1, 2, 0.3133999}, {YZs, 2, 1, 0.3823446},
     };
     for (const Case& c : cases) {
         const Plane p = make_plane(c.routine, g);
@@ -126,8 +120,7 @@ TEST(StaticDipolePlanes, ReferenceValuesForHalfMetreCells)
 
 // ---- parities and symmetries (grids reaching well into the far zone) ---------------------------
 
-TEST(StaticDipolePlanes, OddAxesHoldExactZeros)
-{
+TEST(StaticDipolePlanes, OddAxesHoldExactZeros) {
     const Grid g{23, 17, 0.5, 0.4, 0.3};
     const Plane xy = make_plane(XYs, g), xz = make_plane(XZs, g), yz = make_plane(YZs, g);
     for (int b = 1; b <= g.nx; ++b) {
@@ -143,8 +136,7 @@ TEST(StaticDipolePlanes, OddAxesHoldExactZeros)
     EXPECT_NE(yz(2, 2), 0.0f);
 }
 
-TEST(StaticDipolePlanes, ExchangingTheAxesTurnsXIntoY)
-{
+TEST(StaticDipolePlanes, ExchangingTheAxesTurnsXIntoY) {
     const Grid g{23, 17, 0.5, 0.4, 0.3};
     const Grid t{g.ny, g.nx, g.dy, g.dx, g.d};
     struct Pair {
@@ -158,8 +150,7 @@ TEST(StaticDipolePlanes, ExchangingTheAxesTurnsXIntoY)
     }
 }
 
-TEST(StaticDipolePlanes, ReversingTheOffsetFlipsOnlyTheVerticalTerms)
-{
+TEST(StaticDipolePlanes, ReversingTheOffsetFlipsOnlyTheVerticalTerms) {
     const Grid up{23, 17, 0.5, 0.4, 0.3};
     const Grid down{23, 17, 0.5, 0.4, -0.3};
     struct Term {
@@ -169,15 +160,13 @@ TEST(StaticDipolePlanes, ReversingTheOffsetFlipsOnlyTheVerticalTerms)
     for (const Term& term : {Term{XXs, 1}, Term{XYs, 1}, Term{YYs, 1}, Term{XZs, -1}, Term{YZs, -1}}) {
         const Plane p = make_plane(term.routine, up);
         const Plane q = make_plane(term.routine, down);
-        for (std::size_t i = 0; i < p.values.size(); ++i)
-            EXPECT_EQ(q.values[i], term.sign * p.values[i]) << i;
+        for (std::size_t i = 0; i < p.values.size(); ++i) EXPECT_EQ(q.values[i], term.sign * p.values[i]) << i;
     }
 }
 
 // ---- the defining integral --------------------------------------------------------------------
 
-TEST(StaticDipolePlanes, AgreeWithBruteForceQuadrature)
-{
+TEST(StaticDipolePlanes, AgreeWithBruteForceQuadrature) {
     struct Case {
         const char* where;
         Routine routine;
@@ -209,23 +198,20 @@ TEST(StaticDipolePlanes, AgreeWithBruteForceQuadrature)
     };
     for (const Case& c : cases) {
         const Plane p = make_plane(c.routine, Grid{c.b, c.a, c.dx, c.dy, c.d});
-        const double expected =
-            brute_force(c.g, (c.b - 1) * c.dx, (c.a - 1) * c.dy, c.dx, c.dy, c.d);
+        const double expected = brute_force(c.g, (c.b - 1) * c.dx, (c.a - 1) * c.dy, c.dx, c.dy, c.d);
         EXPECT_NEAR(p(c.a, c.b), expected, 2e-7 * std::abs(expected))
             << c.where << ", element (" << c.a << ", " << c.b << ")";
     }
 }
 
-TEST(StaticDipolePlanes, DipoleFarAboveActsLikeAPointSource)
-{
+TEST(StaticDipolePlanes, DipoleFarAboveActsLikeAPointSource) {
     const Grid g{1, 1, 0.5, 0.4, -40.0};
     const double point = -std::pow(g.dx * g.dy, 2) / std::pow(std::abs(g.d), 3);
     EXPECT_NEAR(make_plane(XXs, g)(1, 1), point, 1e-3 * std::abs(point));
     EXPECT_NEAR(make_plane(YYs, g)(1, 1), point, 1e-3 * std::abs(point));
 }
 
-TEST(StaticDipolePlanes, RejectsAZeroOffsetAndAShortPlane)
-{
+TEST(StaticDipolePlanes, RejectsAZeroOffsetAndAShortPlane) {
     std::vector<float> plane(12);
     EXPECT_THROW(XXs(4, 3, 0.5, 0.4, 0.0, plane), std::invalid_argument);
     EXPECT_THROW(XXs(4, 4, 0.5, 0.4, 0.3, plane), std::invalid_argument);

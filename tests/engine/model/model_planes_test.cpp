@@ -117,7 +117,8 @@ TEST(Contrast, AZeroConductanceIsRejectedWithItsCell) {
         require_positive_conductance(S, 2, 3);
         FAIL() << "a zero conductance passed";
     } catch (const FatalError& e) {
-        EXPECT_EQ(e.message(), "<<<  Error: the sheet conductance of cell (2,1) is not positive; S0 cannot be formed  >>>");
+        EXPECT_EQ(e.message(),
+                  "<<<  Error: the sheet conductance of cell (2,1) is not positive; S0 cannot be formed  >>>");
     }
     EXPECT_NO_THROW(require_positive_conductance(std::vector<float>{1, 2}, 1, 2));
 }

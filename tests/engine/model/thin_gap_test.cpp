@@ -4,8 +4,8 @@
 // reused them (NBSTEP = -1) and of a run restarted from the header (NBSTEP = 3).
 #include <gtest/gtest.h>
 
-#include "common/work_reader.hpp"
 #include "../runs/spine_fixture.hpp"
+#include "common/work_reader.hpp"
 
 namespace sheet::engine::testing {
 namespace {
@@ -36,7 +36,8 @@ TEST_F(ThinGapTest, HeaderAndEveryReportShowTheGapAsTheRuleLeavesIt) {
         ASSERT_EQ(run_engine(answers("reuse", "-1")).status, 0);
         ASSERT_EQ(run_engine(answers("again", "3")).status, 0);
         for (const char* print : {"FIRST.PRN", "REUSE.PRN", "AGAIN.PRN"})
-            EXPECT_NE(contents(print).find(gap_row(c.report_gap)), std::string::npos) << print << "\n" << contents(print);
+            EXPECT_NE(contents(print).find(gap_row(c.report_gap)), std::string::npos) << print << "\n"
+                                                                                      << contents(print);
     }
 }
 

@@ -5,8 +5,8 @@
 #include <sstream>
 
 #include "common/errors.hpp"
-#include "engine/run/dialogue.hpp"
 #include "engine/model/polarization.hpp"
+#include "engine/run/dialogue.hpp"
 
 namespace sheet::engine {
 namespace {

@@ -7,11 +7,11 @@
 #include <cstring>
 #include <limits>
 
-#include "common/work_file.hpp"
-#include "engine/run/dialogue.hpp"
-#include "engine/files/run_header.hpp"
-#include "engine/run/setup_phase.hpp"
 #include "../runs/spine_fixture.hpp"
+#include "common/work_file.hpp"
+#include "engine/files/run_header.hpp"
+#include "engine/run/dialogue.hpp"
+#include "engine/run/setup_phase.hpp"
 
 namespace sheet::engine::testing {
 namespace {
@@ -220,10 +220,12 @@ std::string integer_word(std::int32_t step) {
 std::string road(const RunResult& run) {
     const std::string mode_prompt = " <<  Enter  SBL (intl/extl) and ";
     std::string seen;
-    for (std::size_t at = run.screen.find(mode_prompt); (at = run.screen.find(mode_prompt, at + 1)) != std::string::npos;)
+    for (std::size_t at = run.screen.find(mode_prompt);
+         (at = run.screen.find(mode_prompt, at + 1)) != std::string::npos;)
         seen += "back ";
     for (const char* step : {"QX_ITR0", "QX_ITER", "QX_OUPT"})
-        if (run.screen.find(std::string("<<<   ") + step + "   >>>") != std::string::npos) seen += std::string(step) + " ";
+        if (run.screen.find(std::string("<<<   ") + step + "   >>>") != std::string::npos)
+            seen += std::string(step) + " ";
     if (run.status != 0) seen += run.message.empty() ? "(step number error)" : run.message;
     return seen;
 }
@@ -233,7 +235,8 @@ TEST_F(RestartTest, TheFirstStepAndTheStatusWordChooseTheSteps) {
     ASSERT_EQ(run_engine(sample_answers_x()).status, 0);
     const std::string finished = contents("block32_x.wkf");
     const std::string no_header = "<<<  block32_x.wkf: no header record of a modelling run to restart from  >>>";
-    const std::string unfinished = "<<<  The set-up of block32_x.wkf did not finish: start the run again from step 0  >>>";
+    const std::string unfinished =
+        "<<<  The set-up of block32_x.wkf did not finish: start the run again from step 0  >>>";
     struct Case {
         std::string status;
         bool header;
@@ -276,7 +279,7 @@ TEST_F(RestartTest, ANormThatIsNotFiniteEndsTheIterationAsDiverged) {
     struct Case {
         const char* status;  // the status word the restart finds
         const char* step;
-        const char* file;    // a NaN goes to the first word of this file at `offset`
+        const char* file;  // a NaN goes to the first word of this file at `offset`
         std::streamoff offset;
         const char* which;
     } cases[] = {
@@ -292,7 +295,8 @@ TEST_F(RestartTest, ANormThatIsNotFiniteEndsTheIterationAsDiverged) {
         const std::string state = contents("block32_x.wkf").substr(3 * 4096, 2 * 4096);
         const RunResult run = run_engine(sample_answers_with(std::string("again") + c.step, c.step));
         EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(run.message, std::string("<<<  The iteration diverged: the norm of ") + c.which + " is not finite  >>>");
+        EXPECT_EQ(run.message,
+                  std::string("<<<  The iteration diverged: the norm of ") + c.which + " is not finite  >>>");
         EXPECT_TRUE(contents("block32_x.wkf").substr(3 * 4096, 2 * 4096) == state) << "the state record took the norm";
     }
 }

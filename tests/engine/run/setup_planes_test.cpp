@@ -7,11 +7,11 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/run/dialogue.hpp"
+#include "../runs/spine_fixture.hpp"
 #include "engine/hankel/normal_response.hpp"
 #include "engine/model/model_planes.hpp"
+#include "engine/run/dialogue.hpp"
 #include "engine/run/setup_phase.hpp"
-#include "../runs/spine_fixture.hpp"
 
 namespace sheet::engine::testing {
 namespace {
@@ -73,8 +73,8 @@ TEST_F(SetUpTest, ConductancePlanesAndContrast) {
 TEST_F(SetUpTest, ElectricDipoleMomentsAndTable) {
     // Two dipoles in region cell (1, 1), the later one kept, and one in region cell (4, 2).
     put_file("small.dat", replaced(small_deck(), " NS_DPL=0 &END",
-                                  " NS_DPL=3, AJSMLT=2., IS_DPL=1, 1, 4, JS_DPL=1, 1, 2,\n"
-                                  " RE_PX=1., 3., 0., AI_PX=1., 0., 0., RE_PY=0., 0., 5., AI_PY=0., 0., -1. &END"));
+                                   " NS_DPL=3, AJSMLT=2., IS_DPL=1, 1, 4, JS_DPL=1, 1, 2,\n"
+                                   " RE_PX=1., 3., 0., AI_PX=1., 0., 0., RE_PY=0., 0., 5., AI_PY=0., 0., -1. &END"));
     const std::string screen = set_up_only("extledip", "10.\n");
     EXPECT_EQ(sbl_, "INTL");
     auto [pxr, pxi] = complex_block(kSourceX);
@@ -99,8 +99,8 @@ TEST_F(SetUpTest, ElectricDipoleMomentsAndTable) {
 
 TEST_F(SetUpTest, MagneticDipoleMomentsTableAndReceiverLevel) {
     put_file("small.dat", replaced(small_deck(), " NS_DPL=0 &END",
-                                  " NS_DPL=2, AMDMLT=0.5, ZRECV=-10., IS_DPL=2, 3, JS_DPL=1, 2, ZS_DPL=-100., -250.,\n"
-                                  " RE_MX=2., 0., AI_MY=0., 4., RE_MZ=6., 8. &END"));
+                                   " NS_DPL=2, AMDMLT=0.5, ZRECV=-10., IS_DPL=2, 3, JS_DPL=1, 2, ZS_DPL=-100., -250.,\n"
+                                   " RE_MX=2., 0., AI_MY=0., 4., RE_MZ=6., 8. &END"));
     const std::string screen = set_up_only("intlMDIP", "10.\n");
     auto [mxr, mxi] = complex_block(kNormalHx);
     auto [myr, myi] = complex_block(kNormalHy);
@@ -131,7 +131,8 @@ TEST_F(SetUpTest, StepOneWritesThePlaneWaveFieldAndClearsTheSlots) {
     std::string earlier(105u * 4 * NXY, '\0');
     std::fill(earlier.begin() + 5u * 4 * NXY, earlier.begin() + 17u * 4 * NXY, 'x');
     put_file("small.wkg", earlier);
-    std::string answers = replaced(replaced(small_answers(), "\nx\n", "\ny\n"), "intllocl\n0\n1.e-3 10\n", "intllocl\n-1\n1.e-3 0\n");
+    std::string answers =
+        replaced(replaced(small_answers(), "\nx\n", "\ny\n"), "intllocl\n0\n1.e-3 10\n", "intllocl\n-1\n1.e-3 0\n");
     const RunResult run = run_engine(answers);
     ASSERT_EQ(run.status, 0) << run.message;
 

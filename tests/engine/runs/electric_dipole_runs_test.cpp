@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "spine_fixture.hpp"
 #include "common/work_file.hpp"
+#include "spine_fixture.hpp"
 
 namespace sheet::engine::testing {
 namespace {
@@ -30,13 +30,15 @@ constexpr int kDipoleI = 14, kDipoleJ = 8;  // in the model's grid
 // The model: a kNx × kNy region of 4 km cells whose conductance `conductance(i, j)` gives, with
 // one x-directed dipole of 1 A/m at (kDipoleI, kDipoleJ).
 std::string deck(const std::function<float(int, int)>& conductance) {
-    std::string d = "Electric dipole beside a block\n"
-                    "&GEN_DESCRIPTION ILN=" + std::to_string(kNx) + ", JLN=" + std::to_string(kNy) +
-                    ", DX=4000., DY=4000. &END\n"
-                    "&EMBED_STRUCTURE NLAYER=3, DZ=0., 10000., 30000., SIGMA=0., 0.01, 0.001, 0.1 &END\n"
-                    "&INHOM_COND_LAYER IND_IN=1, DZ0=0., SMLT=1., SNRM=10., SMIN=1., SMAX=1000.,"
-                    " NS_DPL=1, AJSMLT=1., ZRECV=-100., IS_DPL=" + std::to_string(kDipoleI) +
-                    ", JS_DPL=" + std::to_string(kDipoleJ) + ", RE_PX=1. &END\n";
+    std::string d =
+        "Electric dipole beside a block\n"
+        "&GEN_DESCRIPTION ILN=" +
+        std::to_string(kNx) + ", JLN=" + std::to_string(kNy) +
+        ", DX=4000., DY=4000. &END\n"
+        "&EMBED_STRUCTURE NLAYER=3, DZ=0., 10000., 30000., SIGMA=0., 0.01, 0.001, 0.1 &END\n"
+        "&INHOM_COND_LAYER IND_IN=1, DZ0=0., SMLT=1., SNRM=10., SMIN=1., SMAX=1000.,"
+        " NS_DPL=1, AJSMLT=1., ZRECV=-100., IS_DPL=" +
+        std::to_string(kDipoleI) + ", JS_DPL=" + std::to_string(kDipoleJ) + ", RE_PX=1. &END\n";
     for (int i = 1; i <= kNx; ++i) {
         for (int j = 1; j <= kNy; ++j) d += std::to_string(conductance(i, j)) + " ";
         d += "\n";
@@ -58,14 +60,17 @@ std::string answers(int nx, int ny, const std::string& name, int step) {
 struct Fields {
     int nx = 0, ny = 0;
     std::array<std::vector<cfloat>, 5> c;
-    cfloat at(int component, int i, int j) const { return c[component][static_cast<std::size_t>((i - 1) * ny + j - 1)]; }
+    cfloat at(int component, int i, int j) const {
+        return c[component][static_cast<std::size_t>((i - 1) * ny + j - 1)];
+    }
 };
 
 constexpr std::array<const char*, 5> kNames{"Ex", "Ey", "Hx", "Hy", "Hz"};
 
 class ElectricDipoleRunTest : public SpineTest {
 protected:
-    Fields run(const std::function<float(int, int)>& conductance, int nx, int ny, const std::string& name, int step = 0) {
+    Fields run(const std::function<float(int, int)>& conductance, int nx, int ny, const std::string& name,
+               int step = 0) {
         put_file("model.dat", deck(conductance));
         const RunResult r = run_engine(answers(nx, ny, name, step));
         EXPECT_EQ(r.status, 0) << r.message << r.screen;
@@ -118,7 +123,8 @@ TEST_F(ElectricDipoleRunTest, ARemoteConductiveCellLeavesTheNearFieldAlone) {
     std::array<float, 5> worst{};
     for_cells(0, 5, [&](int i, int j) {
         const float e = std::hypot(std::abs(sheet.at(0, i, j)), std::abs(sheet.at(1, i, j)));
-        const float h = std::hypot(std::abs(sheet.at(2, i, j)), std::abs(sheet.at(3, i, j)), std::abs(sheet.at(4, i, j)));
+        const float h =
+            std::hypot(std::abs(sheet.at(2, i, j)), std::abs(sheet.at(3, i, j)), std::abs(sheet.at(4, i, j)));
         for (int c = 0; c < 5; ++c) {
             const float change = std::abs(remote.at(c, i, j) - sheet.at(c, i, j)) / (c < 2 ? e : h);
             worst[c] = std::max(worst[c], change);

@@ -25,7 +25,7 @@ struct ProgramRun {
 };
 
 struct ExampleCase {
-    const char* name;  // the folder of its golden files
+    const char* name;                 // the folder of its golden files
     std::vector<const char*> inputs;  // copied from examples/
     std::vector<ProgramRun> runs;     // in this order, in one folder
     std::vector<const char*> outputs;
@@ -41,8 +41,8 @@ const ExampleCase kExamples[] = {
     {"sweep",
      {"block32.dat", "sweep_periods.dat", "sweep_points.dat"},
      {{"sheetbatch", "sweep.ans", "sweep.screen"}},
-     {"sweep_response.dat", "PR_1X.PRN", "PR_1Y.PRN", "PR_2X.PRN", "PR_2Y.PRN", "PR_3X.PRN", "PR_3Y.PRN",
-      "DIAG1.PRN", "DIAG2.PRN", "DIAG3.PRN", "sweep.screen"}},
+     {"sweep_response.dat", "PR_1X.PRN", "PR_1Y.PRN", "PR_2X.PRN", "PR_2Y.PRN", "PR_3X.PRN", "PR_3Y.PRN", "DIAG1.PRN",
+      "DIAG2.PRN", "DIAG3.PRN", "sweep.screen"}},
 };
 
 constexpr std::size_t kRecordBytes = 4096;
@@ -93,7 +93,8 @@ TEST_P(ExampleDeckTest, OutputsEqualTheGoldenFiles) {
     for (const ProgramRun& run : c.runs) {
         const std::string program = (fs::path(SUITE_BINARY_DIR) / run.program).string();
         ASSERT_EQ(sheet::testing::run_spawned(dir_, program, {}, {examples / run.answers, run.screen, {}}), 0)
-            << run.program << " < " << run.answers << ":\n" << contents(run.screen);
+            << run.program << " < " << run.answers << ":\n"
+            << contents(run.screen);
     }
     const fs::path golden = fs::path(SUITE_TEST_DATA) / "engine/runs/golden/examples" / c.name;
     const fs::path kept = fs::path(SUITE_BINARY_DIR) / "golden_actual/examples" / c.name;

@@ -15,13 +15,13 @@ enum class WorkFile { Absent, StatusOnly, Unchecked };
 struct FatalCase {
     const char* name;
     std::string answers;
-    std::string deck;        // written to small.dat; empty: no deck file
-    std::string message;     // the whole fatal message, or a part of it when `part` is set
+    std::string deck;     // written to small.dat; empty: no deck file
+    std::string message;  // the whole fatal message, or a part of it when `part` is set
     bool part = false;
-    std::string screen;      // text the screen must show besides the message
+    std::string screen;  // text the screen must show besides the message
     WorkFile work = WorkFile::StatusOnly;
     int status = 1;
-    bool program = false;    // run the real program instead of the procedure
+    bool program = false;                           // run the real program instead of the procedure
     std::map<std::string, std::string> files = {};  // put there before the run; must survive unchanged
 };
 
@@ -57,23 +57,39 @@ std::vector<FatalCase> cases() {
          false, " <<<  NXY_MAX=65536    NXY=*****  >>>\n", WorkFile::Absent},
         {"MeshWithoutCells", answers_with("16 32", "0 512"), deck, "<<<  NX and NY must be at least 1  >>>", false, "",
          WorkFile::Absent},
-        {"MeshOfNegativeSizes", answers_with("16 32", "-16 -32"), deck, "<<<  NX and NY must be at least 1  >>>",
-         false, "", WorkFile::Absent},
+        {"MeshOfNegativeSizes", answers_with("16 32", "-16 -32"), deck, "<<<  NX and NY must be at least 1  >>>", false,
+         "", WorkFile::Absent},
         // Dialogue.
         {"StepBelowRange", answers_with("\n0\n", "\n-2\n"), deck, "", false, step_error, WorkFile::Absent},
         {"StepAboveRange", answers_with("\n0\n", "\n4\n"), deck, "", false, step_error, WorkFile::Absent, 1, true},
-        {"PrintFileExists", answers, deck, "<<<  PRNT_FILE open error     ", true, " <<<  File= SMALL.PRN",
-         WorkFile::Absent, 1, false, {{"SMALL.PRN", "an earlier report\n"}}},
-        {"WorkFileMissingForRestart", answers_with("\n0\n", "\n1\n"), deck, "<<<  WORK_FILE open error  >>>", true,
-         "", WorkFile::Absent},
-        {"KernelFileMissingForReuse", answers_with("\n0\n", "\n-1\n"), deck, "<<<  GKRN_FILE open error  >>>", true,
-         "", WorkFile::Unchecked},
+        {"PrintFileExists",
+         answers,
+         deck,
+         "<<<  PRNT_FILE open error     ",
+         true,
+         " <<<  File= SMALL.PRN",
+         WorkFile::Absent,
+         1,
+         false,
+         {{"SMALL.PRN", "an earlier report\n"}}},
+        {"WorkFileMissingForRestart", answers_with("\n0\n", "\n1\n"), deck, "<<<  WORK_FILE open error  >>>", true, "",
+         WorkFile::Absent},
+        {"KernelFileMissingForReuse", answers_with("\n0\n", "\n-1\n"), deck, "<<<  GKRN_FILE open error  >>>", true, "",
+         WorkFile::Unchecked},
         {"AnswersEndEarly", "16 32\nsmall\nsmall.dat\nsmall\nsmall\nintllocl\n0\n", deck,
          "<<<  Unexpected end of input  >>>", false, "", WorkFile::Unchecked},
         // Model input, in the order of its checks.
         // The deck is opened before the outputs: a mistyped name leaves an earlier run's files alone.
-        {"DeckMissing", answers, "", "<<<  DATA_FILE open error  >>>", true, " <<<  File= small.dat",
-         WorkFile::Unchecked, 1, false, {{"small.wkf", "an earlier work file"}, {"small.wkg", "an earlier kernel file"}}},
+        {"DeckMissing",
+         answers,
+         "",
+         "<<<  DATA_FILE open error  >>>",
+         true,
+         " <<<  File= small.dat",
+         WorkFile::Unchecked,
+         1,
+         false,
+         {{"small.wkf", "an earlier work file"}, {"small.wkg", "an earlier kernel file"}}},
         {"WorkFileNamedAfterDeck", replaced(answers, "small\nsmall\nintl", "small.dat\nsmall\nintl"), deck,
          "<<<  The work file small.dat is the model deck small.dat: give it another name  >>>", false, "",
          WorkFile::Absent},
@@ -93,7 +109,8 @@ std::vector<FatalCase> cases() {
         {"RegionYSizeAboveNY", answers, deck_with("JLN=2", "JLN=33"), "<<<  Error: Array S  Y-size  >>>"},
         {"TooManyPoints", answers, deck_with("NPOINT=1", "NPOINT=65"), "<<<  Error: NPOINT must lie in 0..64  >>>"},
         {"NoCellSize", answers, deck_with("DX=1000.,", ""), "<<<  Error: cell sizes DX, DY must be positive  >>>"},
-        {"NoLayers", answers, deck_with("NLAYER=2", "NLAYER=0"), "<<<  Error Number of Embedding Structure Layers  >>>"},
+        {"NoLayers", answers, deck_with("NLAYER=2", "NLAYER=0"),
+         "<<<  Error Number of Embedding Structure Layers  >>>"},
         {"TooManyLayers", answers, deck_with("NLAYER=2", "NLAYER=23"),
          "<<<  Error Number of Embedding Structure Layers  >>>"},
         // Every real finite and within its range, named with its own line.
@@ -111,10 +128,10 @@ std::vector<FatalCase> cases() {
         {"NormalSheetTooConductive", answers, deck_with("SNRM=10.", "SNRM=1e9"),
          "<<<  Error: the normal sheet conductance SMLT*SNRM = 1E+09 S lies above 1E+08 S  >>>"},
         {"RegionValueTooConductive", answers,
-         deck_with("SMAX=100.", "SMAX=1e30").replace(deck.find("1. 2. 3. 4. 5. 6. 7. 8."), 23, "1. 2. 3.\n4. 5e8 6. 7. 8."),
+         deck_with("SMAX=100.", "SMAX=1e30")
+             .replace(deck.find("1. 2. 3. 4. 5. 6. 7. 8."), 23, "1. 2. 3.\n4. 5e8 6. 7. 8."),
          "<<<  Error: the conductance value 5E+08 gives SMLT*value = 5E+08 S, above 1E+08 S (model deck, line 7)  >>>"},
-        {"NonNumericValueOnItsLine", answers,
-         deck_with("1. 2. 3. 4. 5. 6. 7. 8.", "1. 2. 3.\n4. x 6.\n7.\n8.\n"),
+        {"NonNumericValueOnItsLine", answers, deck_with("1. 2. 3. 4. 5. 6. 7. 8.", "1. 2. 3.\n4. x 6.\n7.\n8.\n"),
          "<<<  Bad input value 'x': a finite real number expected (model deck, line 7)  >>>"},
         // The layered section against NLAYER.
         {"NegativeThickness", answers, deck_with("DZ=0., 1000.", "DZ=0., -1000."),
@@ -187,18 +204,23 @@ TEST_P(FatalTest, EndsWithItsMessage) {
         EXPECT_TRUE(run.screen.ends_with(shown)) << run.screen;
         EXPECT_NE(run.screen.find(c.screen), std::string::npos) << run.screen;
     } else {
-        if (c.part) EXPECT_NE(run.message.find(c.message), std::string::npos) << run.message;
-        else EXPECT_EQ(run.message, c.message);
+        if (c.part)
+            EXPECT_NE(run.message.find(c.message), std::string::npos) << run.message;
+        else
+            EXPECT_EQ(run.message, c.message);
         // What the program shows: the screen, then the message (a failed open reports the file in it).
         EXPECT_NE((run.screen + run.message).find(c.screen), std::string::npos) << run.screen << run.message;
         EXPECT_TRUE(run.screen.ends_with("\n")) << "the message must start on a line of its own";
     }
     switch (c.work) {
-        case WorkFile::Absent: EXPECT_FALSE(fs::exists("small.wkf")); break;
+        case WorkFile::Absent:
+            EXPECT_FALSE(fs::exists("small.wkf"));
+            break;
         case WorkFile::StatusOnly:
             EXPECT_EQ(contents("small.wkf"), "  -1") << "model input wrote to the work file before its checks passed";
             break;
-        case WorkFile::Unchecked: break;
+        case WorkFile::Unchecked:
+            break;
     }
     if (!c.deck.empty()) EXPECT_EQ(contents("small.dat"), c.deck) << "the deck was changed";
     for (const auto& [file, text] : c.files) EXPECT_EQ(contents(file), text) << file << " was changed";

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "spine_fixture.hpp"
 #include "common/work_file.hpp"
+#include "spine_fixture.hpp"
 
 namespace sheet::engine::testing {
 namespace {
@@ -30,7 +30,8 @@ std::string square_deck(const std::string& region) {
 std::string region_values(float inside) {
     std::string values;
     for (int i = 1; i <= 8; ++i)
-        for (int j = 1; j <= 8; ++j) values += (i >= 3 && i <= 6 && j >= 3 && j <= 6 ? std::to_string(inside) : "20.") + " ";
+        for (int j = 1; j <= 8; ++j)
+            values += (i >= 3 && i <= 6 && j >= 3 && j <= 6 ? std::to_string(inside) : "20.") + " ";
     return values + "\n";
 }
 
@@ -63,8 +64,10 @@ float largest(const std::vector<float>& v) {
 TEST_F(PlaneWaveRunTest, UniformSheetCarriesTheNormalField) {
     run_both(20.0f);
     for (const char* file : {"runx.wkf", "runy.wkf"}) {
-        const std::pair<std::int32_t, std::int32_t> pairs[] = {{kWork.total_ex, kWork.source_x}, {kWork.total_ey, kWork.source_y},
-                                                               {kWork.total_hx, kWork.normal_hx}, {kWork.total_hy, kWork.normal_hy},
+        const std::pair<std::int32_t, std::int32_t> pairs[] = {{kWork.total_ex, kWork.source_x},
+                                                               {kWork.total_ey, kWork.source_y},
+                                                               {kWork.total_hx, kWork.normal_hx},
+                                                               {kWork.total_hy, kWork.normal_hy},
                                                                {kWork.total_hz, kWork.normal_hz}};
         for (const auto& [total, normal] : pairs) {
             const auto [tr, ti] = block(file, total);
@@ -84,9 +87,14 @@ TEST_F(PlaneWaveRunTest, SquareBodyExchangesPolarizationsWithXAndY) {
     // (H0 = (-1, 0)) with the magnetic field reversed, since H is an axial vector:
     // Ex_X(i, j) = Ey_Y(j, i), Ey_X(i, j) = Ex_Y(j, i), Hy_X(i, j) = -Hx_Y(j, i),
     // Hx_X(i, j) = -Hy_Y(j, i) and Hz_X(i, j) = -Hz_Y(j, i).
-    struct Pair { std::int32_t x, y; float sign; };
-    const Pair pairs[] = {{kWork.total_ex, kWork.total_ey, 1.0f},  {kWork.total_ey, kWork.total_ex, 1.0f},
-                          {kWork.total_hy, kWork.total_hx, -1.0f}, {kWork.total_hx, kWork.total_hy, -1.0f},
+    struct Pair {
+        std::int32_t x, y;
+        float sign;
+    };
+    const Pair pairs[] = {{kWork.total_ex, kWork.total_ey, 1.0f},
+                          {kWork.total_ey, kWork.total_ex, 1.0f},
+                          {kWork.total_hy, kWork.total_hx, -1.0f},
+                          {kWork.total_hx, kWork.total_hy, -1.0f},
                           {kWork.total_hz, kWork.total_hz, -1.0f}};
     for (const Pair& p : pairs) {
         const auto [xr, xi] = block("runx.wkf", p.x);

@@ -18,8 +18,8 @@ namespace sheet::engine::testing {
 void SpineTest::SetUp() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::random_device seed;
-    std::string name = "spine_" + std::string(info->test_suite_name()) + "_" + info->name() + "_" +
-                       std::to_string(seed());
+    std::string name =
+        "spine_" + std::string(info->test_suite_name()) + "_" + info->name() + "_" + std::to_string(seed());
     for (char& c : name)
         if (c == '/') c = '_';  // parameterised tests
     dir_ = fs::temp_directory_path() / name;
@@ -48,7 +48,7 @@ RunResult SpineTest::run_engine(const std::string& answers) {
 }
 
 RunResult SpineTest::run_program(const std::string& answers, const std::string& name,
-                                const std::vector<std::pair<std::string, std::string>>& environment) {
+                                 const std::vector<std::pair<std::string, std::string>>& environment) {
     const fs::path program = fs::path(SUITE_BINARY_DIR) / name;
     put_file("answers.txt", answers);
     const pid_t pid = fork();
@@ -84,7 +84,7 @@ std::string SpineTest::contents(const fs::path& file) const {
 }
 
 std::vector<float> SpineTest::work_words(const fs::path& file, std::int32_t record, std::size_t count,
-                                        std::size_t word) const {
+                                         std::size_t word) const {
     std::ifstream in(file, std::ios::binary);
     in.seekg(static_cast<std::streamoff>(record - 1) * 4096 + static_cast<std::streamoff>(word) * 4);
     std::vector<float> values(count);

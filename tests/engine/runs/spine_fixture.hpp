@@ -37,14 +37,14 @@ protected:
     // Runs the real program (or another program of the suite) with the answers on its standard
     // input, with `environment` (name, value) added to the program's environment.
     RunResult run_program(const std::string& answers, const std::string& program = "sheetmodel",
-                         const std::vector<std::pair<std::string, std::string>>& environment = {});
+                          const std::vector<std::pair<std::string, std::string>>& environment = {});
 
     void put_file(const fs::path& file, const std::string& text) const;
     std::string contents(const fs::path& file) const;
 
     // Words of the work file: record `record` (4096 bytes each), `count` floats from word `word`.
     std::vector<float> work_words(const fs::path& file, std::int32_t record, std::size_t count,
-                                 std::size_t word = 0) const;
+                                  std::size_t word = 0) const;
     // The first four bytes of a work file.
     std::string status_bytes(const fs::path& file) const;
 

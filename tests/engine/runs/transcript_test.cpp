@@ -40,8 +40,8 @@ TEST_F(SpineTest, SampleDeckTranscriptAndReportHead) {
     expect_starts_with(run.screen, "block32_x_setup.screen");
     // Then the steps in their order, each with its banner.
     std::size_t at = golden("block32_x_setup.screen").size();
-    for (const char* banner : {"   <<<   QX_KERN   >>>", "   <<<   QX_ITR0   >>>", "   <<<   QX_ITER   >>>",
-                               "   <<<   QX_OUPT   >>>"}) {
+    for (const char* banner :
+         {"   <<<   QX_KERN   >>>", "   <<<   QX_ITR0   >>>", "   <<<   QX_ITER   >>>", "   <<<   QX_OUPT   >>>"}) {
         at = run.screen.find(banner, at);
         ASSERT_NE(at, std::string::npos) << banner;
     }

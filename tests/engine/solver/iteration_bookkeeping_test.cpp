@@ -21,8 +21,8 @@ struct PassCase {
     int previous_it;
     float previous_anorm;
     double ANORM, SNORM;
-    double R;      // expected
-    double EPS;    // expected
+    double R;    // expected
+    double EPS;  // expected
     bool rejected;
 };
 

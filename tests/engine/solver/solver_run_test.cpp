@@ -43,7 +43,8 @@ std::string anorm_of(const std::string& line) {
     return at == std::string::npos ? "" : line.substr(at + 6, 10);
 }
 
-const std::regex kPassLine(R"( {1,6}-?\d+ ANORM=\d\.\d{4}E[+-]\d\d SNORM=\d\.\d{4}E[+-]\d\d EPS=[ -]\d\.\d{4}E[+-]\d\d R= ? ?-?[\d.]+ *)");
+const std::regex kPassLine(
+    R"( {1,6}-?\d+ ANORM=\d\.\d{4}E[+-]\d\d SNORM=\d\.\d{4}E[+-]\d\d EPS=[ -]\d\.\d{4}E[+-]\d\d R= ? ?-?[\d.]+ *)");
 
 class SolverRunTest : public SpineTest {
 protected:
@@ -104,7 +105,8 @@ TEST_F(SolverRunTest, SampleDeckWritesACompleteWorkFile) {
     std::snprintf(head, sizeof head, "\n%6d  ANORM=", last_iteration);
     std::size_t at = report.find(head);
     ASSERT_NE(at, std::string::npos);
-    for (const char* label : {"Re_Ex", "Im_Ex", "Re_Ey", "Im_Ey", "Re_Hx", "Im_Hx", "Re_Hy", "Im_Hy", "Re_Hz", "Im_Hz"}) {
+    for (const char* label :
+         {"Re_Ex", "Im_Ex", "Re_Ey", "Im_Ey", "Re_Hx", "Im_Hx", "Re_Hy", "Im_Hy", "Re_Hz", "Im_Hz"}) {
         at = report.find(label, at);
         ASSERT_NE(at, std::string::npos) << label;
     }

@@ -32,8 +32,7 @@ Model write_model(SyntheticRun& s) {
     m.S.at(3, 2) = 10.0;  // one cell with the normal conductance
     const auto [smin, smax] = std::minmax_element(m.S.v.begin(), m.S.v.end());
     m.S0 = static_cast<float>(std::sqrt(*smin * *smax));
-    for (std::size_t k = 0; k < m.S.v.size(); ++k)
-        m.R.v[k] = static_cast<float>((m.S.v[k] - m.S0) / (m.S.v[k] + m.S0));
+    for (std::size_t k = 0; k < m.S.v.size(); ++k) m.R.v[k] = static_cast<float>((m.S.v[k] - m.S0) / (m.S.v[k] + m.S0));
     m.E0x = s.random_field(0.01);
     m.E0y = s.random_field(0.01);
 

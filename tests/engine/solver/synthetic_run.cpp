@@ -120,7 +120,8 @@ void SyntheticRun::write_spectrum(std::int32_t unit, const Kernel& k) {
     const std::vector<float> re = part(k.lags, true, false), im = part(k.lags, true, true);
     fft::DoubledGrid d(grid_shape(*run_));
     fft::kernel_spectrum(run_->workspace.fft_plan(), {re, im}, k.signs, DX * DY, d);
-    KernelFileSpectra(run_->files.kernel.store(), run_->files.kernel.name, grid_shape(*run_)).write(unit, d.re(), d.im());
+    KernelFileSpectra(run_->files.kernel.store(), run_->files.kernel.name, grid_shape(*run_))
+        .write(unit, d.re(), d.im());
 }
 
 Field SyntheticRun::read_work_field(std::int32_t record) {

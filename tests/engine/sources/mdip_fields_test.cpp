@@ -45,11 +45,11 @@ TEST_P(DipoleAboveUniformSheet, StoredFieldsMatchTheReferenceThreeCellsAway) {
     const StepRecords got = run_step(s, {{kI, kJ, kZs, c.m}});
 
     const mdip::testing::Section section{s.dz, s.sigma};
-    const DipoleOverEarth earth{section, 2 * std::numbers::pi / s.T * 1.2566370614359173e-06, s.Snorm, c.gap,
-                                -double{kZs}, s.ZRECV};
+    const DipoleOverEarth earth{
+        section, 2 * std::numbers::pi / s.T * 1.2566370614359173e-06, s.Snorm, c.gap, -double{kZs}, s.ZRECV};
     // Offsets from 2 cells (the nearest point of a cell three cells away) to the farthest cell's corner.
-    const double r_max = std::hypot(std::max(kI - 1, s.NX - kI) + 1.0, std::max(kJ - 1, s.NY - kJ) + 1.0) *
-                         std::max(s.DX, s.DY);
+    const double r_max =
+        std::hypot(std::max(kI - 1, s.NX - kI) + 1.0, std::max(kJ - 1, s.NY - kJ) + 1.0) * std::max(s.DX, s.DY);
     const mdip::testing::RadialReference reference(earth, 1.9 * std::min(s.DX, s.DY), r_max);
     const std::array<cd, 3> moment{c.m[0], c.m[1], c.m[2]};
     const auto point = [&](double x, double y) { return point_fields(reference, earth, moment, x, y); };
@@ -58,8 +58,8 @@ TEST_P(DipoleAboveUniformSheet, StoredFieldsMatchTheReferenceThreeCellsAway) {
     for (int i = 1; i <= s.NX; ++i) {
         for (int j = 1; j <= s.NY; ++j) {
             if (std::max(std::abs(i - kI), std::abs(j - kJ)) < 3) continue;
-            const Fields ref = mdip::testing::tent_average(point, (i - kI) * double{s.DX}, (j - kJ) * double{s.DY},
-                                                           s.DX, s.DY);
+            const Fields ref =
+                mdip::testing::tent_average(point, (i - kI) * double{s.DX}, (j - kJ) * double{s.DY}, s.DX, s.DY);
             const std::array<cd, 5> engine{got.ex.at(i, j, s.NY), got.ey.at(i, j, s.NY), got.hx.at(i, j, s.NY),
                                            got.hy.at(i, j, s.NY), got.hz.at(i, j, s.NY)};
             const double e_size = std::hypot(std::abs(ref[0]), std::abs(ref[1]));
@@ -70,31 +70,30 @@ TEST_P(DipoleAboveUniformSheet, StoredFieldsMatchTheReferenceThreeCellsAway) {
     }
     const char* names[] = {"Ex", "Ey", "Hx", "Hy", "Hz"};
     for (int k = 0; k < 5; ++k) EXPECT_LT(worst[k], 1e-3) << names[k];
-    std::printf("%s: worst Ex %.1e Ey %.1e Hx %.1e Hy %.1e Hz %.1e\n", c.name, worst[0], worst[1], worst[2],
-                worst[3], worst[4]);
+    std::printf("%s: worst Ex %.1e Ey %.1e Hx %.1e Hy %.1e Hz %.1e\n", c.name, worst[0], worst[1], worst[2], worst[3],
+                worst[4]);
 }
 
 const std::complex<float> kHorizontalX{3.0e6f, -1.0e6f}, kHorizontalY{-1.5e6f, 2.0e6f};
 
-INSTANTIATE_TEST_SUITE_P(
-    MagneticDipoleStep, DipoleAboveUniformSheet,
-    ::testing::Values(Case{"vertical", {0.0f, 0.0f, 5.0e6f}, 0.0},
-                      Case{"horizontal", {kHorizontalX, kHorizontalY, 0.0f}, 0.0},
-                      Case{"horizontal over a 5 m gap", {kHorizontalX, kHorizontalY, 0.0f}, 5.0}),
-    [](const auto& info) {
-        std::string n = info.param.name;
-        std::string out;
-        bool up = true;
-        for (char ch : n) {
-            if (ch == ' ') {
-                up = true;
-                continue;
-            }
-            out += up ? static_cast<char>(std::toupper(static_cast<unsigned char>(ch))) : ch;
-            up = false;
-        }
-        return out;
-    });
+INSTANTIATE_TEST_SUITE_P(MagneticDipoleStep, DipoleAboveUniformSheet,
+                         ::testing::Values(Case{"vertical", {0.0f, 0.0f, 5.0e6f}, 0.0},
+                                           Case{"horizontal", {kHorizontalX, kHorizontalY, 0.0f}, 0.0},
+                                           Case{"horizontal over a 5 m gap", {kHorizontalX, kHorizontalY, 0.0f}, 5.0}),
+                         [](const auto& info) {
+                             std::string n = info.param.name;
+                             std::string out;
+                             bool up = true;
+                             for (char ch : n) {
+                                 if (ch == ' ') {
+                                     up = true;
+                                     continue;
+                                 }
+                                 out += up ? static_cast<char>(std::toupper(static_cast<unsigned char>(ch))) : ch;
+                                 up = false;
+                             }
+                             return out;
+                         });
 
 }  // namespace
 }  // namespace sheet::engine::testing

@@ -81,9 +81,9 @@ TEST(MagneticDipolePasses, VerticalDipoleFieldsHaveTheSymmetriesOfTheirComponent
         FieldPlane field;
         int sx, sy;  // signs under x → −x and y → −y about the dipole
     };
-    for (const Symmetry s : {Symmetry{FieldPlane::Ex, 1, -1}, Symmetry{FieldPlane::Ey, -1, 1},
-                             Symmetry{FieldPlane::Hx, -1, 1}, Symmetry{FieldPlane::Hy, 1, -1},
-                             Symmetry{FieldPlane::Hz, 1, 1}}) {
+    for (const Symmetry s :
+         {Symmetry{FieldPlane::Ex, 1, -1}, Symmetry{FieldPlane::Ey, -1, 1}, Symmetry{FieldPlane::Hx, -1, 1},
+          Symmetry{FieldPlane::Hy, 1, -1}, Symmetry{FieldPlane::Hz, 1, 1}}) {
         EXPECT_GT(f.largest(s.field), 0.0f);
         for (int p = 0; p <= 7; ++p)
             for (int q = 0; q <= 5; ++q) {

@@ -65,7 +65,7 @@ inline RadialIntegrals scaled_integrand(const DipoleOverEarth& m, double r, doub
     const cd rf = (y_s + k0 - lambda) / (lambda + y_s + k0);
     const double e_h = std::exp(-u), e_i = std::exp(-u * (h - m.zr) / h);
     const double j0 = std::cyl_bessel_j(0.0, lambda * r), j1 = std::cyl_bessel_j(1.0, lambda * r);
-    return {u * u * e_h / hD * j1, u * e_h / hD * j1, u * u * e_h / hD * j0,
+    return {u * u * e_h / hD * j1, u * e_h / hD * j1,     u * u * e_h / hD * j0,
             u * u * rf * e_i * j0, u * u * rf * e_i * j1, u * rf * e_i * j1};
 }
 
@@ -80,9 +80,8 @@ inline RadialIntegrals radial_integrals(const DipoleOverEarth& m, double r) {
     using kernel::testing::operator+;
     RadialIntegrals sum{};
     for (int p = 0; p < panels; ++p)
-        sum = sum + kernel::testing::adaptive_integral<RadialIntegrals>(f, p * u_max / panels,
-                                                                         (p + 1) * u_max / panels, 1e-8,
-                                                                         1e-12 / panels);
+        sum = sum + kernel::testing::adaptive_integral<RadialIntegrals>(f, p * u_max / panels, (p + 1) * u_max / panels,
+                                                                        1e-8, 1e-12 / panels);
     const std::array<double, 6> h_power{2, 1, 2, 3, 3, 2};  // ∫ λ^k/D dλ ∝ h^−k, ∫ λ^k dλ ∝ h^−(k+1)
     for (int k = 0; k < 6; ++k) sum[k] /= std::pow(h, h_power[k]);
     return sum;

@@ -84,9 +84,10 @@ TEST_F(MdipRunTest, AnomalousMagneticFieldLiesNearTheBody) {
             if (d == 0) block_share = std::max(block_share, share);
             if (std::max(std::abs(i - 8), std::abs(j - 8)) <= 2) near_dipole_share = std::max(near_dipole_share, share);
         }
-    std::printf("largest anomaly %.3e, %d cells from the block (%.2f of H0 over the block); five cells and more "
-                "away %.3e; about the dipole %.1e of H0\n",
-                largest, largest_at, block_share, far_anomaly, near_dipole_share);
+    std::printf(
+        "largest anomaly %.3e, %d cells from the block (%.2f of H0 over the block); five cells and more "
+        "away %.3e; about the dipole %.1e of H0\n",
+        largest, largest_at, block_share, far_anomaly, near_dipole_share);
     EXPECT_LE(largest_at, 1);
     EXPECT_GT(block_share, 0.1);
     EXPECT_LT(far_anomaly, 0.1 * largest);

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/sources/mdip_sources.hpp"
 #include "engine/model/model_planes.hpp"
 #include "engine/run/run_state.hpp"
+#include "engine/sources/mdip_sources.hpp"
 
 namespace sheet::engine::testing {
 

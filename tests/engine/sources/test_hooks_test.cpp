@@ -9,21 +9,21 @@
 #include <sstream>
 
 #include "../runs/spine_fixture.hpp"
-#include "report_maps.hpp"
 #include "common/errors.hpp"
 #include "common/work_header.hpp"
 #include "engine/run/dialogue.hpp"
 #include "engine/run/setup_phase.hpp"
 #include "engine/sources/test_mode.hpp"
 #include "engine/sources/test_mode_fields.hpp"
+#include "report_maps.hpp"
 
 namespace sheet::engine::testing {
 namespace {
 
 constexpr int NX = 16, NY = 32, NXY = 512;
 // Records of the 16 x 32 grid (NR = 1).
-constexpr int kHeader = 2, kNormalHx = 6, kNormalHy = 8, kNormalHz = 10, kNormalS = 18, kSourceX = 19,
-              kSourceY = 21, kS = 23;
+constexpr int kHeader = 2, kNormalHx = 6, kNormalHy = 8, kNormalHz = 10, kNormalS = 18, kSourceX = 19, kSourceY = 21,
+              kS = 23;
 
 // A 16 km square grid with one anomalous cell of 42 S in a 10 S sheet: A0 = 42/10 - 1 = 3.2,
 // (A0/0.1)^0.2 = 2 and the test radius a = 8 km / 2 = 4 km.
@@ -134,7 +134,7 @@ TEST_F(TestHooksTest, ReferenceMapsSetTheTenScales) {
     const std::string report = contents("t.prn");
 
     const auto heads = map_heads(report);
-    const char* labels[] = {"test RE_EX", "test IM_EX", "test RE_EY", "test IM_EY",
+    const char* labels[] = {"test RE_EX",       "test IM_EX",       "test RE_EY", "test IM_EY",
                             "Anom. Test RE_HX", "Anom. Test RE_HY", "test IM_HZ"};
     const int positions[] = {0, 1, 2, 3, 4, 6, 9};
     ASSERT_EQ(heads.size(), 7u) << report;

@@ -102,8 +102,7 @@ TEST_F(ClosedFormTest, ExcitationObeysFaraday) {
 // Just above a sheet current J the horizontal field is z x J / 2; the anomalous current of the
 // real field is (S - Snorm) Re E, azimuthal, so the real horizontal field is radial and -J/2.
 TEST_F(ClosedFormTest, HorizontalFieldIsHalfTheAnomalousCurrent) {
-    std::vector<float> S = plane(), Ex[2] = {plane(), plane()}, Ey[2] = {plane(), plane()}, Hx = plane(),
-                       Hy = plane();
+    std::vector<float> S = plane(), Ex[2] = {plane(), plane()}, Ey[2] = {plane(), plane()}, Hx = plane(), Hy = plane();
     test_conductance(model, S);
     reference_electric_field(model, {Ex[0], Ex[1]}, {Ey[0], Ey[1]});
     reference_horizontal_field(model, Hx, Hy);
@@ -119,8 +118,7 @@ TEST_F(ClosedFormTest, HorizontalFieldIsHalfTheAnomalousCurrent) {
 }
 
 TEST_F(ClosedFormTest, ConductanceAndTheCentreCell) {
-    std::vector<float> S = plane(), Ex[2] = {plane(), plane()}, Ey[2] = {plane(), plane()}, Hx = plane(),
-                       Hy = plane();
+    std::vector<float> S = plane(), Ex[2] = {plane(), plane()}, Ey[2] = {plane(), plane()}, Hx = plane(), Hy = plane();
     test_conductance(model, S);
     reference_electric_field(model, {Ex[0], Ex[1]}, {Ey[0], Ey[1]});
     reference_horizontal_field(model, Hx, Hy);

@@ -14,9 +14,9 @@
 #include <sstream>
 
 #include "../runs/spine_fixture.hpp"
-#include "report_maps.hpp"
 #include "common/work_file.hpp"
 #include "engine/sources/test_mode_fields.hpp"
+#include "report_maps.hpp"
 
 namespace sheet::engine::testing {
 namespace {
@@ -123,10 +123,9 @@ TEST_F(TestRunTest, ReportShowsTheReferenceMapsThenTheComputedMapsOnTheirScales)
     const std::string report = contents("T.PRN");
     const auto heads = map_heads(report);
     const std::vector<std::string> labels = {
-        "S0(x,y)",          "test RE_EX",       "test IM_EX",       "test RE_EY",       "test IM_EY",
-        "Anom. Test RE_HX", "Anom. Test RE_HY", "test IM_HZ",       "Re_Ex(x,y,z0)",    "Im_Ex(x,y,z0)",
-        "Re_Ey(x,y,z0)",    "Im_Ey(x,y,z0)",    "Re_Hx(x,y,zR)",    "Im_Hx(x,y,zR)",    "Re_Hy(x,y,zR)",
-        "Im_Hy(x,y,zR)",    "Re_Hz(x,y,zR)",    "Im_Hz(x,y,zR)"};
+        "S0(x,y)",          "test RE_EX",    "test IM_EX",    "test RE_EY",    "test IM_EY",    "Anom. Test RE_HX",
+        "Anom. Test RE_HY", "test IM_HZ",    "Re_Ex(x,y,z0)", "Im_Ex(x,y,z0)", "Re_Ey(x,y,z0)", "Im_Ey(x,y,z0)",
+        "Re_Hx(x,y,zR)",    "Im_Hx(x,y,zR)", "Re_Hy(x,y,zR)", "Im_Hy(x,y,zR)", "Re_Hz(x,y,zR)", "Im_Hz(x,y,zR)"};
     ASSERT_EQ(heads.size(), labels.size()) << report;
     for (std::size_t k = 0; k < labels.size(); ++k) EXPECT_EQ(heads[k].first, labels[k]);
 
