@@ -307,7 +307,7 @@ void store_kernels(const fft::FftPlan& plan, const GridGeometry& g, const Kernel
     std::mutex store_lock;
     std::vector<std::function<void()>> tasks;
     for (const auto& [kernel, record] : kernels)
-        tasks.emplace_back([&, kernel, record] {
+        tasks.emplace_back([&, kernel = kernel, record = record] {
             fft::DoubledGrid spectrum(plan.shape());
             fft::kernel_spectrum(plan, kernel->view(), record->signs, g.cell_area(), spectrum);
             const std::lock_guard lock(store_lock);
