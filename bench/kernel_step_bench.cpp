@@ -1,6 +1,8 @@
 // Time of the kernel step (QX_KERN without the filter set-up, which the caller does once per
 // run): basic functions on both radial tables, the cell integrals of the eight kernels, their
-// spectra, written to a store in memory. Grids of 64 × 64, 128 × 128 and 256 × 256 cells.
+// spectra, written to a store in memory. Grids of 64 × 64, 128 × 128 and 256 × 256 cells, on the
+// caller's thread alone and on a pool of all the run's threads (SHEET_THREADS, OMP_NUM_THREADS,
+// else all cores).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -9,6 +11,7 @@
 
 #include "engine/fft/fft_plan.hpp"
 #include "engine/fft/spectrum_store.hpp"
+#include "engine/fft/worker_pool.hpp"
 #include "engine/kernel/kernel_grid.hpp"
 #include "engine/kernel/qx_kern.hpp"
 
@@ -35,6 +38,7 @@ int main() {
     const auto start = Clock::now();
     const hankel::HankelFilters filters;
     std::printf("filter tables: %.3f s\n", seconds_since(start));
+    const fft::WorkerPool pool(fft::thread_count_from_environment());
     for (const int n : {64, 128, 256}) {
         kernel::KernelModel m;
         m.period = 10.0f;
@@ -46,11 +50,14 @@ int main() {
         const fft::FftPlan plan(fft::GridShape{n, n});
         DiscardingStore store;
         std::ostringstream screen;
-        double best = 1e30;
+        double best = 1e30, best_pool = 1e30;
         for (int repeat = 0; repeat < 3; ++repeat) {
-            const auto t0 = Clock::now();
+            auto t0 = Clock::now();
             kernel::qx_kern(screen, m, filters, plan, store);
             best = std::min(best, seconds_since(t0));
+            t0 = Clock::now();
+            kernel::qx_kern(screen, m, filters, plan, store, &pool);
+            best_pool = std::min(best_pool, seconds_since(t0));
         }
         // The parts, once.
         auto t = Clock::now();
@@ -68,9 +75,9 @@ int main() {
         const kernel::HzKernels hz = kernel::hz_kernels(g, basis);
         const double hz_time = seconds_since(t);
         std::printf(
-            "%3d x %3d: kernel step %.3f s (best of 3); basic functions %.3f s, JS %.3f s, HS %.3f s, "
-            "H_z %.3f s, spectra and writes the rest\n",
-            n, n, best, basis_time, js_time, hs_time, hz_time);
+            "%3d x %3d: kernel step %.3f s, %d threads %.3f s (best of 3); on one thread basic functions "
+            "%.3f s, JS %.3f s, HS %.3f s, H_z %.3f s, spectra and writes the rest\n",
+            n, n, best, pool.threads(), best_pool, basis_time, js_time, hs_time, hz_time);
         store.checksum += js.xx.re[1] + hs.xx.re[1] + hz.zx.re[1];
     }
     return 0;

@@ -82,11 +82,37 @@ struct CellIntegral {
     KernelGrid* out;
 };
 
-// The cell integrals of `jobs`, side by side on the pool's threads (in order without a pool).
+// The time of an operator's cell integral over a grid, relative to XY's: X and Y walk every
+// element twice, XX and YY once with finer cuts than XY's corner differences.
+int relative_cost(Operator op) {
+    switch (op) {
+        case Operator::X:
+        case Operator::Y:
+            return 4;
+        case Operator::XX:
+        case Operator::YY:
+            return 2;
+        case Operator::XY:
+            break;
+    }
+    return 1;
+}
+
+// The cell integrals of `jobs`, side by side on the pool's threads, the longest first (in the
+// order given without a pool). Each job makes its grid on the thread that fills it, so that the
+// zeroing and the first touch of the pages are shared out as well.
 void cell_integrals(const GridGeometry& g, std::span<const CellIntegral> jobs, const fft::WorkerPool* pool) {
+    std::vector<CellIntegral> longest_first(jobs.begin(), jobs.end());
+    if (pool != nullptr)
+        std::ranges::stable_sort(longest_first, std::ranges::greater{},
+                                 [](const CellIntegral& job) { return relative_cost(job.op); });
     std::vector<std::function<void()>> tasks;
     tasks.reserve(jobs.size());
-    for (const CellIntegral& job : jobs) tasks.emplace_back([&g, job] { cell_integral(job.op, g, *job.f, *job.out); });
+    for (const CellIntegral& job : longest_first)
+        tasks.emplace_back([&g, job] {
+            *job.out = KernelGrid(g.nx, g.ny);
+            cell_integral(job.op, g, *job.f, *job.out);
+        });
     fft::run_tasks(pool, tasks);
 }
 
@@ -131,10 +157,7 @@ public:
                basis.far.table,
                far_p_minus_t_,
                basis.constants.CP1 - basis.constants.CT1,
-               basis.constants.CP2 - basis.constants.CT2},
-          js_{KernelGrid(g.nx, g.ny), KernelGrid(g.nx, g.ny), KernelGrid(g.nx, g.ny)},
-          xx_p_(g.nx, g.ny),
-          yy_p_(g.nx, g.ny) {}
+               basis.constants.CP2 - basis.constants.CT2} {}
 
     JsFamily(const JsFamily&) = delete;  // its tables refer to its own functions
     JsFamily& operator=(const JsFamily&) = delete;
@@ -178,8 +201,7 @@ public:
           H_{basis.near.table,           basis.near.functions.mag_hs, basis.far.table,
              basis.far.functions.mag_hs, basis.constants.CM1,         basis.constants.CM2},
           minus_H_{basis.near.table, near_minus_h_,        basis.far.table,
-                   far_minus_h_,     -basis.constants.CM1, -basis.constants.CM2},
-          hs_{KernelGrid(g.nx, g.ny), KernelGrid(g.nx, g.ny), KernelGrid(g.nx, g.ny)} {}
+                   far_minus_h_,     -basis.constants.CM1, -basis.constants.CM2} {}
 
     HsFamily(const HsFamily&) = delete;  // its tables refer to its own functions
     HsFamily& operator=(const HsFamily&) = delete;
@@ -203,10 +225,9 @@ private:
 
 class HzFamily {
 public:
-    HzFamily(const GridGeometry& g, const KernelBasis& basis)
+    explicit HzFamily(const KernelBasis& basis)
         : Z_{basis.near.table,           basis.near.functions.mag_hz, basis.far.table,
-             basis.far.functions.mag_hz, basis.constants.CZ1,         basis.constants.CZ2},
-          hz_{KernelGrid(g.nx, g.ny), KernelGrid(g.nx, g.ny)} {}
+             basis.far.functions.mag_hz, basis.constants.CZ1,         basis.constants.CZ2} {}
 
     std::array<CellIntegral, 2> jobs() { return {{{Operator::Y, &Z_, &hz_.zx}, {Operator::X, &Z_, &hz_.zy}}}; }
 
@@ -270,17 +291,17 @@ HsKernels hs_kernels(const GridGeometry& g, const KernelBasis& basis, const Stat
 }
 
 HzKernels hz_kernels(const GridGeometry& g, const KernelBasis& basis) {
-    HzFamily hz(g, basis);
+    HzFamily hz(basis);
     cell_integrals(g, hz.jobs(), nullptr);
     return std::move(hz).finish();
 }
 
 void store_kernels(const fft::FftPlan& plan, const GridGeometry& g, const KernelBasis& basis, fft::SpectrumStore& store,
                    const fft::WorkerPool* pool) {
-    // The ten cell integrals of the three families side by side, H_z's (the longest) first.
+    // The ten cell integrals of the three families side by side.
     JsFamily js_family(g, basis);
     HsFamily hs_family(g, basis);
-    HzFamily hz_family(g, basis);
+    HzFamily hz_family(basis);
     const auto hz_jobs = hz_family.jobs();
     const auto js_jobs = js_family.jobs();
     const auto hs_jobs = hs_family.jobs();
