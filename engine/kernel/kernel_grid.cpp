@@ -4,8 +4,6 @@
 #include <array>
 #include <functional>
 #include <mutex>
-#include <optional>
-#include <span>
 #include <utility>
 #include <vector>
 
@@ -75,45 +73,12 @@ void cell_integral(Operator op, const GridGeometry& g, const TwoTables& f, Kerne
     }
 }
 
-// One cell integral of a family: op(f) into `out`.
-struct CellIntegral {
-    Operator op;
-    const TwoTables* f;
-    KernelGrid* out;
-};
-
-// The time of an operator's cell integral over a grid, relative to XY's: X and Y walk every
-// element twice, XX and YY once with finer cuts than XY's corner differences.
-int relative_cost(Operator op) {
-    switch (op) {
-        case Operator::X:
-        case Operator::Y:
-            return 4;
-        case Operator::XX:
-        case Operator::YY:
-            return 2;
-        case Operator::XY:
-            break;
-    }
-    return 1;
-}
-
-// The cell integrals of `jobs`, side by side on the pool's threads, the longest first (in the
-// order given without a pool). Each job makes its grid on the thread that fills it, so that the
-// zeroing and the first touch of the pages are shared out as well.
-void cell_integrals(const GridGeometry& g, std::span<const CellIntegral> jobs, const fft::WorkerPool* pool) {
-    std::vector<CellIntegral> longest_first(jobs.begin(), jobs.end());
-    if (pool != nullptr)
-        std::ranges::stable_sort(longest_first, std::ranges::greater{},
-                                 [](const CellIntegral& job) { return relative_cost(job.op); });
-    std::vector<std::function<void()>> tasks;
-    tasks.reserve(jobs.size());
-    for (const CellIntegral& job : longest_first)
-        tasks.emplace_back([&g, job] {
-            *job.out = KernelGrid(g.nx, g.ny);
-            cell_integral(job.op, g, *job.f, *job.out);
-        });
-    fft::run_tasks(pool, tasks);
+// op(f) over the whole grid, in a grid made here (on the thread that computes it, which thus
+// zeroes it and first touches its pages).
+KernelGrid integral(Operator op, const GridGeometry& g, const TwoTables& f) {
+    KernelGrid k(g.nx, g.ny);
+    cell_integral(op, g, f, k);
+    return k;
 }
 
 // The near-block elements (a, b ∈ {1, 2}) that exist on this grid.
@@ -124,14 +89,49 @@ void for_near_block(const GridGeometry& g, Visit visit) {
 }
 
 // The static corrections over `divisor`: xx += TB, yy += TA on the near block, xy −= TC at (2, 2).
-void add_static_corrections(const GridGeometry& g, const StaticTables& t, double divisor, KernelGrid& xx,
-                            KernelGrid& xy, KernelGrid& yy) {
-    for_near_block(g, [&](int a, int b) {
-        xx.add_real(a, b, t.TB_at(a, b) / divisor);
-        yy.add_real(a, b, t.TA_at(a, b) / divisor);
-    });
+void add_static_xx(const GridGeometry& g, const StaticTables& t, double divisor, KernelGrid& xx) {
+    for_near_block(g, [&](int a, int b) { xx.add_real(a, b, t.TB_at(a, b) / divisor); });
+}
+void add_static_yy(const GridGeometry& g, const StaticTables& t, double divisor, KernelGrid& yy) {
+    for_near_block(g, [&](int a, int b) { yy.add_real(a, b, t.TA_at(a, b) / divisor); });
+}
+void add_static_xy(const GridGeometry& g, const StaticTables& t, double divisor, KernelGrid& xy) {
     if (g.nx >= 2 && g.ny >= 2) xy.add_real(2, 2, -t.TC_at(2, 2) / divisor);
 }
+
+// The basic functions on both tables with their singular constants, as the cell integrals of
+// the eight kernels read them, and the combinations P − T and −H formed entry by entry.
+struct KernelFunctions {
+    explicit KernelFunctions(const KernelBasis& basis)
+        : near_p_minus_t(difference(basis.near.functions.pol, basis.near.functions.tor)),
+          far_p_minus_t(difference(basis.far.functions.pol, basis.far.functions.tor)),
+          near_minus_h(negated(basis.near.functions.mag_hs)),
+          far_minus_h(negated(basis.far.functions.mag_hs)),
+          T{basis.near.table,        basis.near.functions.tor, basis.far.table,
+            basis.far.functions.tor, basis.constants.CT1,      basis.constants.CT2},
+          P{basis.near.table,        basis.near.functions.pol, basis.far.table,
+            basis.far.functions.pol, basis.constants.CP1,      basis.constants.CP2},
+          PmT{basis.near.table,
+              near_p_minus_t,
+              basis.far.table,
+              far_p_minus_t,
+              basis.constants.CP1 - basis.constants.CT1,
+              basis.constants.CP2 - basis.constants.CT2},
+          H{basis.near.table,           basis.near.functions.mag_hs, basis.far.table,
+            basis.far.functions.mag_hs, basis.constants.CM1,         basis.constants.CM2},
+          minus_H{basis.near.table, near_minus_h,         basis.far.table,
+                  far_minus_h,      -basis.constants.CM1, -basis.constants.CM2},
+          Z{basis.near.table,           basis.near.functions.mag_hz, basis.far.table,
+            basis.far.functions.mag_hz, basis.constants.CZ1,         basis.constants.CZ2},
+          hs_static(basis.setup.thin_sheet && !basis.setup.receiver) {}
+
+    KernelFunctions(const KernelFunctions&) = delete;  // its tables refer to its own functions
+    KernelFunctions& operator=(const KernelFunctions&) = delete;
+
+    hankel::RadialFunction near_p_minus_t, far_p_minus_t, near_minus_h, far_minus_h;
+    TwoTables T, P, PmT, H, minus_H, Z;
+    bool hs_static;  // HS takes the static corrections over 4π
+};
 
 // S0·𝒢 is F_T on the toroidal and F_P − 1 on the poloidal part of the current. The far table
 // lacks the static terms F(0)/(2πr) of both; they cancel, since F_T(0) = F_P(0) − 1 for every
@@ -140,106 +140,82 @@ void add_static_corrections(const GridGeometry& g, const StaticTables& t, double
 // cell integrals are −TA, −TB, −TC over 2π; the near block adds TB = 2π·DX·DY·δ − TA (and
 // likewise for JSyy and JSxy), which gives S0·𝒢 + DX·DY at the self element, and the doubling
 // with −DX·DY there leaves 2·S0·𝒢 + 1.
-// A family's cell integrals (jobs(), which may run side by side) and the kernels they combine
-// into (finish()).
-class JsFamily {
-public:
-    JsFamily(const GridGeometry& g, const KernelBasis& basis)
-        : g_(g),
-          near_p_minus_t_(difference(basis.near.functions.pol, basis.near.functions.tor)),
-          far_p_minus_t_(difference(basis.far.functions.pol, basis.far.functions.tor)),
-          T_{basis.near.table,        basis.near.functions.tor, basis.far.table,
-             basis.far.functions.tor, basis.constants.CT1,      basis.constants.CT2},
-          P_{basis.near.table,        basis.near.functions.pol, basis.far.table,
-             basis.far.functions.pol, basis.constants.CP1,      basis.constants.CP2},
-          PmT_{basis.near.table,
-               near_p_minus_t_,
-               basis.far.table,
-               far_p_minus_t_,
-               basis.constants.CP1 - basis.constants.CT1,
-               basis.constants.CP2 - basis.constants.CT2} {}
+KernelGrid js_diagonal(const GridGeometry& g, KernelGrid k) {
+    k.scale(2.0f);
+    k.add_real(1, 1, -g.cell_area());
+    return k;
+}
 
-    JsFamily(const JsFamily&) = delete;  // its tables refer to its own functions
-    JsFamily& operator=(const JsFamily&) = delete;
+KernelGrid js_xx(const GridGeometry& g, const KernelFunctions& f, const StaticTables& t) {
+    KernelGrid k = integral(Operator::YY, g, f.T);
+    k += integral(Operator::XX, g, f.P);
+    add_static_xx(g, t, 2 * kPi, k);
+    return js_diagonal(g, std::move(k));
+}
 
-    std::array<CellIntegral, 5> jobs() {
-        return {{{Operator::YY, &T_, &js_.xx},
-                 {Operator::XY, &PmT_, &js_.xy},
-                 {Operator::XX, &T_, &js_.yy},
-                 {Operator::XX, &P_, &xx_p_},
-                 {Operator::YY, &P_, &yy_p_}}};
-    }
+KernelGrid js_yy(const GridGeometry& g, const KernelFunctions& f, const StaticTables& t) {
+    KernelGrid k = integral(Operator::XX, g, f.T);
+    k += integral(Operator::YY, g, f.P);
+    add_static_yy(g, t, 2 * kPi, k);
+    return js_diagonal(g, std::move(k));
+}
 
-    JsKernels finish(const StaticTables& tables) && {
-        js_.xx += xx_p_;
-        js_.yy += yy_p_;
-        add_static_corrections(g_, tables, 2 * kPi, js_.xx, js_.xy, js_.yy);
-        for (KernelGrid* k : {&js_.xx, &js_.xy, &js_.yy}) k->scale(2.0f);
-        js_.xx.add_real(1, 1, -g_.cell_area());
-        js_.yy.add_real(1, 1, -g_.cell_area());
-        return std::move(js_);
-    }
-
-private:
-    GridGeometry g_;
-    hankel::RadialFunction near_p_minus_t_, far_p_minus_t_;
-    TwoTables T_, P_, PmT_;
-    JsKernels js_;
-    KernelGrid xx_p_, yy_p_;
-};
+KernelGrid js_xy(const GridGeometry& g, const KernelFunctions& f, const StaticTables& t) {
+    KernelGrid k = integral(Operator::XY, g, f.PmT);
+    add_static_xy(g, t, 2 * kPi, k);
+    k.scale(2.0f);
+    return k;
+}
 
 // The thin sheet's near Mag.Hs at the sheet level is E·(λ/D − ½): the −½ is the static term
 // −∂i∂j(ln r)/(4π), which the near block adds back over 4π. At a receiver level the receiver
 // correction has restored it in the table already.
-class HsFamily {
-public:
-    HsFamily(const GridGeometry& g, const KernelBasis& basis)
-        : g_(g),
-          add_static_(basis.setup.thin_sheet && !basis.setup.receiver),
-          near_minus_h_(negated(basis.near.functions.mag_hs)),
-          far_minus_h_(negated(basis.far.functions.mag_hs)),
-          H_{basis.near.table,           basis.near.functions.mag_hs, basis.far.table,
-             basis.far.functions.mag_hs, basis.constants.CM1,         basis.constants.CM2},
-          minus_H_{basis.near.table, near_minus_h_,        basis.far.table,
-                   far_minus_h_,     -basis.constants.CM1, -basis.constants.CM2} {}
+KernelGrid hs_xx(const GridGeometry& g, const KernelFunctions& f, const StaticTables& t) {
+    KernelGrid k = integral(Operator::YY, g, f.H);
+    if (f.hs_static) add_static_xx(g, t, 4 * kPi, k);
+    return k;
+}
 
-    HsFamily(const HsFamily&) = delete;  // its tables refer to its own functions
-    HsFamily& operator=(const HsFamily&) = delete;
+KernelGrid hs_yy(const GridGeometry& g, const KernelFunctions& f, const StaticTables& t) {
+    KernelGrid k = integral(Operator::XX, g, f.H);
+    if (f.hs_static) add_static_yy(g, t, 4 * kPi, k);
+    return k;
+}
 
-    std::array<CellIntegral, 3> jobs() {
-        return {{{Operator::YY, &H_, &hs_.xx}, {Operator::XY, &minus_H_, &hs_.xy}, {Operator::XX, &H_, &hs_.yy}}};
-    }
+KernelGrid hs_xy(const GridGeometry& g, const KernelFunctions& f, const StaticTables& t) {
+    KernelGrid k = integral(Operator::XY, g, f.minus_H);
+    if (f.hs_static) add_static_xy(g, t, 4 * kPi, k);
+    return k;
+}
 
-    HsKernels finish(const StaticTables& tables) && {
-        if (add_static_) add_static_corrections(g_, tables, 4 * kPi, hs_.xx, hs_.xy, hs_.yy);
-        return std::move(hs_);
-    }
+KernelGrid hz_zx(const GridGeometry& g, const KernelFunctions& f, const StaticTables&) {
+    return integral(Operator::Y, g, f.Z);
+}
 
-private:
-    GridGeometry g_;
-    bool add_static_;
-    hankel::RadialFunction near_minus_h_, far_minus_h_;
-    TwoTables H_, minus_H_;
-    HsKernels hs_;
+KernelGrid hz_zy(const GridGeometry& g, const KernelFunctions& f, const StaticTables&) {
+    KernelGrid k = integral(Operator::X, g, f.Z);
+    k.negate();
+    return k;
+}
+
+// One of the eight kernels: its record, how it is made, and the time of its cell integrals in
+// units of about 10 ms of a 256 × 256 grid (X and Y walk every element twice; XX and YY cut
+// their lines finer than XY's corner differences).
+struct KernelRecipe {
+    const KernelRecord* record;
+    KernelGrid (*make)(const GridGeometry&, const KernelFunctions&, const StaticTables&);
+    int cost;
 };
 
-class HzFamily {
-public:
-    explicit HzFamily(const KernelBasis& basis)
-        : Z_{basis.near.table,           basis.near.functions.mag_hz, basis.far.table,
-             basis.far.functions.mag_hz, basis.constants.CZ1,         basis.constants.CZ2} {}
-
-    std::array<CellIntegral, 2> jobs() { return {{{Operator::Y, &Z_, &hz_.zx}, {Operator::X, &Z_, &hz_.zy}}}; }
-
-    HzKernels finish() && {
-        hz_.zy.negate();
-        return std::move(hz_);
-    }
-
-private:
-    TwoTables Z_;
-    HzKernels hz_;
-};
+// In the table order of the kernel file.
+constexpr std::array<KernelRecipe, 8> kRecipes{{{&kJSxx, js_xx, 10},
+                                                {&kJSxy, js_xy, 4},
+                                                {&kJSyy, js_yy, 10},
+                                                {&kHSxx, hs_xx, 5},
+                                                {&kHSxy, hs_xy, 4},
+                                                {&kHSyy, hs_yy, 5},
+                                                {&kH_zx, hz_zx, 8},
+                                                {&kH_zy, hz_zy, 8}}};
 
 }  // namespace
 
@@ -279,60 +255,40 @@ KernelBasis kernel_basis(const hankel::HankelFilters& filters, const KernelModel
 }
 
 JsKernels js_kernels(const GridGeometry& g, const KernelBasis& basis, const StaticTables& tables) {
-    JsFamily js(g, basis);
-    cell_integrals(g, js.jobs(), nullptr);
-    return std::move(js).finish(tables);
+    const KernelFunctions f(basis);
+    return {js_xx(g, f, tables), js_xy(g, f, tables), js_yy(g, f, tables)};
 }
 
 HsKernels hs_kernels(const GridGeometry& g, const KernelBasis& basis, const StaticTables& tables) {
-    HsFamily hs(g, basis);
-    cell_integrals(g, hs.jobs(), nullptr);
-    return std::move(hs).finish(tables);
+    const KernelFunctions f(basis);
+    return {hs_xx(g, f, tables), hs_xy(g, f, tables), hs_yy(g, f, tables)};
 }
 
 HzKernels hz_kernels(const GridGeometry& g, const KernelBasis& basis) {
-    HzFamily hz(basis);
-    cell_integrals(g, hz.jobs(), nullptr);
-    return std::move(hz).finish();
+    const KernelFunctions f(basis);
+    const StaticTables none{};
+    return {hz_zx(g, f, none), hz_zy(g, f, none)};
 }
 
 void store_kernels(const fft::FftPlan& plan, const GridGeometry& g, const KernelBasis& basis, fft::SpectrumStore& store,
                    const fft::WorkerPool* pool) {
-    // The ten cell integrals of the three families side by side.
-    JsFamily js_family(g, basis);
-    HsFamily hs_family(g, basis);
-    HzFamily hz_family(basis);
-    const auto hz_jobs = hz_family.jobs();
-    const auto js_jobs = js_family.jobs();
-    const auto hs_jobs = hs_family.jobs();
-    std::vector<CellIntegral> jobs(hz_jobs.begin(), hz_jobs.end());
-    jobs.insert(jobs.end(), js_jobs.begin(), js_jobs.end());
-    jobs.insert(jobs.end(), hs_jobs.begin(), hs_jobs.end());
-    cell_integrals(g, jobs, pool);
+    const KernelFunctions f(basis);
     const StaticTables tables = static_tables(g.dx, g.dy);
-    const JsKernels js = std::move(js_family).finish(tables);
-    const HsKernels hs = std::move(hs_family).finish(tables);
-    const HzKernels hz = std::move(hz_family).finish();
-
-    const std::array<std::pair<const KernelGrid*, const KernelRecord*>, 8> kernels{{{&js.xx, &kJSxx},
-                                                                                    {&js.xy, &kJSxy},
-                                                                                    {&js.yy, &kJSyy},
-                                                                                    {&hs.xx, &kHSxx},
-                                                                                    {&hs.xy, &kHSxy},
-                                                                                    {&hs.yy, &kHSyy},
-                                                                                    {&hz.zx, &kH_zx},
-                                                                                    {&hz.zy, &kH_zy}}};
-    // The spectra side by side (each transform then runs on its task's thread alone, to the same
-    // values), each handed to the store as soon as it is made: one thread writes while another
-    // computes. The kernels' units do not overlap, so the order of the writes changes nothing.
+    // Each kernel from its cell integrals to its spectrum in one task, the longest first on a
+    // pool (each transform then runs on its task's thread alone, to the same values), and each
+    // spectrum handed to the store as soon as it is made: one thread writes while another
+    // computes, and no thread waits for the others between the integrals and the spectra. The
+    // kernels' units do not overlap, so the order of the writes changes nothing.
+    std::vector<KernelRecipe> recipes(kRecipes.begin(), kRecipes.end());
+    if (pool != nullptr) std::ranges::stable_sort(recipes, std::ranges::greater{}, &KernelRecipe::cost);
     std::mutex store_lock;
     std::vector<std::function<void()>> tasks;
-    for (const auto& [kernel, record] : kernels)
-        tasks.emplace_back([&, kernel = kernel, record = record] {
+    for (const KernelRecipe& recipe : recipes)
+        tasks.emplace_back([&, recipe] {
             fft::DoubledGrid spectrum(plan.shape());
-            fft::kernel_spectrum(plan, kernel->view(), record->signs, g.cell_area(), spectrum);
+            fft::kernel_spectrum(plan, recipe.make(g, f, tables).view(), recipe.record->signs, g.cell_area(), spectrum);
             const std::lock_guard lock(store_lock);
-            store.hand_over(record->unit, std::move(spectrum));
+            store.hand_over(recipe.record->unit, std::move(spectrum));
         });
     fft::run_tasks(pool, tasks);
 }

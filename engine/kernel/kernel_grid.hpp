@@ -32,12 +32,10 @@ struct GridGeometry {
     float cell_area() const { return dx * dy; }  // DX·DY in single precision
 };
 
-// One kernel component on the grid (all values 0 at first). A default-made grid has no cells:
-// the cell integral that fills it makes it whole on the thread that computes it.
+// One kernel component on the grid (all values 0 at first).
 struct KernelGrid {
-    KernelGrid() = default;
     KernelGrid(int nx, int ny);
-    int nx = 0, ny = 0;
+    int nx, ny;
     std::vector<float> re, im;
 
     std::size_t index(int a, int b) const {
@@ -102,10 +100,10 @@ inline constexpr KernelRecord kHSyy{"HSyy", fft::unit::HSyy, {1, 1}};
 inline constexpr KernelRecord kH_zx{"H_zx", fft::unit::H_zx, {1, -1}};
 inline constexpr KernelRecord kH_zy{"H_zy", fft::unit::H_zy, {-1, 1}};
 
-// The grid construction of all eight kernels (with a pool, the ten cell integrals of the three
-// families JS, HS and H_z side by side), each laid out on the doubled grid with its mirror signs
-// and turned into its spectrum (the eight side by side), and their storage in the table order of
-// the kernel file (units 34 … 105).
+// The grid construction of all eight kernels, each laid out on the doubled grid with its mirror
+// signs and turned into its spectrum, and their storage in the kernel file (units 34 … 105).
+// Without a pool the kernels are made and stored one after the other in the table order; with a
+// pool each kernel, from its cell integrals to its storage, is one task, the longest first.
 void store_kernels(const fft::FftPlan& plan, const GridGeometry& grid, const KernelBasis& basis,
                    fft::SpectrumStore& store, const fft::WorkerPool* pool = nullptr);
 
