@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 #include "adaptive_quadrature.hpp"
@@ -179,10 +181,12 @@ public:
     void read(int, std::span<float>, std::span<float>) override { ADD_FAILURE() << "the kernel step reads nothing"; }
     void write(int first_unit, std::span<const float> re, std::span<const float> im) override {
         units.push_back(first_unit);
-        sizes.push_back(re.size() + im.size());
+        std::vector<float>& words = arrays[first_unit];
+        words.assign(re.begin(), re.end());
+        words.insert(words.end(), im.begin(), im.end());
     }
     std::vector<int> units;
-    std::vector<std::size_t> sizes;
+    std::map<int, std::vector<float>> arrays;  // real block, then imaginary block
 };
 
 TEST(KernelGrid, WritesTheEightSpectraInTheTableOrder) {
@@ -191,7 +195,38 @@ TEST(KernelGrid, WritesTheEightSpectraInTheTableOrder) {
     RecordingStore store;
     store_kernels(plan, GridGeometry{m.nx, m.ny, m.dx, m.dy}, kernel_basis(filters(), m), store);
     EXPECT_EQ(store.units, (std::vector<int>{34, 42, 50, 66, 74, 82, 90, 98}));
-    for (std::size_t size : store.sizes) EXPECT_EQ(size, 2u * 4u * m.nx * m.ny);
+    for (const auto& [unit, words] : store.arrays) EXPECT_EQ(words.size(), 2u * 4u * m.nx * m.ny) << unit;
+}
+
+// Each stored spectrum is, to the last bit, the spectrum of its kernel as js_kernels, hs_kernels
+// and hz_kernels make it, whether the kernels are made one after the other or side by side on a
+// pool (which writes them in another order).
+TEST(KernelGrid, StoresTheSpectrumOfEachKernelAlikeWithAndWithoutAPool) {
+    const KernelModel m = model(-0.5f);
+    const GridGeometry g{m.nx, m.ny, m.dx, m.dy};
+    const fft::FftPlan plan(fft::GridShape{m.nx, m.ny});
+    const KernelBasis b = kernel_basis(filters(), m);
+    const StaticTables t = static_tables(m.dx, m.dy);
+    const JsKernels js = js_kernels(g, b, t);
+    const HsKernels hs = hs_kernels(g, b, t);
+    const HzKernels hz = hz_kernels(g, b);
+    const std::vector<std::pair<const KernelGrid*, KernelRecord>> kernels{
+        {&js.xx, kJSxx}, {&js.xy, kJSxy}, {&js.yy, kJSyy}, {&hs.xx, kHSxx},
+        {&hs.xy, kHSxy}, {&hs.yy, kHSyy}, {&hz.zx, kH_zx}, {&hz.zy, kH_zy}};
+    const fft::WorkerPool three(3);
+    for (const fft::WorkerPool* pool : {static_cast<const fft::WorkerPool*>(nullptr), &three}) {
+        RecordingStore store;
+        store_kernels(plan, g, b, store, pool);
+        EXPECT_EQ(store.units.size(), kernels.size());
+        for (const auto& [kernel, record] : kernels) {
+            fft::DoubledGrid spectrum(plan.shape());
+            fft::kernel_spectrum(plan, kernel->view(), record.signs, g.cell_area(), spectrum);
+            std::vector<float> expected(spectrum.re().begin(), spectrum.re().end());
+            expected.insert(expected.end(), spectrum.im().begin(), spectrum.im().end());
+            ASSERT_TRUE(store.arrays.contains(record.unit)) << record.name;
+            EXPECT_EQ(store.arrays.at(record.unit), expected) << record.name << (pool ? " on a pool" : "");
+        }
+    }
 }
 
 }  // namespace
