@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <functional>
 #include <mutex>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -140,82 +142,112 @@ struct KernelFunctions {
 // cell integrals are −TA, −TB, −TC over 2π; the near block adds TB = 2π·DX·DY·δ − TA (and
 // likewise for JSyy and JSxy), which gives S0·𝒢 + DX·DY at the self element, and the doubling
 // with −DX·DY there leaves 2·S0·𝒢 + 1.
-KernelGrid js_diagonal(const GridGeometry& g, KernelGrid k) {
+void js_diagonal(const GridGeometry& g, KernelGrid& k) {
     k.scale(2.0f);
     k.add_real(1, 1, -g.cell_area());
-    return k;
 }
 
-KernelGrid js_xx(const GridGeometry& g, const KernelFunctions& f, const StaticTables& t) {
-    KernelGrid k = integral(Operator::YY, g, f.T);
-    k += integral(Operator::XX, g, f.P);
+// What a kernel adds to the sum of its cell integrals.
+using Finish = void (*)(const GridGeometry&, const KernelFunctions&, const StaticTables&, KernelGrid&);
+
+void finish_js_xx(const GridGeometry& g, const KernelFunctions&, const StaticTables& t, KernelGrid& k) {
     add_static_xx(g, t, 2 * kPi, k);
-    return js_diagonal(g, std::move(k));
+    js_diagonal(g, k);
 }
 
-KernelGrid js_yy(const GridGeometry& g, const KernelFunctions& f, const StaticTables& t) {
-    KernelGrid k = integral(Operator::XX, g, f.T);
-    k += integral(Operator::YY, g, f.P);
+void finish_js_yy(const GridGeometry& g, const KernelFunctions&, const StaticTables& t, KernelGrid& k) {
     add_static_yy(g, t, 2 * kPi, k);
-    return js_diagonal(g, std::move(k));
+    js_diagonal(g, k);
 }
 
-KernelGrid js_xy(const GridGeometry& g, const KernelFunctions& f, const StaticTables& t) {
-    KernelGrid k = integral(Operator::XY, g, f.PmT);
+void finish_js_xy(const GridGeometry& g, const KernelFunctions&, const StaticTables& t, KernelGrid& k) {
     add_static_xy(g, t, 2 * kPi, k);
     k.scale(2.0f);
-    return k;
 }
 
 // The thin sheet's near Mag.Hs at the sheet level is E·(λ/D − ½): the −½ is the static term
 // −∂i∂j(ln r)/(4π), which the near block adds back over 4π. At a receiver level the receiver
 // correction has restored it in the table already.
-KernelGrid hs_xx(const GridGeometry& g, const KernelFunctions& f, const StaticTables& t) {
-    KernelGrid k = integral(Operator::YY, g, f.H);
+void finish_hs_xx(const GridGeometry& g, const KernelFunctions& f, const StaticTables& t, KernelGrid& k) {
     if (f.hs_static) add_static_xx(g, t, 4 * kPi, k);
-    return k;
 }
 
-KernelGrid hs_yy(const GridGeometry& g, const KernelFunctions& f, const StaticTables& t) {
-    KernelGrid k = integral(Operator::XX, g, f.H);
+void finish_hs_yy(const GridGeometry& g, const KernelFunctions& f, const StaticTables& t, KernelGrid& k) {
     if (f.hs_static) add_static_yy(g, t, 4 * kPi, k);
-    return k;
 }
 
-KernelGrid hs_xy(const GridGeometry& g, const KernelFunctions& f, const StaticTables& t) {
-    KernelGrid k = integral(Operator::XY, g, f.minus_H);
+void finish_hs_xy(const GridGeometry& g, const KernelFunctions& f, const StaticTables& t, KernelGrid& k) {
     if (f.hs_static) add_static_xy(g, t, 4 * kPi, k);
-    return k;
 }
 
-KernelGrid hz_zx(const GridGeometry& g, const KernelFunctions& f, const StaticTables&) {
-    return integral(Operator::Y, g, f.Z);
-}
+void finish_hz_zx(const GridGeometry&, const KernelFunctions&, const StaticTables&, KernelGrid&) {}
 
-KernelGrid hz_zy(const GridGeometry& g, const KernelFunctions& f, const StaticTables&) {
-    KernelGrid k = integral(Operator::X, g, f.Z);
-    k.negate();
-    return k;
-}
+void finish_hz_zy(const GridGeometry&, const KernelFunctions&, const StaticTables&, KernelGrid& k) { k.negate(); }
 
-// One of the eight kernels: its record, how it is made, and the time of its cell integrals in
-// units of about 10 ms of a 256 × 256 grid (X and Y walk every element twice; XX and YY cut
-// their lines finer than XY's corner differences).
+// One cell integral of a kernel: op(f).
+struct KernelPart {
+    Operator op;
+    TwoTables KernelFunctions::*f;
+};
+
+// The time of an operator's cell integrals in units of about 10 ms of a 256 × 256 grid: X and Y
+// walk every element twice; XX and YY cut their lines finer than XY's corner differences.
+constexpr int cost(Operator op) { return op == Operator::X || op == Operator::Y ? 8 : op == Operator::XY ? 4 : 5; }
+
+// One of the eight kernels: its record, its one or two cell integrals, which it sums in this
+// order, and what it adds to the sum.
 struct KernelRecipe {
     const KernelRecord* record;
-    KernelGrid (*make)(const GridGeometry&, const KernelFunctions&, const StaticTables&);
-    int cost;
+    std::array<KernelPart, 2> parts;
+    int part_count;
+    Finish finish;
+    std::span<const KernelPart> used_parts() const { return std::span(parts).first(part_count); }
 };
 
 // In the table order of the kernel file.
-constexpr std::array<KernelRecipe, 8> kRecipes{{{&kJSxx, js_xx, 10},
-                                                {&kJSxy, js_xy, 4},
-                                                {&kJSyy, js_yy, 10},
-                                                {&kHSxx, hs_xx, 5},
-                                                {&kHSxy, hs_xy, 4},
-                                                {&kHSyy, hs_yy, 5},
-                                                {&kH_zx, hz_zx, 8},
-                                                {&kH_zy, hz_zy, 8}}};
+constexpr std::array<KernelRecipe, 8> kRecipes{{
+    {&kJSxx, {{{Operator::YY, &KernelFunctions::T}, {Operator::XX, &KernelFunctions::P}}}, 2, finish_js_xx},
+    {&kJSxy, {{{Operator::XY, &KernelFunctions::PmT}}}, 1, finish_js_xy},
+    {&kJSyy, {{{Operator::XX, &KernelFunctions::T}, {Operator::YY, &KernelFunctions::P}}}, 2, finish_js_yy},
+    {&kHSxx, {{{Operator::YY, &KernelFunctions::H}}}, 1, finish_hs_xx},
+    {&kHSxy, {{{Operator::XY, &KernelFunctions::minus_H}}}, 1, finish_hs_xy},
+    {&kHSyy, {{{Operator::XX, &KernelFunctions::H}}}, 1, finish_hs_yy},
+    {&kH_zx, {{{Operator::Y, &KernelFunctions::Z}}}, 1, finish_hz_zx},
+    {&kH_zy, {{{Operator::X, &KernelFunctions::Z}}}, 1, finish_hz_zy},
+}};
+
+// The kernel from its parts' grids (the first becomes the result).
+KernelGrid finished(const KernelRecipe& recipe, const GridGeometry& g, const KernelFunctions& f, const StaticTables& t,
+                    std::span<KernelGrid> parts) {
+    KernelGrid k = std::move(parts[0]);
+    for (const KernelGrid& other : parts.subspan(1)) k += other;
+    recipe.finish(g, f, t, k);
+    return k;
+}
+
+// The kernel of `recipe`, its parts one after the other.
+KernelGrid make_kernel(const KernelRecipe& recipe, const GridGeometry& g, const KernelFunctions& f,
+                       const StaticTables& t) {
+    std::vector<KernelGrid> parts;
+    for (const KernelPart& p : recipe.used_parts()) parts.push_back(integral(p.op, g, f.*p.f));
+    return finished(recipe, g, f, t, parts);
+}
+
+const KernelRecipe& recipe_of(const KernelRecord& record) {
+    return *std::ranges::find(kRecipes, &record, &KernelRecipe::record);
+}
+
+KernelGrid make_kernel(const KernelRecord& record, const GridGeometry& g, const KernelFunctions& f,
+                       const StaticTables& t) {
+    return make_kernel(recipe_of(record), g, f, t);
+}
+
+// One kernel on its way through the pool: the grids of its parts, and how many are still
+// to come. The part that completes it finishes the kernel, whichever thread computes it.
+struct KernelInProgress {
+    std::array<KernelGrid, 2> parts;
+    std::atomic<int> remaining;
+};
 
 }  // namespace
 
@@ -256,39 +288,63 @@ KernelBasis kernel_basis(const hankel::HankelFilters& filters, const KernelModel
 
 JsKernels js_kernels(const GridGeometry& g, const KernelBasis& basis, const StaticTables& tables) {
     const KernelFunctions f(basis);
-    return {js_xx(g, f, tables), js_xy(g, f, tables), js_yy(g, f, tables)};
+    return {make_kernel(kJSxx, g, f, tables), make_kernel(kJSxy, g, f, tables), make_kernel(kJSyy, g, f, tables)};
 }
 
 HsKernels hs_kernels(const GridGeometry& g, const KernelBasis& basis, const StaticTables& tables) {
     const KernelFunctions f(basis);
-    return {hs_xx(g, f, tables), hs_xy(g, f, tables), hs_yy(g, f, tables)};
+    return {make_kernel(kHSxx, g, f, tables), make_kernel(kHSxy, g, f, tables), make_kernel(kHSyy, g, f, tables)};
 }
 
 HzKernels hz_kernels(const GridGeometry& g, const KernelBasis& basis) {
     const KernelFunctions f(basis);
-    const StaticTables none{};
-    return {hz_zx(g, f, none), hz_zy(g, f, none)};
+    const StaticTables unused{};
+    return {make_kernel(kH_zx, g, f, unused), make_kernel(kH_zy, g, f, unused)};
 }
 
 void store_kernels(const fft::FftPlan& plan, const GridGeometry& g, const KernelBasis& basis, fft::SpectrumStore& store,
                    const fft::WorkerPool* pool) {
     const KernelFunctions f(basis);
     const StaticTables tables = static_tables(g.dx, g.dy);
-    // Each kernel from its cell integrals to its spectrum in one task, the longest first on a
-    // pool (each transform then runs on its task's thread alone, to the same values), and each
-    // spectrum handed to the store as soon as it is made: one thread writes while another
-    // computes, and no thread waits for the others between the integrals and the spectra. The
-    // kernels' units do not overlap, so the order of the writes changes nothing.
-    std::vector<KernelRecipe> recipes(kRecipes.begin(), kRecipes.end());
-    if (pool != nullptr) std::ranges::stable_sort(recipes, std::ranges::greater{}, &KernelRecipe::cost);
     std::mutex store_lock;
+    const auto store_spectrum = [&](const KernelRecipe& recipe, const KernelGrid& k) {
+        fft::DoubledGrid spectrum(plan.shape());
+        fft::kernel_spectrum(plan, k.view(), recipe.record->signs, g.cell_area(), spectrum);
+        const std::lock_guard lock(store_lock);
+        store.hand_over(recipe.record->unit, std::move(spectrum));
+    };
+    if (pool == nullptr) {
+        for (const KernelRecipe& recipe : kRecipes) store_spectrum(recipe, make_kernel(recipe, g, f, tables));
+        return;
+    }
+    // The ten cell integrals side by side, the longest first; the integral that completes a
+    // kernel goes on to its spectrum (each transform then runs on its task's thread alone, to
+    // the same values) and hands it to the store, so that spectra and writes overlap the
+    // remaining integrals and no thread waits for the others between the two. The kernels'
+    // units do not overlap, so the order of the writes changes nothing.
+    std::array<KernelInProgress, kRecipes.size()> progress;
+    struct Task {
+        std::size_t kernel, part;
+        Operator op;
+    };
+    std::vector<Task> order;
+    for (std::size_t k = 0; k < kRecipes.size(); ++k) {
+        progress[k].remaining = kRecipes[k].part_count;
+        for (std::size_t i = 0; i < kRecipes[k].used_parts().size(); ++i)
+            order.push_back({k, i, kRecipes[k].parts[i].op});
+    }
+    std::ranges::stable_sort(order, std::ranges::greater{}, [](const Task& t) { return cost(t.op); });
     std::vector<std::function<void()>> tasks;
-    for (const KernelRecipe& recipe : recipes)
-        tasks.emplace_back([&, recipe] {
-            fft::DoubledGrid spectrum(plan.shape());
-            fft::kernel_spectrum(plan, recipe.make(g, f, tables).view(), recipe.record->signs, g.cell_area(), spectrum);
-            const std::lock_guard lock(store_lock);
-            store.hand_over(recipe.record->unit, std::move(spectrum));
+    for (const Task& task : order)
+        tasks.emplace_back([&, task] {
+            const KernelRecipe& recipe = kRecipes[task.kernel];
+            KernelInProgress& kernel = progress[task.kernel];
+            const KernelPart& p = recipe.parts[task.part];
+            kernel.parts[task.part] = integral(p.op, g, f.*p.f);
+            if (kernel.remaining.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+            const auto parts = std::span(kernel.parts).first(recipe.part_count);
+            store_spectrum(recipe, finished(recipe, g, f, tables, parts));
+            for (KernelGrid& grid : parts) grid = KernelGrid();  // its memory back before the run goes on
         });
     fft::run_tasks(pool, tasks);
 }

@@ -32,10 +32,11 @@ struct GridGeometry {
     float cell_area() const { return dx * dy; }  // DX·DY in single precision
 };
 
-// One kernel component on the grid (all values 0 at first).
+// One kernel component on the grid (all values 0 at first; a default-made grid has no cells).
 struct KernelGrid {
+    KernelGrid() = default;
     KernelGrid(int nx, int ny);
-    int nx, ny;
+    int nx = 0, ny = 0;
     std::vector<float> re, im;
 
     std::size_t index(int a, int b) const {
