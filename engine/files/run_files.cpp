@@ -1,5 +1,6 @@
 #include "engine/files/run_files.hpp"
 
+#include <algorithm>
 #include <stdexcept>
 #include <vector>
 
@@ -79,19 +80,45 @@ void KernelFile::write_initial(Component c, fft::ConstPlaneView plane) const {
     write_pair(horizontal(c, plan_->initial_x, plan_->initial_y, "initial"), plane);
 }
 
-void KernelFile::read_iterate(const IterateSlot& slot, Component c, fft::PlaneView plane) const {
-    by_unit().read(horizontal(c, slot.plane_x, slot.plane_y, "iterate"), plane.re, plane.im);
-}
-void KernelFile::write_iterate(const IterateSlot& slot, Component c, fft::ConstPlaneView plane) const {
-    write_pair(horizontal(c, slot.plane_x, slot.plane_y, "iterate"), plane);
+KernelFile::HeldPlane& KernelFile::held_iterate(std::int32_t unit) {
+    if (const auto found = iterates_.find(unit); found != iterates_.end()) return found->second;
+    HeldPlane plane{std::vector<float>(plane_words()), std::vector<float>(plane_words())};
+    by_unit().read(unit, plane.re, plane.im);
+    return iterates_.insert_or_assign(unit, std::move(plane)).first->second;
 }
 
-void KernelFile::clear_iterate_slots(std::size_t NXY) const {
+void KernelFile::hold_iterate(std::int32_t unit, fft::ConstPlaneView plane) {
+    HeldPlane& held = iterates_[unit];
+    held.re.assign(plane.re.begin(), plane.re.end());
+    held.im.assign(plane.im.begin(), plane.im.end());
+}
+
+void KernelFile::read_iterate(const IterateSlot& slot, Component c, fft::PlaneView plane) {
+    const fft::ConstPlaneView held = iterate(slot, c);
+    if (plane.re.size() != held.re.size() || plane.im.size() != held.im.size())
+        throw std::invalid_argument("an iterate plane of another size");
+    std::ranges::copy(held.re, plane.re.begin());
+    std::ranges::copy(held.im, plane.im.begin());
+}
+
+fft::ConstPlaneView KernelFile::iterate(const IterateSlot& slot, Component c) {
+    const HeldPlane& held = held_iterate(horizontal(c, slot.plane_x, slot.plane_y, "iterate"));
+    return {held.re, held.im};
+}
+
+void KernelFile::write_iterate(const IterateSlot& slot, Component c, fft::ConstPlaneView plane) {
+    const std::int32_t unit = horizontal(c, slot.plane_x, slot.plane_y, "iterate");
+    write_pair(unit, plane);
+    hold_iterate(unit, plane);
+}
+
+void KernelFile::clear_iterate_slots(std::size_t NXY) {
     const std::vector<float> zero(NXY, 0.0f);
-    for (std::size_t slot = 0; slot < plan_->slot_x.size(); ++slot) {
-        write_pair(plan_->slot_x[slot], {zero, zero});
-        write_pair(plan_->slot_y[slot], {zero, zero});
-    }
+    for (std::size_t slot = 0; slot < plan_->slot_x.size(); ++slot)
+        for (const std::int32_t unit : {plan_->slot_x[slot], plan_->slot_y[slot]}) {
+            write_pair(unit, {zero, zero});
+            hold_iterate(unit, {zero, zero});
+        }
 }
 
 }  // namespace sheet::engine

@@ -31,15 +31,6 @@ void scale(PlaneView g, std::span<const float> factor) {
     }
 }
 
-void add(PlaneView u, ConstPlaneView v) {
-    require_same_size(u.re.size(), v.re.size());
-    require_same_size(u.im.size(), v.im.size());
-    for (std::size_t k = 0; k < u.re.size(); ++k) {
-        u.re[k] += v.re[k];
-        u.im[k] += v.im[k];
-    }
-}
-
 double sum_of_squares(ConstPlaneView u) {
     require_same_size(u.re.size(), u.im.size());
     double sum = 0.0;
@@ -47,12 +38,18 @@ double sum_of_squares(ConstPlaneView u) {
     return sum;
 }
 
-void accumulate_change(ConstPlaneView next, ConstPlaneView previous, PassSums& sums) {
+void complete_iterate(PlaneView next, ConstPlaneView chi0, ConstPlaneView previous, PassSums& sums) {
+    require_same_size(next.re.size(), chi0.re.size());
+    require_same_size(next.im.size(), chi0.im.size());
     require_same_size(next.re.size(), previous.re.size());
     require_same_size(next.im.size(), previous.im.size());
+    require_same_size(next.re.size(), next.im.size());
     for (std::size_t k = 0; k < next.re.size(); ++k) {
-        sums.delta2 += square(next.re[k] - previous.re[k], next.im[k] - previous.im[k]);
-        sums.norm2 += square(next.re[k], next.im[k]);
+        const float re = next.re[k] + chi0.re[k], im = next.im[k] + chi0.im[k];
+        next.re[k] = re;
+        next.im[k] = im;
+        sums.delta2 += square(re - previous.re[k], im - previous.im[k]);
+        sums.norm2 += square(re, im);
     }
 }
 
