@@ -112,6 +112,19 @@ void KernelFile::write_iterate(const IterateSlot& slot, Component c, fft::ConstP
     hold_iterate(unit, plane);
 }
 
+fft::PlaneView KernelFile::iterate_to_form(const IterateSlot& slot, Component c) {
+    HeldPlane& held = iterates_[horizontal(c, slot.plane_x, slot.plane_y, "iterate")];
+    held.re.resize(plane_words());
+    held.im.resize(plane_words());
+    return {held.re, held.im};
+}
+
+void KernelFile::write_formed_iterate(const IterateSlot& slot, Component c) {
+    const std::int32_t unit = horizontal(c, slot.plane_x, slot.plane_y, "iterate");
+    const HeldPlane& held = held_iterate(unit);
+    write_pair(unit, {held.re, held.im});
+}
+
 void KernelFile::clear_iterate_slots(std::size_t NXY) {
     const std::vector<float> zero(NXY, 0.0f);
     for (std::size_t slot = 0; slot < plan_->slot_x.size(); ++slot)

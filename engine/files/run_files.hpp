@@ -87,8 +87,12 @@ public:
     // that the solver's passes read no file while the file keeps every iterate as it did.
     void read_iterate(const IterateSlot& slot, Component c, fft::PlaneView plane);
     void write_iterate(const IterateSlot& slot, Component c, fft::ConstPlaneView plane);
-    // The held iterate itself, valid until the next write to its slot.
+    // The held iterate itself, valid as long as the kernel file.
     fft::ConstPlaneView iterate(const IterateSlot& slot, Component c);
+    // The held planes of the slot's iterate for a step to form a new iterate in, and the write
+    // of what it formed to the file. Between the two the file and the planes differ.
+    fft::PlaneView iterate_to_form(const IterateSlot& slot, Component c);
+    void write_formed_iterate(const IterateSlot& slot, Component c);
     // Zero planes in the three iterate slots.
     void clear_iterate_slots(std::size_t NXY);
 

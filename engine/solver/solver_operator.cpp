@@ -5,7 +5,8 @@ namespace sheet::engine {
 namespace {
 
 // Runs `x` and `y`, each on a thread of its own when the pool has two threads (the transforms
-// they start then run whole on their thread), otherwise one after the other.
+// they start then run whole on their thread), otherwise one after the other; `x` always on the
+// calling thread.
 void side_by_side(const fft::WorkerPool* pool, const std::function<void()>& x, const std::function<void()>& y) {
     if (pool == nullptr || pool->threads() != 2) {
         x();

@@ -34,7 +34,8 @@ public:
     // The spectra of the sources factor·g_x and factor·g_y (factor cell by cell).
     void store_sources(std::span<const float> factor, fft::ConstPlaneView gx, fft::ConstPlaneView gy);
     // The result components of `x_units` into `ux` and of `y_units` into `uy`, each followed by
-    // `then(Component::x or y)` on the thread that computed it.
+    // `then(Component::x or y)` on the thread that computed it; the x component's on the
+    // calling thread.
     void apply_both(fft::TensorUnits x_units, fft::PlaneView ux, fft::TensorUnits y_units, fft::PlaneView uy,
                     const std::function<void(Component)>& then);
 

@@ -26,12 +26,11 @@ const SolverInputs& solver_inputs(const Model& m, const KernelFile& kernel, Work
     return workspace.solver_inputs.emplace(std::move(in));
 }
 
-// What one component of a pass reads and forms: U of the slot the pass starts from, χ0, U' and
-// its share of the pass sums.
+// What one component of a pass reads and forms: U of the slot the pass starts from, χ0, U' (in
+// the held planes of the slot it goes to) and its share of the pass sums.
 struct ComponentPass {
-    ComponentPass(ConstPlaneView U, ConstPlaneView chi0, std::size_t NXY) : U(U), chi0(chi0), next(NXY) {}
     ConstPlaneView U, chi0;
-    GridPlanePair next;
+    PlaneView next;
     PassSums sums;
 };
 
@@ -41,19 +40,21 @@ PassSums run_solver_pass(const Model& m, RunFiles& files, Workspace& workspace, 
                          const IterateSlot& into) {
     KernelFile& kernel = files.kernel;
     const SolverInputs& in = solver_inputs(m, kernel, workspace);
-    const auto NXY = static_cast<std::size_t>(m.NXY);
-    ComponentPass x(kernel.iterate(from, Component::x), ConstPlaneView(in.chi0x_re, in.chi0x_im), NXY);
-    ComponentPass y(kernel.iterate(from, Component::y), ConstPlaneView(in.chi0y_re, in.chi0y_im), NXY);
+    ComponentPass x{kernel.iterate(from, Component::x), ConstPlaneView(in.chi0x_re, in.chi0x_im),
+                    kernel.iterate_to_form(into, Component::x), {}};
+    ComponentPass y{kernel.iterate(from, Component::y), ConstPlaneView(in.chi0y_re, in.chi0y_im),
+                    kernel.iterate_to_form(into, Component::y), {}};
 
     RunOperator op(files, workspace);
     op.store_sources(in.R, x.U, y.U);
-    op.apply_both(fft::tensor::electric_x, x.next.view(), fft::tensor::electric_y, y.next.view(), [&](Component c) {
+    op.apply_both(fft::tensor::electric_x, x.next, fft::tensor::electric_y, y.next, [&](Component c) {
         ComponentPass& p = c == Component::x ? x : y;
-        complete_iterate(p.next.view(), p.chi0, p.U, p.sums);
+        complete_iterate(p.next, p.chi0, p.U, p.sums);
+        // U'_x goes to the file on the calling thread while the other may still form U'_y.
+        if (c == Component::x) kernel.write_formed_iterate(into, Component::x);
     });
+    kernel.write_formed_iterate(into, Component::y);
 
-    kernel.write_iterate(into, Component::x, x.next.view());
-    kernel.write_iterate(into, Component::y, y.next.view());
     // Summed by component and then added, so that the order of the additions is the same
     // whether the components were formed side by side or one after the other.
     return {x.sums.delta2 + y.sums.delta2, x.sums.norm2 + y.sums.norm2};
