@@ -80,17 +80,22 @@ void KernelFile::write_initial(Component c, fft::ConstPlaneView plane) const {
     write_pair(horizontal(c, plan_->initial_x, plan_->initial_y, "initial"), plane);
 }
 
-KernelFile::HeldPlane& KernelFile::held_iterate(std::int32_t unit) {
-    if (const auto found = iterates_.find(unit); found != iterates_.end()) return found->second;
-    HeldPlane plane{std::vector<float>(plane_words()), std::vector<float>(plane_words())};
-    by_unit().read(unit, plane.re, plane.im);
-    return iterates_.insert_or_assign(unit, std::move(plane)).first->second;
+std::int32_t KernelFile::iterate_unit(const IterateSlot& slot, Component c) {
+    return horizontal(c, slot.plane_x, slot.plane_y, "iterate");
 }
 
-void KernelFile::hold_iterate(std::int32_t unit, fft::ConstPlaneView plane) {
+KernelFile::HeldPlane& KernelFile::held_iterate(std::int32_t unit) {
+    if (const auto found = iterates_.find(unit); found != iterates_.end()) return found->second;
+    HeldPlane& held = plane_to_form(unit, plane_words());
+    by_unit().read(unit, held.re, held.im);
+    return held;
+}
+
+KernelFile::HeldPlane& KernelFile::plane_to_form(std::int32_t unit, std::size_t words) {
     HeldPlane& held = iterates_[unit];
-    held.re.assign(plane.re.begin(), plane.re.end());
-    held.im.assign(plane.im.begin(), plane.im.end());
+    held.re.resize(words);
+    held.im.resize(words);
+    return held;
 }
 
 void KernelFile::read_iterate(const IterateSlot& slot, Component c, fft::PlaneView plane) {
@@ -102,35 +107,28 @@ void KernelFile::read_iterate(const IterateSlot& slot, Component c, fft::PlaneVi
 }
 
 fft::ConstPlaneView KernelFile::iterate(const IterateSlot& slot, Component c) {
-    const HeldPlane& held = held_iterate(horizontal(c, slot.plane_x, slot.plane_y, "iterate"));
+    const HeldPlane& held = held_iterate(iterate_unit(slot, c));
     return {held.re, held.im};
 }
 
-void KernelFile::write_iterate(const IterateSlot& slot, Component c, fft::ConstPlaneView plane) {
-    const std::int32_t unit = horizontal(c, slot.plane_x, slot.plane_y, "iterate");
-    write_pair(unit, plane);
-    hold_iterate(unit, plane);
-}
-
 fft::PlaneView KernelFile::iterate_to_form(const IterateSlot& slot, Component c) {
-    HeldPlane& held = iterates_[horizontal(c, slot.plane_x, slot.plane_y, "iterate")];
-    held.re.resize(plane_words());
-    held.im.resize(plane_words());
+    HeldPlane& held = plane_to_form(iterate_unit(slot, c), plane_words());
     return {held.re, held.im};
 }
 
 void KernelFile::write_formed_iterate(const IterateSlot& slot, Component c) {
-    const std::int32_t unit = horizontal(c, slot.plane_x, slot.plane_y, "iterate");
+    const std::int32_t unit = iterate_unit(slot, c);
     const HeldPlane& held = held_iterate(unit);
     write_pair(unit, {held.re, held.im});
 }
 
 void KernelFile::clear_iterate_slots(std::size_t NXY) {
-    const std::vector<float> zero(NXY, 0.0f);
     for (std::size_t slot = 0; slot < plan_->slot_x.size(); ++slot)
         for (const std::int32_t unit : {plan_->slot_x[slot], plan_->slot_y[slot]}) {
-            write_pair(unit, {zero, zero});
-            hold_iterate(unit, {zero, zero});
+            HeldPlane& held = plane_to_form(unit, NXY);
+            std::ranges::fill(held.re, 0.0f);
+            std::ranges::fill(held.im, 0.0f);
+            write_pair(unit, {held.re, held.im});
         }
 }
 
