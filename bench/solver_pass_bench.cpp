@@ -1,23 +1,26 @@
 // One solver pass (QX_ITER steps a to d) on a 256 × 256 grid, with its kernel file and work file
 // on disk, against four bare FFTW 512 × 512 single-precision complex transforms measured in the
-// same run.
+// same run; with more than one thread (SHEET_THREADS, OMP_NUM_THREADS or the cores), also the
+// same pass on one thread.
 //
 // The reference, bare4, is four in-place interleaved 512 × 512 complex transforms planned with
-// FFTW_MEASURE (FFTW's best case). The pass is what QX_ITER runs per iteration: the contrast
-// plane and the iterate read, two source spectra, two tensor applications with their spectra
-// read from and the partial sums written to the kernel file, the initial approximation added, the
-// norms summed and the new iterate written. Every repetition times both one after the other, so
-// that a change of machine load hits both alike; printed are the median and minimum of each and
-// the median over the repetitions of pass/bare4, in wall-clock time and in the CPU time of the
-// thread (user and system: the file transfers count), which a machine shared with other work
-// disturbs less. The files live in a folder of their own under the
-// system's temporary folder and are removed at the end (they stay in the page cache, as they do in
-// a run on a machine with memory to spare).
+// FFTW_MEASURE (FFTW's best case). The pass is what QX_ITER runs per iteration: two source
+// spectra of R·U (U held in memory), two tensor applications with the spectra held in memory,
+// the initial approximation added, the norms summed and the new iterate written to the kernel
+// file. Every repetition times them one after the other, so that a change of machine load hits
+// all alike; printed are the median and minimum of each and the median over the repetitions of
+// pass/bare4 (and of the pass on all threads against the pass on one), in wall-clock time and in
+// the CPU time of the calling thread (user and system: the file transfers count), which a
+// machine shared with other work disturbs less. The files live in a folder of their own under
+// the system's temporary folder and are removed at the end (they stay in the page cache, as
+// they do in a run on a machine with memory to spare).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <random>
 #include <sstream>
 #include <vector>
@@ -26,6 +29,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "engine/fft/worker_pool.hpp"
 #include "engine/files/kernel_file.hpp"
 #include "engine/run/run_state.hpp"
 #include "engine/solver/solver_iteration.hpp"
@@ -49,13 +53,17 @@ double thread_ms() {
     return t.tv_sec * 1e3 + t.tv_nsec * 1e-6;
 }
 
-// Times of one kind (wall or CPU) of both measurements.
+// Times of one kind (wall or CPU) of the measurements.
 struct Times {
-    std::vector<double> bare4, pass, ratio;
+    std::vector<double> bare4, pass, ratio, one, threads_gain;
     void add(double b, double p) {
         bare4.push_back(b);
         pass.push_back(p);
         ratio.push_back(p / b);
+    }
+    void add_one_thread(double p1) {
+        one.push_back(p1);
+        threads_gain.push_back(pass.back() / p1);
     }
 };
 
@@ -69,11 +77,13 @@ void fill_random(std::span<float> a, std::mt19937& rng, float size) {
     for (float& v : a) v = u(rng);
 }
 
-// A run on new files holding a contrast plane, an initial approximation, an iterate in slot a and
-// the three electric spectra, all random.
-void prepare_files(SheetRun& run, std::mt19937& rng) {
-    run.files.work.name = "bench.wkf";
-    run.files.kernel.name = "bench.wkg";
+// A run on new files `name`.wkf and `name`.wkg holding a contrast plane, an initial
+// approximation, an iterate in slot a and the three electric spectra, all random (the same in
+// every call).
+void prepare_files(SheetRun& run, const std::string& name) {
+    std::mt19937 rng(1);
+    run.files.work.name = name + ".wkf";
+    run.files.kernel.name = name + ".wkg";
     run.files.work.store().open('n', run.files.work.name);
     run.files.kernel.store().open('n', run.files.kernel.name);
     Model m = run.model;
@@ -100,6 +110,43 @@ void prepare_files(SheetRun& run, std::mt19937& rng) {
     }
 }
 
+// A run of its own, with `threads` threads, on files `name`.wkf and `name`.wkg, and its pass
+// from slot a into slot c.
+class PassRun {
+public:
+    PassRun(int threads, const std::string& name) : run_(console_, kNX, kNY, threads) { prepare_files(run_, name); }
+    ~PassRun() {
+        run_.files.work.store().close();
+        run_.files.kernel.store().close();
+    }
+    int threads() const { return run_.workspace.workers().threads(); }
+    PassSums pass() {
+        const KernelFilePlan& k = run_.files.kernel.plan();
+        const IterateSlot from{k.slot_x[0], k.slot_y[0], 0, 1.0f, 1.0f, 1.0f, 1.0f};
+        const IterateSlot into{k.slot_x[2], k.slot_y[2], -3, 1.0f, 1.0f, 1.0f, 1.0f};
+        return run_solver_pass(run_.model, run_.files, run_.workspace, from, into);
+    }
+
+private:
+    std::istringstream keyboard_;
+    std::ostringstream screen_;
+    Console console_{keyboard_, screen_};
+    SheetRun run_;
+};
+
+// Wall and CPU time of the calling thread of `work`, in milliseconds.
+struct Timing {
+    double wall = 0.0, cpu = 0.0;
+};
+template <class Work>
+Timing timed(Work work) {
+    const auto t0 = Clock::now();
+    const double c0 = thread_ms();
+    work();
+    const double cpu = thread_ms() - c0;
+    return {std::chrono::duration<double, std::milli>(Clock::now() - t0).count(), cpu};
+}
+
 }  // namespace
 
 int main() {
@@ -107,61 +154,55 @@ int main() {
     fs::create_directories(dir);
     const fs::path previous = fs::current_path();
     fs::current_path(dir);
-    std::printf("Solver pass, grid %d x %d (doubled %d x %d), %d repetitions\n", kNX, kNY, 2 * kNX, 2 * kNY,
-                kRepetitions);
-    std::mt19937 rng(1);
+    std::mt19937 rng(2);
+    {
+        PassRun run(fft::thread_count_from_environment(), "bench");
+        std::optional<PassRun> one_thread;
+        if (run.threads() > 1) one_thread.emplace(1, "bench1");
+        std::printf("Solver pass, grid %d x %d (doubled %d x %d), %d thread(s), %d repetitions\n", kNX, kNY, 2 * kNX,
+                    2 * kNY, run.threads(), kRepetitions);
 
-    std::istringstream keyboard;
-    std::ostringstream screen;
-    Console console(keyboard, screen);
-    SheetRun run(console, kNX, kNY);
-    prepare_files(run, rng);
-    const KernelFilePlan& k = run.files.kernel.plan();
-    const IterateSlot from{k.slot_x[0], k.slot_y[0], 0, 1.0f, 1.0f, 1.0f, 1.0f};
-    const IterateSlot into{k.slot_x[2], k.slot_y[2], -3, 1.0f, 1.0f, 1.0f, 1.0f};
+        const int n = 2 * kNX;
+        const std::size_t floats = 2 * static_cast<std::size_t>(n) * n;
+        float* bare = fftwf_alloc_real(floats);
+        auto* bare_complex = reinterpret_cast<fftwf_complex*>(bare);
+        auto start = Clock::now();
+        fftwf_plan bare_plan = fftwf_plan_dft_2d(n, n, bare_complex, bare_complex, FFTW_FORWARD, FFTW_MEASURE);
+        std::printf("planning: bare (FFTW_MEASURE) %.2f s\n",
+                    std::chrono::duration<double>(Clock::now() - start).count());
+        std::vector<float> input(floats);
+        fill_random(input, rng, 1.0f);
 
-    const int n = 2 * kNX;
-    const std::size_t floats = 2 * static_cast<std::size_t>(n) * n;
-    float* bare = fftwf_alloc_real(floats);
-    auto* bare_complex = reinterpret_cast<fftwf_complex*>(bare);
-    auto start = Clock::now();
-    fftwf_plan bare_plan = fftwf_plan_dft_2d(n, n, bare_complex, bare_complex, FFTW_FORWARD, FFTW_MEASURE);
-    std::printf("planning: bare (FFTW_MEASURE) %.2f s\n", std::chrono::duration<double>(Clock::now() - start).count());
-    std::vector<float> input(floats);
-    fill_random(input, rng, 1.0f);
-
-    Times wall, cpu;
-    double sink = 0.0;
-    for (int r = -1; r < kRepetitions; ++r) {  // r = −1 warms up
-        std::memcpy(bare, input.data(), floats * sizeof(float));
-        auto t0 = Clock::now();
-        double c0 = thread_ms();
-        for (int t = 0; t < 4; ++t) fftwf_execute(bare_plan);
-        const double bare_cpu = thread_ms() - c0;
-        const double bare_wall = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-        t0 = Clock::now();
-        c0 = thread_ms();
-        const PassSums sums = run_solver_pass(run.model, run.files, run.workspace, from, into);
-        const double pass_cpu = thread_ms() - c0;
-        const double pass_wall = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-        sink += sums.delta2;
-        if (r < 0) continue;
-        wall.add(bare_wall, pass_wall);
-        cpu.add(bare_cpu, pass_cpu);
+        Times wall, cpu;
+        double sink = 0.0;
+        for (int r = -1; r < kRepetitions; ++r) {  // r = −1 warms up
+            std::memcpy(bare, input.data(), floats * sizeof(float));
+            const Timing b = timed([&] {
+                for (int t = 0; t < 4; ++t) fftwf_execute(bare_plan);
+            });
+            const Timing p = timed([&] { sink += run.pass().delta2; });
+            const Timing p1 = one_thread ? timed([&] { sink += one_thread->pass().delta2; }) : Timing{};
+            if (r < 0) continue;
+            wall.add(b.wall, p.wall);
+            cpu.add(b.cpu, p.cpu);
+            if (!one_thread) continue;
+            wall.add_one_thread(p1.wall);
+            cpu.add_one_thread(p1.cpu);
+        }
+        for (auto [name, t] : {std::pair{"wall", &wall}, std::pair{"CPU ", &cpu}}) {
+            std::printf("  %s  bare4 median %7.3f ms  min %7.3f ms   pass median %7.3f ms  min %7.3f ms\n", name,
+                        median(t->bare4), *std::ranges::min_element(t->bare4), median(t->pass),
+                        *std::ranges::min_element(t->pass));
+            std::printf("        pass / bare4: median %5.2f, of the minima %5.2f\n", median(t->ratio),
+                        *std::ranges::min_element(t->pass) / *std::ranges::min_element(t->bare4));
+            if (!one_thread) continue;
+            std::printf("        pass on 1 thread median %7.3f ms; pass on %d / on 1 thread: median %5.2f\n",
+                        median(t->one), run.threads(), median(t->threads_gain));
+        }
+        std::printf("(checksum %g)\n", sink);
+        fftwf_destroy_plan(bare_plan);
+        fftwf_free(bare);
     }
-    for (auto [name, t] : {std::pair{"wall", &wall}, std::pair{"CPU ", &cpu}}) {
-        std::printf("  %s  bare4 median %7.3f ms  min %7.3f ms   pass median %7.3f ms  min %7.3f ms\n", name,
-                    median(t->bare4), *std::ranges::min_element(t->bare4), median(t->pass),
-                    *std::ranges::min_element(t->pass));
-        std::printf("        pass / bare4: median %5.2f, of the minima %5.2f\n", median(t->ratio),
-                    *std::ranges::min_element(t->pass) / *std::ranges::min_element(t->bare4));
-    }
-    std::printf("(checksum %g)\n", sink);
-
-    fftwf_destroy_plan(bare_plan);
-    fftwf_free(bare);
-    run.files.work.store().close();
-    run.files.kernel.store().close();
     fs::current_path(previous);
     fs::remove_all(dir);
     return 0;

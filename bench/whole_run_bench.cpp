@@ -2,6 +2,11 @@
 // and with all the machine's threads, in the same benchmark run; first the solver pass against
 // four bare transforms (solver_pass_bench beside this program, with one thread).
 //
+// Two further figures tell where the ratio comes from: the same run stopped after its first pass
+// (the difference is what 49 passes cost), and the machine's own gain from its threads on bare
+// FFTW transforms, each thread transforming an array of its own (no splitting, no waiting): the
+// passes are transforms, and cannot gain more than that.
+//
 // Each run is a child process running the modelling procedure on a conductive block in a 10 S
 // sheet (the sample deck's block, padded with normal cells to 256 × 256), with SHEET_THREADS set
 // in the child only. The runs alternate, one thread and all threads, so that a change of machine
@@ -22,6 +27,8 @@
 #include <thread>
 #include <vector>
 
+#include <fftw3.h>
+
 #include "engine/fft/worker_pool.hpp"
 #include "engine/run/sheetmodel.hpp"
 
@@ -30,7 +37,7 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kPairs = 3;
+constexpr int kDefaultPairs = 3;
 
 const char* const kDeck =
     "Conductive block in a 10 S sheet over a three-layer earth\n"
@@ -50,8 +57,11 @@ const char* const kDeck =
     "10. 10. 10. 10. 10. 10. 10. 10. 10. 10.\n"
     "10. 10. 10. 10. 10. 10. 10. 10. 10. 10.\n";
 
-// Grid, file names, new files, step 0, no convergence test (EPS0 = 0) and 50 passes, period, polarisation.
-const char* const kAnswers = "256 256\nrun\nblock.dat\nrun\nrun\nintllocl\n0\n0. 50\n100.\nx\n";
+// Grid, file names, new files, step 0, no convergence test (EPS0 = 0) and `passes` passes, period,
+// polarisation.
+std::string answers(int passes) {
+    return "256 256\nrun\nblock.dat\nrun\nrun\nintllocl\n0\n0. " + std::to_string(passes) + "\n100.\nx\n";
+}
 
 struct Outcome {
     double seconds = 0.0;
@@ -59,8 +69,9 @@ struct Outcome {
     bool ok = false;
 };
 
-// The modelling procedure in a child process in folder `dir`, with `threads` threads.
-Outcome whole_run(const fs::path& dir, int threads) {
+// The modelling procedure with `passes` passes in a child process in folder `dir`, with `threads`
+// threads.
+Outcome whole_run(const fs::path& dir, int threads, int passes) {
     for (const char* f : {"RUN.PRN", "run.wkf", "run.wkg"}) fs::remove(dir / f);
     const auto start = Clock::now();
     const pid_t pid = ::fork();
@@ -68,7 +79,7 @@ Outcome whole_run(const fs::path& dir, int threads) {
     if (pid == 0) {
         fs::current_path(dir);
         ::setenv("SHEET_THREADS", std::to_string(threads).c_str(), 1);
-        std::istringstream keyboard(kAnswers);
+        std::istringstream keyboard(answers(passes));
         std::ostringstream screen;
         try {
             sheet::engine::run_sheetmodel(keyboard, screen);
@@ -104,28 +115,78 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
+// Seconds for `threads` threads each running `count` bare in-place 512 × 512 transforms of an
+// array of its own, planned beforehand.
+double bare_transforms(int threads, int count) {
+    constexpr int n = 512;
+    std::vector<fftwf_complex*> a(static_cast<std::size_t>(threads));
+    std::vector<fftwf_plan> plans;
+    for (auto& array : a) {
+        array = fftwf_alloc_complex(n * n);
+        plans.push_back(fftwf_plan_dft_2d(n, n, array, array, FFTW_FORWARD, FFTW_MEASURE));
+        for (int e = 0; e < n * n; ++e) array[e][0] = array[e][1] = 1.0f / static_cast<float>(1 + e % 7);
+    }
+    const auto start = Clock::now();
+    std::vector<std::thread> workers;
+    for (const fftwf_plan plan : plans)
+        workers.emplace_back([plan, count] {
+            for (int k = 0; k < count; ++k) fftwf_execute(plan);
+        });
+    for (auto& w : workers) w.join();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    for (std::size_t k = 0; k < a.size(); ++k) {
+        fftwf_destroy_plan(plans[k]);
+        fftwf_free(a[k]);
+    }
+    return seconds;
+}
+
+// The throughput of bare transforms on `threads` threads against one thread (median of rounds).
+double transform_gain(int threads) {
+    constexpr int count = 100, rounds = 5;
+    std::vector<double> gain;
+    for (int r = 0; r < rounds; ++r)
+        gain.push_back(threads * bare_transforms(1, count) / bare_transforms(threads, count));
+    return median(gain);
+}
+
+struct Times {
+    std::vector<double> one, many, ratio;
+    void add(const Outcome& a, const Outcome& b) {
+        one.push_back(a.seconds);
+        many.push_back(b.seconds);
+        ratio.push_back(b.seconds / a.seconds);
+    }
+};
+
+int pairs_from(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--pairs") return std::max(1, std::atoi(argv[2]));
+    return kDefaultPairs;
+}
+
 }  // namespace
 
-int main(int, char** argv) {
+int main(int argc, char** argv) {
+    const int pairs = pairs_from(argc, argv);
     solver_pass(argv[0]);
 
     const int all = sheet::fft::thread_count_from_environment();
     const fs::path dir = fs::temp_directory_path() / ("whole_run_bench_" + std::to_string(::getpid()));
     fs::create_directories(dir);
     std::ofstream(dir / "block.dat") << kDeck;
-    std::printf("\nWhole run, grid 256 x 256, 50 passes: 1 thread against %d threads, %d pairs\n", all, kPairs);
+    std::printf("\nWhole run, grid 256 x 256, 50 passes: 1 thread against %d threads, %d pairs\n", all, pairs);
 
-    std::vector<double> one, many, ratio;
+    Times full, first_pass;
     long peak_kb = 0;
     bool ok = true;
-    for (int p = -1; p < kPairs; ++p) {  // p = −1 warms up
-        const Outcome a = whole_run(dir, 1), b = whole_run(dir, all);
-        ok = ok && a.ok && b.ok;
+    for (int p = -1; p < pairs; ++p) {  // p = −1 warms up
+        const Outcome a = whole_run(dir, 1, 50), b = whole_run(dir, all, 50);
+        const Outcome c = whole_run(dir, 1, 1), d = whole_run(dir, all, 1);
+        ok = ok && a.ok && b.ok && c.ok && d.ok;
         peak_kb = std::max({peak_kb, a.peak_kb, b.peak_kb});
         if (p < 0) continue;
-        one.push_back(a.seconds);
-        many.push_back(b.seconds);
-        ratio.push_back(b.seconds / a.seconds);
+        full.add(a, b);
+        first_pass.add(c, d);
     }
     fs::remove_all(dir);
     if (!ok) {
@@ -133,7 +194,18 @@ int main(int, char** argv) {
         return 1;
     }
     std::printf("  wall  1 thread median %.3f s   %d threads median %.3f s   ratio (median of pairs) %.2f\n",
-                median(one), all, median(many), median(ratio));
+                median(full.one), all, median(full.many), median(full.ratio));
     std::printf("  peak resident memory of a run: %.1f MB\n", static_cast<double>(peak_kb) / 1024.0);
+    std::printf("  stopped after the first pass: 1 thread %.3f s   %d threads %.3f s   ratio %.2f\n",
+                median(first_pass.one), all, median(first_pass.many), median(first_pass.ratio));
+    const double passes_one = median(full.one) - median(first_pass.one);
+    const double passes_many = median(full.many) - median(first_pass.many);
+    std::printf("  the other 49 passes:          1 thread %.3f s   %d threads %.3f s   ratio %.2f\n", passes_one, all,
+                passes_many, passes_many / passes_one);
+    if (all > 1)
+        std::printf(
+            "  the machine: bare 512 x 512 transforms, one array a thread, %d threads do %.2f times the work "
+            "of one\n",
+            all, transform_gain(all));
     return 0;
 }

@@ -16,14 +16,26 @@ namespace {
 // cache sets.
 constexpr std::size_t buffer_padding = 8;
 
-// Copies the elements 0 … length − 1 of the block's rows between the grid (row r at
-// r·line_step) and the buffer.
-template <class Move>
-void for_each_row_element(const Lines& lines, const LineBlock& block, std::size_t length, Move move) {
-    for (std::size_t t = 0; t < block.count; ++t) {
-        const std::size_t g = (block.first + t) * lines.line_step, k = t * block.line_step;
-        for (std::size_t e = 0; e < length; ++e) move(g + e, k + e);
+// One row's elements 0 … n − 1 from the grid's split parts into a buffer line of (real,
+// imaginary) pairs, and back. The arrays never overlap, which lets the compiler use vector
+// instructions.
+void interleave(const float* __restrict re, const float* __restrict im, float* __restrict line, std::size_t n) {
+    for (std::size_t e = 0; e < n; ++e) {
+        line[2 * e] = re[e];
+        line[2 * e + 1] = im[e];
     }
+}
+
+void split(const float* __restrict line, float* __restrict re, float* __restrict im, std::size_t n) {
+    for (std::size_t e = 0; e < n; ++e) {
+        re[e] = line[2 * e];
+        im[e] = line[2 * e + 1];
+    }
+}
+
+// The grid offset of the block's row t (row r at r·line_step).
+std::size_t row_start(const Lines& lines, const LineBlock& block, std::size_t t) {
+    return (block.first + t) * lines.line_step;
 }
 
 // The columns of a block are side by side in the grid and one after the other in the buffer:
@@ -148,25 +160,25 @@ OwnedPlan LineTransform::make_plan(int howmany, unsigned flags) const {
 void LineTransform::load(const LineBlock& block, const float* re, const float* im, std::size_t read) const {
     read = std::min(read, static_cast<std::size_t>(lines_.length));
     if (lines_.element_step == 1) {
-        for_each_row_element(lines_, block, read, [&](std::size_t g, std::size_t k) {
-            block.values[k][0] = re[g];
-            block.values[k][1] = im[g];
-        });
+        for (std::size_t t = 0; t < block.count; ++t) {
+            const std::size_t g = row_start(lines_, block, t);
+            interleave(re + g, im + g, block.at(t, 0), read);
+        }
     } else {
         ColumnTiles{lines_, block}.load(re, im, read);
     }
-    for (std::size_t t = 0; t < block.count; ++t)
-        for (std::size_t e = read; e < static_cast<std::size_t>(lines_.length); ++e)
-            block.at(t, e)[0] = block.at(t, e)[1] = 0.0f;
+    const std::size_t zeros = static_cast<std::size_t>(lines_.length) - read;
+    if (zeros > 0)
+        for (std::size_t t = 0; t < block.count; ++t) std::fill_n(block.at(t, read), 2 * zeros, 0.0f);
 }
 
 void LineTransform::store(const LineBlock& block, const Lines& target, float* re, float* im, std::size_t kept) {
     kept = std::min(kept, static_cast<std::size_t>(target.length));
     if (target.element_step == 1) {
-        for_each_row_element(target, block, kept, [&](std::size_t g, std::size_t k) {
-            re[g] = block.values[k][0];
-            im[g] = block.values[k][1];
-        });
+        for (std::size_t t = 0; t < block.count; ++t) {
+            const std::size_t g = row_start(target, block, t);
+            split(block.at(t, 0), re + g, im + g, kept);
+        }
     } else {
         ColumnTiles{target, block}.store(re, im, kept);
     }

@@ -64,17 +64,28 @@ void form_term(SpectrumStore& store, int kernel_unit, Source source, bool with_i
 
 int source_unit(Source source) { return source == Source::x ? unit::source_x : unit::source_y; }
 
-void source_spectrum(const FftPlan& plan, ConstPlaneView g, DoubledGrid& s) {
+void source_spectrum(const FftPlan& plan, ConstPlaneView g, DoubledGrid& s) { source_spectrum(plan, g, {}, s); }
+
+void source_spectrum(const FftPlan& plan, ConstPlaneView g, std::span<const float> factor, DoubledGrid& s) {
     const GridShape shape = s.shape();
     require_plane(g.re.size(), g.im.size(), shape);
+    if (!factor.empty() && factor.size() != shape.nxy())
+        throw std::invalid_argument("operator application: the factor plane does not hold NX·NY values");
     const std::size_t nx = shape.nx;
     plan.transform_source(
-        [&](const LineBlock& b) {  // conj(g), row by row
+        [&](const LineBlock& b) {  // conj(factor·g), row by row
             for (std::size_t t = 0; t < b.count; ++t) {
                 const std::size_t row = (b.first + t) * nx;
+                if (factor.empty()) {
+                    for (std::size_t i = 0; i < nx; ++i) {
+                        b.at(t, i)[0] = g.re[row + i];
+                        b.at(t, i)[1] = -g.im[row + i];
+                    }
+                    continue;
+                }
                 for (std::size_t i = 0; i < nx; ++i) {
-                    b.at(t, i)[0] = g.re[row + i];
-                    b.at(t, i)[1] = -g.im[row + i];
+                    b.at(t, i)[0] = g.re[row + i] * factor[row + i];
+                    b.at(t, i)[1] = -(g.im[row + i] * factor[row + i]);
                 }
             }
         },

@@ -42,6 +42,9 @@ enum class IdentityTerm { none, x_source, y_source };
 // The source spectrum S = F(conj g) of the plane `g` (NX × NY, x fastest) into `s`: conj(g) in
 // the corner i < NX, j < NY, zeros elsewhere, transformed.
 void source_spectrum(const FftPlan& plan, ConstPlaneView g, DoubledGrid& s);
+// The same for the source factor·g (cell by cell; an empty factor stands for ones), the product
+// formed as the rows are loaded: the same values as source_spectrum of the scaled plane.
+void source_spectrum(const FftPlan& plan, ConstPlaneView g, std::span<const float> factor, DoubledGrid& s);
 
 // source_spectrum into `work`, then written to the source's unit.
 void store_source_spectrum(const FftPlan& plan, Source source, ConstPlaneView g, DoubledGrid& work,

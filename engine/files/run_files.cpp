@@ -1,5 +1,6 @@
 #include "engine/files/run_files.hpp"
 
+#include <algorithm>
 #include <stdexcept>
 #include <vector>
 
@@ -79,19 +80,56 @@ void KernelFile::write_initial(Component c, fft::ConstPlaneView plane) const {
     write_pair(horizontal(c, plan_->initial_x, plan_->initial_y, "initial"), plane);
 }
 
-void KernelFile::read_iterate(const IterateSlot& slot, Component c, fft::PlaneView plane) const {
-    by_unit().read(horizontal(c, slot.plane_x, slot.plane_y, "iterate"), plane.re, plane.im);
-}
-void KernelFile::write_iterate(const IterateSlot& slot, Component c, fft::ConstPlaneView plane) const {
-    write_pair(horizontal(c, slot.plane_x, slot.plane_y, "iterate"), plane);
+std::int32_t KernelFile::iterate_unit(const IterateSlot& slot, Component c) {
+    return horizontal(c, slot.plane_x, slot.plane_y, "iterate");
 }
 
-void KernelFile::clear_iterate_slots(std::size_t NXY) const {
-    const std::vector<float> zero(NXY, 0.0f);
-    for (std::size_t slot = 0; slot < plan_->slot_x.size(); ++slot) {
-        write_pair(plan_->slot_x[slot], {zero, zero});
-        write_pair(plan_->slot_y[slot], {zero, zero});
-    }
+KernelFile::HeldPlane& KernelFile::held_iterate(std::int32_t unit) {
+    if (const auto found = iterates_.find(unit); found != iterates_.end()) return found->second;
+    HeldPlane& held = plane_to_form(unit, plane_words());
+    by_unit().read(unit, held.re, held.im);
+    return held;
+}
+
+KernelFile::HeldPlane& KernelFile::plane_to_form(std::int32_t unit, std::size_t words) {
+    HeldPlane& held = iterates_[unit];
+    held.re.resize(words);
+    held.im.resize(words);
+    return held;
+}
+
+void KernelFile::read_iterate(const IterateSlot& slot, Component c, fft::PlaneView plane) {
+    const fft::ConstPlaneView held = iterate(slot, c);
+    if (plane.re.size() != held.re.size() || plane.im.size() != held.im.size())
+        throw std::invalid_argument("an iterate plane of another size");
+    std::ranges::copy(held.re, plane.re.begin());
+    std::ranges::copy(held.im, plane.im.begin());
+}
+
+fft::ConstPlaneView KernelFile::iterate(const IterateSlot& slot, Component c) {
+    const HeldPlane& held = held_iterate(iterate_unit(slot, c));
+    return {held.re, held.im};
+}
+
+fft::PlaneView KernelFile::iterate_to_form(const IterateSlot& slot, Component c) {
+    HeldPlane& held = plane_to_form(iterate_unit(slot, c), plane_words());
+    return {held.re, held.im};
+}
+
+void KernelFile::write_formed_iterate(const IterateSlot& slot, Component c) {
+    const std::int32_t unit = iterate_unit(slot, c);
+    const HeldPlane& held = held_iterate(unit);
+    write_pair(unit, {held.re, held.im});
+}
+
+void KernelFile::clear_iterate_slots(std::size_t NXY) {
+    for (std::size_t slot = 0; slot < plan_->slot_x.size(); ++slot)
+        for (const std::int32_t unit : {plan_->slot_x[slot], plan_->slot_y[slot]}) {
+            HeldPlane& held = plane_to_form(unit, NXY);
+            std::ranges::fill(held.re, 0.0f);
+            std::ranges::fill(held.im, 0.0f);
+            write_pair(unit, {held.re, held.im});
+        }
 }
 
 }  // namespace sheet::engine

@@ -8,9 +8,11 @@
 // A transfer that fails ends the run with a message naming the file and the record.
 #pragma once
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "common/record_store.hpp"
 #include "common/work_file.hpp"
@@ -80,21 +82,40 @@ public:
     // The initial approximation χ0 of component x or y.
     void read_initial(Component c, fft::PlaneView plane) const;
     void write_initial(Component c, fft::ConstPlaneView plane) const;
-    // The iterate of component x or y that the slot names.
-    void read_iterate(const IterateSlot& slot, Component c, fft::PlaneView plane) const;
-    void write_iterate(const IterateSlot& slot, Component c, fft::ConstPlaneView plane) const;
-    // Zero planes in the three iterate slots.
-    void clear_iterate_slots(std::size_t NXY) const;
+    // The iterate of component x or y that the slot names. The iterates are held in memory as
+    // well: each is read from the file once, when first used, and each new one is formed in the
+    // held planes and written from them, so that the solver's passes read no file while the file
+    // keeps every iterate as it did.
+    void read_iterate(const IterateSlot& slot, Component c, fft::PlaneView plane);
+    // The held iterate itself, valid as long as the kernel file.
+    fft::ConstPlaneView iterate(const IterateSlot& slot, Component c);
+    // The held planes of the slot's iterate for a step to form a new iterate in, and the write
+    // of what it formed to the file. Between the two the file and the planes differ.
+    fft::PlaneView iterate_to_form(const IterateSlot& slot, Component c);
+    void write_formed_iterate(const IterateSlot& slot, Component c);
+    // Zero planes of NXY words in the three iterate slots.
+    void clear_iterate_slots(std::size_t NXY);
 
     // The planes by unit number, for the tests and benchmarks that lay out or check the file unit
     // by unit.
     PlaneFile by_unit() const { return PlaneFile(*store_, name, plan_->record_length); }
 
 private:
+    struct HeldPlane {
+        std::vector<float> re, im;
+    };
     void write_pair(std::int32_t unit, fft::ConstPlaneView plane) const;
+    static std::int32_t iterate_unit(const IterateSlot& slot, Component c);
+    // The held planes of the iterate at `unit`, read from the file if not held yet.
+    HeldPlane& held_iterate(std::int32_t unit);
+    // The held planes at `unit`, `words` long each, with whatever they hold.
+    HeldPlane& plane_to_form(std::int32_t unit, std::size_t words);
+    // NXY: the words of a unit.
+    std::size_t plane_words() const { return static_cast<std::size_t>(plan_->record_length) / 4; }
 
     RecordStore* store_;
     const KernelFilePlan* plan_;
+    std::map<std::int32_t, HeldPlane> iterates_;  // by first unit
 };
 
 // Both files of a run: the work file on channel WORK_IO1, the kernel file on WORK_IO2.

@@ -26,50 +26,38 @@ const SolverInputs& solver_inputs(const Model& m, const KernelFile& kernel, Work
     return workspace.solver_inputs.emplace(std::move(in));
 }
 
-// The spectrum of R·U for one component; U is read from the slot `from` into `g`.
-void store_contrast_source(const KernelFile& kernel, RunOperator& op, Component c, const IterateSlot& from,
-                           std::span<const float> R, GridPlanePair& g) {
-    kernel.read_iterate(from, c, g.view());
-    scale(g.view(), R);
-    op.store_source(c == Component::x ? fft::Source::x : fft::Source::y, g.view());
-}
-
-// The planes of one component of a pass: U' as it is formed and U of the slot it was formed from.
-struct ComponentPlanes {
-    explicit ComponentPlanes(std::size_t NXY) : next(NXY), previous(NXY) {}
-    GridPlanePair next, previous;
+// What one component of a pass reads and forms: U of the slot the pass starts from, χ0, U' (in
+// the held planes of the slot it goes to) and its share of the pass sums.
+struct ComponentPass {
+    ConstPlaneView U, chi0;
+    PlaneView next;
+    PassSums sums;
 };
-
-// U'_c = χ0c + 𝒦_c(R·U) into the slot `into`, with its share of the pass sums.
-void next_component(const KernelFile& kernel, RunOperator& op, fft::TensorUnits units, ConstPlaneView chi0, Component c,
-                    const IterateSlot& from, const IterateSlot& into, ComponentPlanes& planes, PassSums& sums) {
-    const PlaneView next = planes.next.view();
-    const PlaneView previous = planes.previous.view();
-    op.apply(units, next);
-    add(next, chi0);
-    kernel.read_iterate(from, c, previous);
-    accumulate_change(next, previous, sums);
-    kernel.write_iterate(into, c, next);
-}
 
 }  // namespace
 
 PassSums run_solver_pass(const Model& m, RunFiles& files, Workspace& workspace, const IterateSlot& from,
                          const IterateSlot& into) {
-    RunOperator op(files, workspace);
-    const KernelFile& kernel = files.kernel;
+    KernelFile& kernel = files.kernel;
     const SolverInputs& in = solver_inputs(m, kernel, workspace);
-    GridPlanePair g(static_cast<std::size_t>(m.NXY));
-    store_contrast_source(kernel, op, Component::x, from, in.R, g);
-    store_contrast_source(kernel, op, Component::y, from, in.R, g);
+    ComponentPass x{kernel.iterate(from, Component::x), ConstPlaneView(in.chi0x_re, in.chi0x_im),
+                    kernel.iterate_to_form(into, Component::x), {}};
+    ComponentPass y{kernel.iterate(from, Component::y), ConstPlaneView(in.chi0y_re, in.chi0y_im),
+                    kernel.iterate_to_form(into, Component::y), {}};
 
-    PassSums sums;
-    ComponentPlanes planes(static_cast<std::size_t>(m.NXY));
-    next_component(kernel, op, fft::tensor::electric_x, ConstPlaneView(in.chi0x_re, in.chi0x_im), Component::x, from,
-                   into, planes, sums);
-    next_component(kernel, op, fft::tensor::electric_y, ConstPlaneView(in.chi0y_re, in.chi0y_im), Component::y, from,
-                   into, planes, sums);
-    return sums;
+    RunOperator op(files, workspace);
+    op.store_sources(in.R, x.U, y.U);
+    op.apply_both(fft::tensor::electric_x, x.next, fft::tensor::electric_y, y.next, [&](Component c) {
+        ComponentPass& p = c == Component::x ? x : y;
+        complete_iterate(p.next, p.chi0, p.U, p.sums);
+        // U'_x goes to the file on the calling thread while the other may still form U'_y.
+        if (c == Component::x) kernel.write_formed_iterate(into, Component::x);
+    });
+    kernel.write_formed_iterate(into, Component::y);
+
+    // Summed by component and then added, so that the order of the additions is the same
+    // whether the components were formed side by side or one after the other.
+    return {x.sums.delta2 + y.sums.delta2, x.sums.norm2 + y.sums.norm2};
 }
 
 }  // namespace sheet::engine

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "adaptive_quadrature.hpp"
+#include "chebyshev_series.hpp"
 #include "layered_reference.hpp"
 
 namespace sheet::kernel::testing {
@@ -109,34 +110,20 @@ inline RadialIntegrals radial_integrals(const SheetOverEarth& m, double r, int l
 class RadialReference {
 public:
     RadialReference(const SheetOverEarth& m, double r_min, double r_max, int nodes = 24)
-        : u0_(std::log(r_min)), u1_(std::log(r_max)), coefficients_(nodes) {
-        std::vector<RadialIntegrals> values(nodes);
-        for (int k = 0; k < nodes; ++k) values[k] = radial_integrals(m, std::exp(u_of(node(k, nodes))));
-        for (int j = 0; j < nodes; ++j) {
-            RadialIntegrals c{};
-            for (int k = 0; k < nodes; ++k)
-                c = c + values[k] * (2.0 / nodes * std::cos(std::numbers::pi * j * (k + 0.5) / nodes));
-            coefficients_[j] = c;
-        }
-        coefficients_[0] = coefficients_[0] * 0.5;
-    }
+        : u0_(std::log(r_min)), u1_(std::log(r_max)), series_(values(m, nodes)) {}
 
-    RadialIntegrals operator()(double r) const {
-        const double x = (2.0 * std::log(r) - u0_ - u1_) / (u1_ - u0_);
-        RadialIntegrals b1{}, b2{};
-        for (int j = static_cast<int>(coefficients_.size()) - 1; j >= 1; --j) {
-            const RadialIntegrals b = coefficients_[j] + b1 * (2.0 * x) + b2 * -1.0;
-            b2 = b1;
-            b1 = b;
-        }
-        return coefficients_[0] + b1 * x + b2 * -1.0;
-    }
+    RadialIntegrals operator()(double r) const { return series_((2.0 * std::log(r) - u0_ - u1_) / (u1_ - u0_)); }
 
 private:
-    static double node(int k, int n) { return std::cos(std::numbers::pi * (k + 0.5) / n); }
     double u_of(double x) const { return 0.5 * (u0_ + u1_) + 0.5 * (u1_ - u0_) * x; }
+    std::vector<RadialIntegrals> values(const SheetOverEarth& m, int nodes) const {
+        std::vector<RadialIntegrals> v(nodes);
+        for (int k = 0; k < nodes; ++k)
+            v[k] = radial_integrals(m, std::exp(u_of(ChebyshevSeries<RadialIntegrals>::node(k, nodes))));
+        return v;
+    }
     double u0_, u1_;
-    std::vector<RadialIntegrals> coefficients_;
+    ChebyshevSeries<RadialIntegrals> series_;
 };
 
 // The seven integrals on [0, r_max] by Chebyshev interpolation in r, for a receiver level above
@@ -144,42 +131,29 @@ private:
 // r = 0: the integrals run over λ ≤ 60/|zr| in panels no wider than a half-period.
 class NearRadialReference {
 public:
-    NearRadialReference(const SheetOverEarth& m, double r_max, int nodes = 48) : r_max_(r_max), coefficients_(nodes) {
+    NearRadialReference(const SheetOverEarth& m, double r_max, int nodes = 48)
+        : r_max_(r_max), series_(values(m, r_max, nodes)) {}
+
+    RadialIntegrals operator()(double r) const { return series_(2.0 * r / r_max_ - 1.0); }
+
+private:
+    static std::vector<RadialIntegrals> values(const SheetOverEarth& m, double r_max, int nodes) {
         const double lambda_max = 60.0 / std::abs(m.zr);
-        std::vector<RadialIntegrals> values(nodes);
+        std::vector<RadialIntegrals> v(nodes);
         for (int k = 0; k < nodes; ++k) {
-            const double r = 0.5 * r_max * (1.0 + std::cos(std::numbers::pi * (k + 0.5) / nodes));
+            const double r = 0.5 * r_max * (1.0 + ChebyshevSeries<RadialIntegrals>::node(k, nodes));
             const int panels = std::max(8, static_cast<int>(lambda_max * r / std::numbers::pi) + 1);
             const auto f = [&](double lambda) { return integrand(m, r, lambda); };
             RadialIntegrals sum{};
             for (int p = 0; p < panels; ++p)
                 sum += adaptive_integral<RadialIntegrals>(f, p * lambda_max / panels, (p + 1) * lambda_max / panels,
                                                           1e-11, 0.0);
-            values[k] = sum;
+            v[k] = sum;
         }
-        for (int j = 0; j < nodes; ++j) {
-            RadialIntegrals c{};
-            for (int k = 0; k < nodes; ++k)
-                c = c + values[k] * (2.0 / nodes * std::cos(std::numbers::pi * j * (k + 0.5) / nodes));
-            coefficients_[j] = c;
-        }
-        coefficients_[0] = coefficients_[0] * 0.5;
+        return v;
     }
-
-    RadialIntegrals operator()(double r) const {
-        const double x = 2.0 * r / r_max_ - 1.0;
-        RadialIntegrals b1{}, b2{};
-        for (int j = static_cast<int>(coefficients_.size()) - 1; j >= 1; --j) {
-            const RadialIntegrals b = coefficients_[j] + b1 * (2.0 * x) + b2 * -1.0;
-            b2 = b1;
-            b1 = b;
-        }
-        return coefficients_[0] + b1 * x + b2 * -1.0;
-    }
-
-private:
     double r_max_;
-    std::vector<RadialIntegrals> coefficients_;
+    ChebyshevSeries<RadialIntegrals> series_;
 };
 
 // Point fields per unit moment.

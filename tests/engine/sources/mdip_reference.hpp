@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "../kernel/adaptive_quadrature.hpp"
+#include "../kernel/chebyshev_series.hpp"
 #include "../kernel/layered_reference.hpp"
 
 namespace sheet::mdip::testing {
@@ -91,39 +92,20 @@ inline RadialIntegrals radial_integrals(const DipoleOverEarth& m, double r) {
 class RadialReference {
 public:
     RadialReference(const DipoleOverEarth& m, double r_min, double r_max, int nodes = 24)
-        : u0_(std::log(r_min)), u1_(std::log(r_max)), coefficients_(nodes) {
-        using kernel::testing::operator*;
-        using kernel::testing::operator+;
-        std::vector<RadialIntegrals> values(nodes);
-        for (int k = 0; k < nodes; ++k) {
-            const double x = std::cos(std::numbers::pi * (k + 0.5) / nodes);
-            values[k] = radial_integrals(m, std::exp(0.5 * (u0_ + u1_) + 0.5 * (u1_ - u0_) * x));
-        }
-        for (int j = 0; j < nodes; ++j) {
-            RadialIntegrals c{};
-            for (int k = 0; k < nodes; ++k)
-                c = c + values[k] * (2.0 / nodes * std::cos(std::numbers::pi * j * (k + 0.5) / nodes));
-            coefficients_[j] = c;
-        }
-        coefficients_[0] = coefficients_[0] * 0.5;
-    }
+        : u0_(std::log(r_min)), u1_(std::log(r_max)), series_(values(m, nodes)) {}
 
-    RadialIntegrals operator()(double r) const {
-        using kernel::testing::operator*;
-        using kernel::testing::operator+;
-        const double x = (2.0 * std::log(r) - u0_ - u1_) / (u1_ - u0_);
-        RadialIntegrals b1{}, b2{};
-        for (int j = static_cast<int>(coefficients_.size()) - 1; j >= 1; --j) {
-            const RadialIntegrals b = coefficients_[j] + b1 * (2.0 * x) + b2 * -1.0;
-            b2 = b1;
-            b1 = b;
-        }
-        return coefficients_[0] + b1 * x + b2 * -1.0;
-    }
+    RadialIntegrals operator()(double r) const { return series_((2.0 * std::log(r) - u0_ - u1_) / (u1_ - u0_)); }
 
 private:
+    using Series = kernel::testing::ChebyshevSeries<RadialIntegrals>;
+    std::vector<RadialIntegrals> values(const DipoleOverEarth& m, int nodes) const {
+        std::vector<RadialIntegrals> v(nodes);
+        for (int k = 0; k < nodes; ++k)
+            v[k] = radial_integrals(m, std::exp(0.5 * (u0_ + u1_) + 0.5 * (u1_ - u0_) * Series::node(k, nodes)));
+        return v;
+    }
     double u0_, u1_;
-    std::vector<RadialIntegrals> coefficients_;
+    Series series_;
 };
 
 // The five fields Ex, Ey (at the sheet), Hx, Hy, Hz (at the receiver level).
