@@ -65,6 +65,7 @@ std::string answers(int passes) {
 
 struct Outcome {
     double seconds = 0.0;
+    double cpu_seconds = 0.0;  // user and system, all threads
     long peak_kb = 0;
     bool ok = false;
 };
@@ -91,8 +92,11 @@ Outcome whole_run(const fs::path& dir, int threads, int passes) {
     int status = 0;
     rusage usage{};
     ::wait4(pid, &status, 0, &usage);
-    return {std::chrono::duration<double>(Clock::now() - start).count(), usage.ru_maxrss,
-            WIFEXITED(status) && WEXITSTATUS(status) == 0};
+    const auto cpu = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_usec);
+    };
+    return {std::chrono::duration<double>(Clock::now() - start).count(), cpu(usage.ru_utime) + cpu(usage.ru_stime),
+            usage.ru_maxrss, WIFEXITED(status) && WEXITSTATUS(status) == 0};
 }
 
 // solver_pass_bench, which lies beside this program, with one thread.
@@ -151,11 +155,13 @@ double transform_gain(int threads) {
 }
 
 struct Times {
-    std::vector<double> one, many, ratio;
+    std::vector<double> one, many, ratio, cpu_one, cpu_many;
     void add(const Outcome& a, const Outcome& b) {
         one.push_back(a.seconds);
         many.push_back(b.seconds);
         ratio.push_back(b.seconds / a.seconds);
+        cpu_one.push_back(a.cpu_seconds);
+        cpu_many.push_back(b.cpu_seconds);
     }
 };
 
@@ -195,6 +201,9 @@ int main(int argc, char** argv) {
     }
     std::printf("  wall  1 thread median %.3f s   %d threads median %.3f s   ratio (median of pairs) %.2f\n",
                 median(full.one), all, median(full.many), median(full.ratio));
+    std::printf("  CPU   1 thread median %.3f s   %d threads median %.3f s: the threads busy %.0f %% of the run\n",
+                median(full.cpu_one), all, median(full.cpu_many),
+                100.0 * median(full.cpu_many) / (all * median(full.many)));
     std::printf("  peak resident memory of a run: %.1f MB\n", static_cast<double>(peak_kb) / 1024.0);
     std::printf("  stopped after the first pass: 1 thread %.3f s   %d threads %.3f s   ratio %.2f\n",
                 median(first_pass.one), all, median(first_pass.many), median(first_pass.ratio));
