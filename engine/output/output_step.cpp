@@ -56,22 +56,36 @@ public:
         : m_(m), config_(config), values_(values), files_(files), workspace_(workspace), report_(report) {}
 
     void run() {
-        print_conductance_map();
+        const SheetConductances sheet = read_conductances();
+        print_conductance_map(sheet.S);
         FieldMaps maps = field_maps();
         const IterateSlot newest = read_iteration_state(files_.work)[0];
         print_iteration_line(newest);
 
         const NormalElectricField E0(m_, config_, files_.work, workspace_);
-        electric_component(maps, E0, newest, Component::x, {0, "Re_Ex(x,y,z0)   ", "Im_Ex(x,y,z0)   "});
-        electric_component(maps, E0, newest, Component::y, {2, "Re_Ey(x,y,z0)   ", "Im_Ey(x,y,z0)   "});
+        electric_component(maps, E0, newest, sheet, Component::x, {0, "Re_Ex(x,y,z0)   ", "Im_Ex(x,y,z0)   "});
+        electric_component(maps, E0, newest, sheet, Component::y, {2, "Re_Ey(x,y,z0)   ", "Im_Ey(x,y,z0)   "});
 
         RunOperator op(files_, workspace_);
-        store_sheet_current(op, E0, newest);
+        store_sheet_current(op, E0, newest, sheet);
         for (const MagneticComponent& c : kMagneticComponents) magnetic_component(op, maps, c);
         report_.print.out().flush();
     }
 
 private:
+    // The sheet's conductance S and the normal conductance Sn, as the work file holds them (y
+    // fastest), read once for the step.
+    struct SheetConductances {
+        GridPlane S, Sn;
+    };
+
+    SheetConductances read_conductances() const {
+        SheetConductances c{grid_plane(m_), grid_plane(m_)};
+        files_.work.read_conductance(c.S);
+        files_.work.read_normal_conductance(c.Sn);
+        return c;
+    }
+
     void print_map(int mode, std::string_view label, std::span<const float> plane, float& scale) {
         PRINT_MAP(mode, m_.NX, m_.NY, label, plane, scale, report_.window, report_.print.out(), MapLayout::Modelling);
     }
@@ -91,9 +105,7 @@ private:
         return maps;
     }
 
-    void print_conductance_map() {
-        GridPlane S = grid_plane(m_);
-        files_.work.read_conductance(S);
+    void print_conductance_map(std::span<const float> S) {
         float scale = 0.0f;
         print_map(0, "S0(x,y)         ", S, scale);
     }
@@ -109,29 +121,24 @@ private:
 
     // E at the sheet for one component (x or y): the normal field and the newest iterate, the
     // result to the total field.
-    void electric_component(FieldMaps& maps, const NormalElectricField& E0, const IterateSlot& newest, Component c,
-                            MapPair pair) {
+    void electric_component(FieldMaps& maps, const NormalElectricField& E0, const IterateSlot& newest,
+                            const SheetConductances& sheet, Component c, MapPair pair) {
         GridPlanePair E_planes = grid_plane_pair(m_), U_planes = grid_plane_pair(m_);
         const fft::PlaneView E = E_planes.view();
         const fft::PlaneView U = U_planes.view();
-        GridPlane S = grid_plane(m_), Sn = grid_plane(m_);
         E0.read(c, E);
         files_.kernel.read_iterate(newest, c, U);
         to_y_fastest(U);
-        files_.work.read_conductance(S);
-        files_.work.read_normal_conductance(Sn);
-        electric_field(E, U, S, Sn, values_.S0);
+        electric_field(E, U, sheet.S, sheet.Sn, values_.S0);
         files_.work.write_total_e(c, E);
         print_pair(maps, pair, E);
     }
 
     // The factor a of the sheet current (x fastest).
-    GridPlane read_current_factor() {
-        GridPlane a = grid_plane(m_), Sn = grid_plane(m_);
+    GridPlane current_factor_of(const SheetConductances& sheet) const {
+        GridPlane a = sheet.S, Sn = sheet.Sn;
         const auto NX = static_cast<std::size_t>(m_.NX), NY = static_cast<std::size_t>(m_.NY);
-        files_.work.read_conductance(a);
         fft::transpose_in_place(a, NY, NX);
-        files_.work.read_normal_conductance(Sn);
         fft::transpose_in_place(Sn, NY, NX);
         current_factor(a, Sn, values_.S0, a);
         return a;
@@ -150,8 +157,9 @@ private:
         op.store_source(c == Component::x ? fft::Source::x : fft::Source::y, J);
     }
 
-    void store_sheet_current(RunOperator& op, const NormalElectricField& E0, const IterateSlot& newest) {
-        const GridPlane a = read_current_factor();
+    void store_sheet_current(RunOperator& op, const NormalElectricField& E0, const IterateSlot& newest,
+                             const SheetConductances& sheet) {
+        const GridPlane a = current_factor_of(sheet);
         GridPlane R = grid_plane(m_);
         files_.kernel.read_contrast(R);
         store_current_source(op, Component::x, E0, newest, a, R);
