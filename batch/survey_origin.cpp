@@ -143,8 +143,8 @@ SurveyOrigin parse_survey_origin(const std::string& text) {
     origin.centre.latitude = parse_degrees(fields[0], "latitude");
     origin.centre.longitude = parse_degrees(fields[1], "longitude");
     if (fields.size() == 3) origin.azimuth = std::remainder(parse_degrees(fields[2], "azimuth"), 360.0);
-    if (std::abs(origin.centre.latitude) > 90.0) {
-        throw std::invalid_argument("latitude '" + fields[0] + "' lies outside -90 ... 90");
+    if (std::abs(origin.centre.latitude) > 89.0) {
+        throw std::invalid_argument("latitude '" + fields[0] + "' lies outside -89 ... 89 (no survey at a pole)");
     }
     if (origin.centre.longitude < -180.0 || origin.centre.longitude > 360.0) {
         throw std::invalid_argument("longitude '" + fields[1] + "' lies outside -180 ... 360");

@@ -36,7 +36,7 @@ GeoPosition geodesic_end(GeoPosition start, double azimuth, double distance);
 GeoPosition position_of(const SurveyOrigin& origin, PlanePoint point);
 PlanePoint plane_point_of(const SurveyOrigin& origin, GeoPosition position);
 
-// "LAT,LON" or "LAT,LON,AZ" in decimal degrees: latitude −90 … 90, longitude −180 … 360, any
+// "LAT,LON" or "LAT,LON,AZ" in decimal degrees: latitude −89 … 89, longitude −180 … 360, any
 // azimuth (taken modulo 360). Throws std::invalid_argument with a one-line reason.
 SurveyOrigin parse_survey_origin(const std::string& text);
 
