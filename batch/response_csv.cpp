@@ -87,7 +87,9 @@ std::string csv_row(const PointTransfer& p, const PeriodResult& period, const st
 
 void write_response_csv(std::ostream& out, const std::vector<PeriodResult>& periods,
                         const std::optional<SurveyOrigin>& origin) {
-    out << kConventionLine << origin_note(origin) << '\n' << kHeaderRow;
+    out << kConventionLine << origin_note(origin) << '\n';
+    if (!periods.empty()) out << "# model: " << periods.front().model.title << '\n';
+    out << kHeaderRow;
     const std::size_t points = periods.empty() ? 0 : periods.front().points.size();
     for (std::size_t p = 0; p < points; ++p) {
         for (const PeriodResult& period : periods) {

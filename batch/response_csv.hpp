@@ -12,7 +12,8 @@
 
 namespace sheet::batch {
 
-// Writes the table: a comment line stating the conventions and units, a header row, then per
+// Writes the table: a comment line stating the conventions and units, a comment line
+// "# model: TITLE" with the model's title, a header row, then per
 // point (in the order of the point deck) one row per period (in sweep order). Numbers carry 9
 // significant digits; the values of a singular transfer function are empty fields. Latitudes and
 // longitudes come from `origin`, without one from the grid centre put at 0°N 0°E (the comment

@@ -96,8 +96,10 @@ CsvTable read_csv(const std::string& text) {
     const std::vector<std::string> lines = split_lines(text);
     CsvTable t;
     t.comment = lines.at(0);
-    t.header = csv_fields(lines.at(1));
-    for (std::size_t k = 2; k < lines.size(); ++k) {
+    std::size_t k = 1;
+    while (k < lines.size() && lines[k].starts_with("#")) ++k;
+    t.header = csv_fields(lines.at(k));
+    for (++k; k < lines.size(); ++k) {
         if (!lines[k].empty()) t.rows.push_back(csv_fields(lines[k]));
     }
     return t;
@@ -193,6 +195,7 @@ TEST(ExchangeOutputs, HalfSpaceSweepGivesItsResistivityAndPhasesInEdiFilesAndTab
 
     const CsvTable csv = read_csv(read_file(folder / "table.csv"));
     EXPECT_TRUE(csv.comment.starts_with("# time factor exp(+i omega t)")) << csv.comment;
+    EXPECT_NE(read_file(folder / "table.csv").find("\n# model: Uniform half-space of 100 ohm m\n"), std::string::npos);
     ASSERT_EQ(csv.rows.size(), 6U);
     const std::vector<double> sweep_periods{10.0, 0.1, 100.0};
     for (std::size_t r = 0; r < csv.rows.size(); ++r) {

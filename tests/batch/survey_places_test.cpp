@@ -13,6 +13,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "batch/station_list.hpp"
@@ -39,11 +40,13 @@ void copy_examples(const TempFolder& folder) {
 std::vector<std::vector<std::string>> csv_rows(const std::string& text) {
     std::vector<std::vector<std::string>> rows;
     const std::vector<std::string> lines = split_lines(text);
-    for (std::size_t k = 2; k < lines.size(); ++k) {
-        if (lines[k].empty()) continue;
+    bool header = true;
+    for (const std::string& line : lines) {
+        if (line.empty() || line.starts_with("#")) continue;
+        if (std::exchange(header, false)) continue;
         std::vector<std::string> fields(1);
         bool quoted = false;
-        for (char c : lines[k]) {
+        for (char c : line) {
             if (c == '"') {
                 quoted = !quoted;
             } else if (c == ',' && !quoted) {
