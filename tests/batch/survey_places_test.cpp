@@ -198,7 +198,7 @@ TEST(SurveyPlaces, StationsFromATableGiveTheResponsesOfTheSameCellsGivenAsPoints
     // centre, a little off the cell centres, and in degrees about an origin.
     SweepRun metres;
     write_file(metres.folder / "stations.csv",
-               "# the cells of sweep_points.dat\nname,x,y\n\"Block centre\",2600,2400\nBlock edge,17600,2500\n"
+               "# the cells of sweep_points.dat\nname,x,y\n\"Inside block\",2600,2400\nBlock edge,17600,2500\n"
                "Far field,-62400,-62600\n");
     run_sweep(metres, {"--stations", "stations.csv"});
     EXPECT_EQ(responses_by_row(metres.table), responses_by_row(points.table));
@@ -208,7 +208,7 @@ TEST(SurveyPlaces, StationsFromATableGiveTheResponsesOfTheSameCellsGivenAsPoints
     degrees.precision(12);
     degrees << "name,lat,lon\n";
     for (const auto& [name, i, j] : std::vector<std::tuple<std::string, int, int>>{
-             {"Block centre", 17, 17}, {"Block edge", 20, 17}, {"Far field", 4, 4}}) {
+             {"Inside block", 17, 17}, {"Block edge", 20, 17}, {"Far field", 4, 4}}) {
         const GeoPosition p = position_of(origin, cell_centre(i, j));
         degrees << name << "," << p.latitude << "," << p.longitude << "\n";
     }
