@@ -141,11 +141,11 @@ std::vector<std::string> place_lines(const PeriodResult& first, std::size_t poin
     const PlanePoint at = centre_offset(first.model, p);
     const SurveyOrigin origin = placing_origin(settings.origin);
     std::vector<std::string> lines{
-        "STATION: X=" + metres(at.x) + " m Y=" + metres(at.y) + " m from the grid centre, in cell i=" +
-            std::to_string(p.i) + " j=" + std::to_string(p.j) +
+        "STATION: X=" + metres(at.x) + " m Y=" + metres(at.y) +
+            " m from the grid centre, in cell i=" + std::to_string(p.i) + " j=" + std::to_string(p.j) +
             "; the responses are those of that cell (cell averages), not interpolated",
-        "ORIGIN: grid centre at LAT=" + fixed(origin.centre.latitude, 7) + " LONG=" +
-            fixed(origin.centre.longitude, 7) + " (WGS84), grid x at azimuth " + fixed(origin.azimuth, 3) +
+        "ORIGIN: grid centre at LAT=" + fixed(origin.centre.latitude, 7) +
+            " LONG=" + fixed(origin.centre.longitude, 7) + " (WGS84), grid x at azimuth " + fixed(origin.azimuth, 3) +
             " deg east of north, grid y 90 deg further",
         "PROJECTION: LAT/LONG of the station along the WGS84 geodesic from the grid centre with the station's "
         "distance and direction (azimuthal equidistant), accurate to 1 mm within 1000 km; ELEV 0 = the sheet",
@@ -225,8 +225,7 @@ std::string definemeas_section(const PeriodResult& first, GeoPosition place, con
            sensor_place(origin, -hx, 0.0, "X", "Y") + " Z=0" + sensor_place(origin, hx, 0.0, "X2", "Y2") +
            "\n"
            ">EMEAS ID=1005.001 CHTYPE=EY" +
-           sensor_place(origin, 0.0, -hy, "X", "Y") + " Z=0" + sensor_place(origin, 0.0, hy, "X2", "Y2") +
-           "\n\n";
+           sensor_place(origin, 0.0, -hy, "X", "Y") + " Z=0" + sensor_place(origin, 0.0, hy, "X2", "Y2") + "\n\n";
 }
 
 std::string mtsect_section(const std::string& id, std::size_t frequencies) {

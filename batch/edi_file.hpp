@@ -2,8 +2,8 @@
 // holding all periods, in the units and the time convention MT software expects.
 #pragma once
 #include <complex>
-#include <optional>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,9 +16,9 @@ namespace sheet::batch {
 // What an EDI file says besides the responses: where the stations lie, the error floor its
 // variances come from and the date it is written on.
 struct EdiSettings {
-    std::optional<SurveyOrigin> origin;  // none: stations placed by their offsets from 0°N 0°E
+    std::optional<SurveyOrigin> origin;       // none: stations placed by their offsets from 0°N 0°E
     double error_floor = kDefaultErrorFloor;  // the relative error the variances are made from
-    std::string file_date;              // YYYY-MM-DD, the date of ACQDATE and FILEDATE
+    std::string file_date;                    // YYYY-MM-DD, the date of ACQDATE and FILEDATE
 };
 
 // Today's date as YYYY-MM-DD (UTC).

@@ -82,7 +82,8 @@ PeriodResult period_result(const NameField& work_x, const NameField& work_y, Nam
     OPEN_DATA(stream, point_file);
     TextInput deck(stream, "point file");
     const std::vector<OutputPoint> points = diagram::point_list(diagram::read_point_deck(deck)).points;
-    return result_at(work_x, work_y, [&](const SweepModel&) { return points; }, true, period);
+    return result_at(
+        work_x, work_y, [&](const SweepModel&) { return points; }, true, period);
 }
 
 PeriodResult station_result(const NameField& work_x, const NameField& work_y, const std::vector<Station>& stations,

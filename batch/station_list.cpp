@@ -78,9 +78,10 @@ double number_field(const std::string& text, const char* what, int number) {
     return v;
 }
 
-Station station_of(const std::vector<std::string>& fields, Columns columns,
-                   const std::optional<SurveyOrigin>& origin, int number) {
-    if (fields.size() != 3) refuse(number, "a station is name and two numbers, not " + std::to_string(fields.size()) + " fields");
+Station station_of(const std::vector<std::string>& fields, Columns columns, const std::optional<SurveyOrigin>& origin,
+                   int number) {
+    if (fields.size() != 3)
+        refuse(number, "a station is name and two numbers, not " + std::to_string(fields.size()) + " fields");
     Station s;
     s.name = fields[0];
     if (s.name.empty()) refuse(number, "a station needs a name");

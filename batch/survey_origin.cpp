@@ -11,11 +11,11 @@ namespace sheet::batch {
 
 namespace {
 
-constexpr double kSemiMajor = 6378137.0;                 // WGS84, metres
-constexpr double kFlattening = 1.0 / 298.257223563;      // WGS84
+constexpr double kSemiMajor = 6378137.0;             // WGS84, metres
+constexpr double kFlattening = 1.0 / 298.257223563;  // WGS84
 constexpr double kEccentricity2 = kFlattening * (2.0 - kFlattening);
-constexpr double kStepLength = 1000.0;                   // metres per integration step at most
-constexpr double kLongestDistance = 1.0e7;               // a quarter of the circumference, about
+constexpr double kStepLength = 1000.0;      // metres per integration step at most
+constexpr double kLongestDistance = 1.0e7;  // a quarter of the circumference, about
 constexpr double kDegree = std::numbers::pi / 180.0;
 
 // The geodesic's state: latitude, longitude and azimuth in radians.
@@ -69,8 +69,7 @@ PlanePoint flat_guess(const SurveyOrigin& origin, GeoPosition position) {
     const double N = kSemiMajor / std::sqrt(w2);
     const double M = kSemiMajor * (1.0 - kEccentricity2) / (w2 * std::sqrt(w2));
     const double north = (position.latitude - origin.centre.latitude) * kDegree * M;
-    const double east =
-        wrapped_longitude(position.longitude - origin.centre.longitude) * kDegree * N * std::cos(lat);
+    const double east = wrapped_longitude(position.longitude - origin.centre.longitude) * kDegree * N * std::cos(lat);
     return plane_point(origin, north, east);
 }
 

@@ -16,7 +16,7 @@ struct GeoPosition {
 };
 
 struct SurveyOrigin {
-    GeoPosition centre;   // the grid's centre
+    GeoPosition centre;    // the grid's centre
     double azimuth = 0.0;  // of the grid's x axis, degrees clockwise from north; y lies 90° further
 };
 

@@ -14,9 +14,11 @@ constexpr std::array kSpecs{
     OptionSpec{"--table", "FILE", "after the sweep, write every response to FILE as a full-precision CSV table"},
     OptionSpec{"--jobs", "N", "run up to N periods at once (default 1; 0: all cores)"},
     OptionSpec{"--mpi", "", "spread the periods over the ranks of an MPI run (mpirun -n K sheetbatch --mpi)"},
-    OptionSpec{"--origin", "LAT,LON[,AZ]",
-               "the grid centre's latitude and longitude (WGS84, degrees) and the azimuth of grid x (default 0: north)"},
-    OptionSpec{"--error-floor", "F", "the EDI variances: impedance errors F*sqrt(|Zxy*Zyx|), tipper errors F (default 0.05)"},
+    OptionSpec{
+        "--origin", "LAT,LON[,AZ]",
+        "the grid centre's latitude and longitude (WGS84, degrees) and the azimuth of grid x (default 0: north)"},
+    OptionSpec{"--error-floor", "F",
+               "the EDI variances: impedance errors F*sqrt(|Zxy*Zyx|), tipper errors F (default 0.05)"},
     OptionSpec{"--stations", "FILE",
                "the stations of the EDI files and the table: a CSV of name,x,y in metres from the grid centre "
                "(or name,lat,lon with --origin)"},

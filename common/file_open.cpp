@@ -131,9 +131,10 @@ std::string other_case_file(const std::string& path) {
     if (std::filesystem::exists(path, error)) return {};
     const std::filesystem::path given(path);
     const std::string extension = given.extension().string();
-    const std::string stem = given.parent_path().empty() ? given.stem().string()
-                                                          : (given.parent_path() / given.stem()).string();
-    const std::string swapped_extension = stem + (extension == LOWCASE(extension) ? UPCASE(extension) : LOWCASE(extension));
+    const std::string stem =
+        given.parent_path().empty() ? given.stem().string() : (given.parent_path() / given.stem()).string();
+    const std::string swapped_extension =
+        stem + (extension == LOWCASE(extension) ? UPCASE(extension) : LOWCASE(extension));
     const std::string folder = given.parent_path().string();
     const std::string file = given.filename().string();
     const auto in_folder = [&](const std::string& name) {

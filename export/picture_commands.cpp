@@ -196,8 +196,8 @@ void run_map(const CommandLine& line, std::ostream& out) {
     const ColourScale scale = colour_scale(plane.values, plane.kind, plane.label);
     ModelCaption caption = caption_of(fields);
     if (field == "S") caption.period.reset();  // the conductance is the model's, at every period
-    const PlaneMap map{caption, geometry_of(fields), plane.subject, std::move(plane.values), scale,
-                       dipole_cells_of(inputs[0])};
+    const PlaneMap map{caption, geometry_of(fields),       plane.subject, std::move(plane.values),
+                       scale,   dipole_cells_of(inputs[0])};
     render(request, plane_map_picture(map, request.names, request.size), "map", out);
 }
 

@@ -161,8 +161,8 @@ std::string point_colour(std::size_t k) {
     const double saturation = 0.9;
     const double f = hue - std::floor(hue);
     const double p = value * (1 - saturation), q = value * (1 - saturation * f), t = value * (1 - saturation * (1 - f));
-    const std::array<std::array<double, 3>, 6> sectors{{{value, t, p}, {q, value, p}, {p, value, t},
-                                                         {p, q, value}, {t, p, value}, {value, p, q}}};
+    const std::array<std::array<double, 3>, 6> sectors{
+        {{value, t, p}, {q, value, p}, {p, value, t}, {p, q, value}, {t, p, value}, {value, p, q}}};
     const std::array<double, 3>& rgb = sectors[static_cast<std::size_t>(hue) % 6];
     char text[16];
     std::snprintf(text, sizeof text, "#%02x%02x%02x", static_cast<int>(rgb[0] * 255), static_cast<int>(rgb[1] * 255),
@@ -179,8 +179,8 @@ std::string curves_plot(const std::vector<SoundingPoint>& points, int xy_column)
         const std::string index = std::to_string(k);
         const std::string colour = "lc rgb '" + point_colour(k) + "'";
         plot += std::string(k == 0 ? " " : ", \\\n     ") + "datafile index " + index +
-                " using 1:" + std::to_string(xy_column) + " with linespoints pt 7 ps 1.2 lw 2 " + colour +
-                " title " + gnuplot_string(points[k].name) + ", \\\n" + "     datafile index " + index +
+                " using 1:" + std::to_string(xy_column) + " with linespoints pt 7 ps 1.2 lw 2 " + colour + " title " +
+                gnuplot_string(points[k].name) + ", \\\n" + "     datafile index " + index +
                 " using 1:" + std::to_string(xy_column + 2) + " with linespoints pt 4 ps 1.2 lw 2 dt 2 " + colour +
                 " notitle";
     }
@@ -228,27 +228,27 @@ PictureText curves_picture(const std::vector<SoundingPoint>& points, const std::
                            const PictureNames& names, const PictureSize& size) {
     PictureText text;
     text.data = curves_data(points);
-    text.script = script_head(size, names.png.filename().string(), names.data.filename().string()) +
-                  "set multiplot layout 2,1 title " + gnuplot_string(title) + ".\"\\n\"." +
-                  gnuplot_string("sounding curves of " + std::to_string(points.size()) +
-                                 (points.size() == 1 ? " point" : " points") +
-                                 "; phases of the exp(+iωt) impedance, yx + 180°") +
-                  "\n"
-                  "set logscale x\n"
-                  "set format x '%g'\n"
-                  "set offsets graph 0.05, graph 0.05, 0, 0\n"
-                  "set grid\n" +
-                  curves_key(points.size()) +
-                  "unset xlabel\n"
-                  "set logscale y\n"
-                  "set format y '%g'\n"
-                  "set ylabel 'ρa (Ω·m)'\n" +
-                  curves_plot(points, 2) +
-                  "unset key\n"
-                  "set xlabel 'period (s)'\n"
-                  "unset logscale y\n"
-                  "set ylabel 'phase (°)'\n" +
-                  phase_axis(points) + curves_plot(points, 3) + "unset multiplot\n";
+    text.script =
+        script_head(size, names.png.filename().string(), names.data.filename().string()) +
+        "set multiplot layout 2,1 title " + gnuplot_string(title) + ".\"\\n\"." +
+        gnuplot_string("sounding curves of " + std::to_string(points.size()) +
+                       (points.size() == 1 ? " point" : " points") + "; phases of the exp(+iωt) impedance, yx + 180°") +
+        "\n"
+        "set logscale x\n"
+        "set format x '%g'\n"
+        "set offsets graph 0.05, graph 0.05, 0, 0\n"
+        "set grid\n" +
+        curves_key(points.size()) +
+        "unset xlabel\n"
+        "set logscale y\n"
+        "set format y '%g'\n"
+        "set ylabel 'ρa (Ω·m)'\n" +
+        curves_plot(points, 2) +
+        "unset key\n"
+        "set xlabel 'period (s)'\n"
+        "unset logscale y\n"
+        "set ylabel 'phase (°)'\n" +
+        phase_axis(points) + curves_plot(points, 3) + "unset multiplot\n";
     return text;
 }
 

@@ -12,8 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::optional<sheet::batch::SurveyOrigin> origin;
     try {
         origin = sheet::batch::parse_survey_origin(std::string(input.head));
-    } catch (const std::invalid_argument&) {
-    }
+    } catch (const std::invalid_argument&) {}
     std::istringstream text{std::string(input.body)};
     sheet::fuzz::refuse_quietly([&] {
         const sheet::batch::StationGrid grid{32, 32, 5000.0, 5000.0};

@@ -43,7 +43,7 @@ Polarization ask_polarization(Console& console) {
     if (p->id == 'A') {
         // The angle as read: "30" without a decimal point is 3.0 degrees.
         console.write("(/,A,F8.2,A)", {" <<<  Polarization angle:", p->angle,
-                              " degrees (without a decimal point the last digit is tenths)  >>>"});
+                                       " degrees (without a decimal point the last digit is tenths)  >>>"});
     }
     return *p;
 }

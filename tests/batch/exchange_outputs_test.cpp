@@ -114,10 +114,10 @@ void expect_complex(Cd value, Cd reference, double tolerance, const std::string&
 }
 
 const std::vector<std::string> kSectionOrder{
-    "HEAD", "INFO",     "=DEFINEMEAS", "HMEAS",   "HMEAS",   "HMEAS",       "EMEAS",   "EMEAS",   "=MTSECT",
-    "FREQ", "ZROT",     "ZXXR",        "ZXXI",    "ZXX.VAR", "ZXYR",        "ZXYI",    "ZXY.VAR", "ZYXR",
-    "ZYXI", "ZYX.VAR",  "ZYYR",        "ZYYI",    "ZYY.VAR", "TROT",        "TXR.EXP", "TXI.EXP", "TXVAR.EXP",
-    "TYR.EXP", "TYI.EXP", "TYVAR.EXP", "END"};
+    "HEAD",    "INFO",    "=DEFINEMEAS", "HMEAS",   "HMEAS",   "HMEAS",     "EMEAS",   "EMEAS",
+    "=MTSECT", "FREQ",    "ZROT",        "ZXXR",    "ZXXI",    "ZXX.VAR",   "ZXYR",    "ZXYI",
+    "ZXY.VAR", "ZYXR",    "ZYXI",        "ZYX.VAR", "ZYYR",    "ZYYI",      "ZYY.VAR", "TROT",
+    "TXR.EXP", "TXI.EXP", "TXVAR.EXP",   "TYR.EXP", "TYI.EXP", "TYVAR.EXP", "END"};
 
 const std::vector<std::string> kImpedances{"Zxx", "Zxy", "Zyx", "Zyy"};
 const std::vector<std::string> kEdiImpedances{"ZXX", "ZXY", "ZYX", "ZYY"};
@@ -165,8 +165,7 @@ void expect_edi_of_point(const std::string& text, const CsvTable& csv, const std
             const Cd z_edi(section(edi, kEdiImpedances[c] + "R").values.at(k),
                            section(edi, kEdiImpedances[c] + "I").values.at(k));
             const Cd z_csv = csv.complex(row, kImpedances[c]);
-            expect_complex(z_edi, z_csv * unit, 2e-6 * std::abs(csv.complex(row, "Zxy")) * unit,
-                           kEdiImpedances[c]);
+            expect_complex(z_edi, z_csv * unit, 2e-6 * std::abs(csv.complex(row, "Zxy")) * unit, kEdiImpedances[c]);
         }
         for (const auto& [edi_name, csv_name] : {std::pair{"TX", "Tzx"}, std::pair{"TY", "Tzy"}}) {
             const Cd t_edi(section(edi, std::string(edi_name) + "R.EXP").values.at(k),
@@ -320,11 +319,11 @@ TEST(ResponseCsv, EveryColumnInTheMtConventionSingularValuesEmptyAndNamesQuoted)
 
 TEST(EdiFile, FileNamesAreSafeVisibleAndUniqueAsAreTheirDataIds) {
     const std::vector<PointTransfer> points{
-        {"Near block", 3, 5}, {"", 7, 9},          {"a/b:c", 1, 1},          {"Near block", 4, 6},
-        {"Near_block", 8, 8}, {"../evil", 2, 2},   {".hidden", 2, 3},        {"..", 2, 4},
-        {"NEAR BLOCK", 3, 5}, {"Near block", 3, 5}, {std::string(80, 'w'), 1, 2}};
+        {"Near block", 3, 5},        {"", 7, 9},        {"a/b:c", 1, 1}, {"Near block", 4, 6}, {"Near_block", 8, 8},
+        {"../evil", 2, 2},           {".hidden", 2, 3}, {"..", 2, 4},    {"NEAR BLOCK", 3, 5}, {"Near block", 3, 5},
+        {std::string(80, 'w'), 1, 2}};
     const std::vector<std::string> expected{
-        "Near_block", "cell_7_9", "a_b_c",   "Near_block_4_6", "Near_block_8_8", "_._evil",
+        "Near_block", "cell_7_9", "a_b_c",          "Near_block_4_6",   "Near_block_8_8",    "_._evil",
         "_hidden",    "_.",       "NEAR_BLOCK_3_5", "Near_block_3_5_2", std::string(64, 'w')};
     EXPECT_EQ(edi_file_stems(points), expected);
 

@@ -24,19 +24,18 @@ GeoPosition vincenty_direct(GeoPosition start, double alpha1_deg, double s) {
     do {
         cos2SigmaM = std::cos(2.0 * sigma1 + sigma);
         const double sinS = std::sin(sigma), cosS = std::cos(sigma);
-        const double deltaSigma =
-            B * sinS *
-            (cos2SigmaM + B / 4.0 *
-                              (cosS * (-1.0 + 2.0 * cos2SigmaM * cos2SigmaM) -
-                               B / 6.0 * cos2SigmaM * (-3.0 + 4.0 * sinS * sinS) *
-                                   (-3.0 + 4.0 * cos2SigmaM * cos2SigmaM)));
+        const double deltaSigma = B * sinS *
+                                  (cos2SigmaM + B / 4.0 *
+                                                    (cosS * (-1.0 + 2.0 * cos2SigmaM * cos2SigmaM) -
+                                                     B / 6.0 * cos2SigmaM * (-3.0 + 4.0 * sinS * sinS) *
+                                                         (-3.0 + 4.0 * cos2SigmaM * cos2SigmaM)));
         previous = sigma;
         sigma = s / (b * A) + deltaSigma;
     } while (std::abs(sigma - previous) > 1e-13);
     const double sinS = std::sin(sigma), cosS = std::cos(sigma);
     const double x = sinU1 * sinS - cosU1 * cosS * std::cos(alpha1);
-    const double lat2 = std::atan2(sinU1 * cosS + cosU1 * sinS * std::cos(alpha1),
-                                   (1.0 - f) * std::sqrt(sinAlpha * sinAlpha + x * x));
+    const double lat2 =
+        std::atan2(sinU1 * cosS + cosU1 * sinS * std::cos(alpha1), (1.0 - f) * std::sqrt(sinAlpha * sinAlpha + x * x));
     const double lambda = std::atan2(sinS * std::sin(alpha1), cosU1 * cosS - sinU1 * sinS * std::cos(alpha1));
     const double C = f / 16.0 * cos2Alpha * (4.0 + f * (4.0 - 3.0 * cos2Alpha));
     const double L = lambda - (1.0 - C) * f * sinAlpha *

@@ -22,14 +22,10 @@ struct PlaceCase {
 };
 
 const std::vector<PlaceCase> kPlaces{
-    {{{0.0, 0.0}, 0.0}, {100000.0, 0.0}},
-    {{{0.0, 0.0}, 0.0}, {0.0, 100000.0}},
-    {{{-33.9, 18.4}, 0.0}, {-70000.0, 70000.0}},
-    {{{60.2, 24.9}, 30.0}, {70000.0, -70000.0}},
-    {{{45.0, -120.0}, 90.0}, {0.0, -100000.0}},
-    {{{-75.0, 179.5}, -45.0}, {60000.0, 80000.0}},  // across the date line
-    {{{35.0, 139.0}, 12.5}, {-2500.0, 1200.0}},
-    {{{10.0, 10.0}, 0.0}, {0.0, 0.0}},
+    {{{0.0, 0.0}, 0.0}, {100000.0, 0.0}},        {{{0.0, 0.0}, 0.0}, {0.0, 100000.0}},
+    {{{-33.9, 18.4}, 0.0}, {-70000.0, 70000.0}}, {{{60.2, 24.9}, 30.0}, {70000.0, -70000.0}},
+    {{{45.0, -120.0}, 90.0}, {0.0, -100000.0}},  {{{-75.0, 179.5}, -45.0}, {60000.0, 80000.0}},  // across the date line
+    {{{35.0, 139.0}, 12.5}, {-2500.0, 1200.0}},  {{{10.0, 10.0}, 0.0}, {0.0, 0.0}},
 };
 
 TEST(SurveyOrigin, PlacesMatchTheGeodesicOfVincentyWithinAMillimetreOut100Km) {
@@ -40,8 +36,7 @@ TEST(SurveyOrigin, PlacesMatchTheGeodesicOfVincentyWithinAMillimetreOut100Km) {
         const GeoPosition found = position_of(c.origin, c.point);
         // y lies 90° clockwise of x, seen from above (z down).
         const double direction = c.origin.azimuth + std::atan2(c.point.y, c.point.x) / kRad;
-        const GeoPosition reference =
-            vincenty_direct(c.origin.centre, direction, std::hypot(c.point.x, c.point.y));
+        const GeoPosition reference = vincenty_direct(c.origin.centre, direction, std::hypot(c.point.x, c.point.y));
         EXPECT_LT(metres_apart(found, reference), 1e-3);
         const PlanePoint back = plane_point_of(c.origin, found);
         EXPECT_NEAR(back.x, c.point.x, 1e-3);

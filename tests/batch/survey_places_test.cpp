@@ -140,7 +140,8 @@ TEST(SurveyPlaces, DemonstrationSweepEdiFilesPlaceEveryStationOnTheEarth) {
         const EdiSection& head = section(edi, "HEAD");
         EXPECT_EQ(entry(head, "FILEDATE"), today_utc());
         EXPECT_EQ(entry(head, "ACQDATE"), today_utc());
-        EXPECT_TRUE(std::regex_match(entry(head, "PROGDATE"), std::regex(R"(\d{4}-\d\d-\d\d)"))) << entry(head, "PROGDATE");
+        EXPECT_TRUE(std::regex_match(entry(head, "PROGDATE"), std::regex(R"(\d{4}-\d\d-\d\d)")))
+            << entry(head, "PROGDATE");
         const std::vector<double>& zxy_r = section(edi, "ZXYR").values;
         for (std::size_t k = 0; k < zxy_r.size(); ++k) {
             const double zxy = std::hypot(zxy_r[k], section(edi, "ZXYI").values[k]);
@@ -150,8 +151,9 @@ TEST(SurveyPlaces, DemonstrationSweepEdiFilesPlaceEveryStationOnTheEarth) {
             }
             for (const char* var : {"TXVAR.EXP", "TYVAR.EXP"}) EXPECT_NEAR(section(edi, var).values.at(k), 0.01, 1e-9);
         }
-        EXPECT_NE(run.edi_text.at(name).find("ERRORS: modelled data; the variances (.VAR) come from an error floor of 0.1"),
-                  std::string::npos);
+        EXPECT_NE(
+            run.edi_text.at(name).find("ERRORS: modelled data; the variances (.VAR) come from an error floor of 0.1"),
+            std::string::npos);
     }
 }
 
@@ -173,8 +175,8 @@ TEST(SurveyPlaces, WithoutAnOriginTheStationsKeepTheirRelativePlacesAndSaySo) {
             EXPECT_NEAR(metres_apart(a_geo, b_geo), model, 1.0 + 1e-4 * model);
         }
         // North is grid x: a station further along x lies further north.
-        const GeoPosition centre = vincenty_direct({0.0, 0.0}, std::atan2(a_plane.y, a_plane.x) / kRad,
-                                                   std::hypot(a_plane.x, a_plane.y));
+        const GeoPosition centre =
+            vincenty_direct({0.0, 0.0}, std::atan2(a_plane.y, a_plane.x) / kRad, std::hypot(a_plane.x, a_plane.y));
         EXPECT_LT(metres_apart(a_geo, centre), 1.0);
     }
     EXPECT_NE(read_file(run.folder / "table.csv").find("grid centre put at 0N 0E"), std::string::npos);
@@ -217,7 +219,8 @@ TEST(SurveyPlaces, StationsFromATableGiveTheResponsesOfTheSameCellsGivenAsPoints
     run_sweep(geo, {"--stations", "stations.csv", "--origin", "47,8,-20"});
     EXPECT_EQ(responses_by_row(geo.table), responses_by_row(points.table));
     for (const auto& [name, text] : geo.edi_text) {
-        EXPECT_NE(text.find("the responses are those of that cell (cell averages), not interpolated"), std::string::npos);
+        EXPECT_NE(text.find("the responses are those of that cell (cell averages), not interpolated"),
+                  std::string::npos);
     }
 }
 
@@ -234,7 +237,8 @@ TEST(SurveyPlaces, StationTablesThatCannotBeUsedEndTheSweepBeforeItsFirstPeriod)
         TempFolder folder;
         copy_examples(folder);
         write_file(folder / "stations.csv", table);
-        const Outcome outcome = run_program_in(folder.path(), kSweepAnswers, {"--stations", "stations.csv", "--edi", "edi"});
+        const Outcome outcome =
+            run_program_in(folder.path(), kSweepAnswers, {"--stations", "stations.csv", "--edi", "edi"});
         EXPECT_NE(outcome.status, 0);
         const std::vector<std::string> lines = split_lines(outcome.screen);
         ASSERT_FALSE(lines.empty());
@@ -248,8 +252,8 @@ TEST(SurveyPlaces, OnePeriodSweepWithEdiFilesSaysSomeReadersNeedTwoFrequencies) 
         TempFolder folder;
         copy_examples(folder);
         write_file(folder / "sweep_periods.dat", "1\n100.\n");
-        const Outcome outcome = run_program_in(folder.path(), kSweepAnswers,
-                                               edi ? std::vector<std::string>{"--edi", "edi"} : std::vector<std::string>{});
+        const Outcome outcome = run_program_in(
+            folder.path(), kSweepAnswers, edi ? std::vector<std::string>{"--edi", "edi"} : std::vector<std::string>{});
         ASSERT_EQ(outcome.status, 0) << outcome.screen;
         EXPECT_EQ(outcome.screen.find("some EDI readers need two or more") != std::string::npos, edi) << outcome.screen;
     }

@@ -119,7 +119,8 @@ Model read_model(const std::string& deck, int NX, int NY) {
     const bool rows_along_y = member(inhom, "IND_IN") == 1;  // IND_IN=1: a line is a row i'
     for (int a = 0; a < ILN; ++a) {
         for (int b = 0; b < JLN; ++b) {
-            const std::size_t k = rows_along_y ? static_cast<std::size_t>(a * JLN + b) : static_cast<std::size_t>(b * ILN + a);
+            const std::size_t k =
+                rows_along_y ? static_cast<std::size_t>(a * JLN + b) : static_cast<std::size_t>(b * ILN + a);
             m.S[static_cast<std::size_t>((m.I0 + a - 1) * NY + (m.J0 + b - 1))] = values.at(k);
         }
     }
@@ -235,10 +236,9 @@ struct ExampleDeck {
 
 TEST(ExamplePoints, EveryNamedPointIsWhereItsCommentSays) {
     const std::vector<ExampleDeck> decks{
-        {"block32.dat", "block32.dat", 32, 32},        {"sweep_points.dat", "block32.dat", 32, 32},
-        {"mt_block.dat", "mt_block.dat", 16, 32},      {"mt_block_points.dat", "mt_block.dat", 16, 32},
-        {"edip_line.dat", "edip_line.dat", 32, 16},
-        {"mdip_loop.dat", "mdip_loop.dat", 32, 16}};
+        {"block32.dat", "block32.dat", 32, 32},     {"sweep_points.dat", "block32.dat", 32, 32},
+        {"mt_block.dat", "mt_block.dat", 16, 32},   {"mt_block_points.dat", "mt_block.dat", 16, 32},
+        {"edip_line.dat", "edip_line.dat", 32, 16}, {"mdip_loop.dat", "mdip_loop.dat", 32, 16}};
     for (const ExampleDeck& d : decks) {
         if (d.model.empty()) continue;
         SCOPED_TRACE(d.deck);

@@ -70,10 +70,10 @@ fs::path PictureCommands::models_;
 TEST_F(PictureCommands, FieldPhaseMapsAndTheImpedancePhaseShareTheMtConvention) {
     if (!have_gnuplot_) GTEST_SKIP() << "gnuplot is not installed";
     for (const char* field : {"Ex", "Hy"}) {
-        ASSERT_EQ(sheetexport({"map", "square_x.wkf", "--field", field, "--part", "phase", "-o",
-                               std::string(field) + ".png"})
-                      .status,
-                  0);
+        ASSERT_EQ(
+            sheetexport({"map", "square_x.wkf", "--field", field, "--part", "phase", "-o", std::string(field) + ".png"})
+                .status,
+            0);
         EXPECT_NE(read_file(dir_ / (std::string(field) + ".gp")).find("time factor exp(+iωt)"), std::string::npos);
     }
     ASSERT_EQ(sheetexport({"rhoa", "square_x.wkf", "square_y.wkf", "--mode", "xy", "-o", "rhoa.png"}).status, 0);

@@ -209,15 +209,14 @@ TEST(ArrowPicture, DrawsArrowsAcrossAndUpAtAScaleTheReferenceArrowShows) {
         double scale;  // km per unit length
     } cases[] = {
         {1, 0.5, 0.9 * 1.0 / 0.5},  // strong arrows: the longest spans 90 % of the spacing
-        {2, 0.3, 0.9 * 2.0 / 0.3},
-        {1, 0.001, 0.9 * 1.0 / 0.05},   // weak arrows drawn as if the longest were 0.05
+        {2, 0.3, 0.9 * 2.0 / 0.3},     {1, 0.001, 0.9 * 1.0 / 0.05},  // weak arrows drawn as if the longest were 0.05
         {10, 0.07, 0.9 * 10.0 / 0.07},  // the reference arrow (0.05) no longer than the longest
         {30, 0.5, 0.45 * 40.0 / 0.5},   // the reference arrow at most 45 % of the width
     };
     for (const auto& c : cases)
         EXPECT_NEAR(arrow_scale_km(grid, c.every, c.longest), c.scale, 1e-9) << c.every << " " << c.longest;
     // The reference arrow: a 1-2-5 length between 0.4 and 1 times the longest arrow.
-    const std::vector<std::pair<double, double>> references{{0.07, 0.05}, {0.5, 0.5}, {0.49, 0.2}, {0.3, 0.2},
+    const std::vector<std::pair<double, double>> references{{0.07, 0.05}, {0.5, 0.5}, {0.49, 0.2},   {0.3, 0.2},
                                                             {1.0, 1.0},   {2.4, 2.0}, {0.001, 0.05}, {0.0, 0.05}};
     for (const auto& [longest, reference] : references) {
         EXPECT_NEAR(reference_arrow_length(longest), reference, 1e-12) << longest;
@@ -313,8 +312,8 @@ TEST(CurvesPicture, PlotsResistivityLogLogAbovePhaseWithOneColourPerPoint) {
     EXPECT_TRUE(has_line(lower, "unset logscale y") || has_line(upper, "unset logscale y"));
     EXPECT_TRUE(has_line(lower, "set yrange [-135:90]")) << "B's yx phase lies at -134 degrees";
     for (const char* curve : {"index 0 using 1:2 with linespoints pt 7 ps 1.2 lw 2 lc rgb '#", "' title 'A', \\",
-                              "index 0 using 1:4 with linespoints pt 4 ps 1.2 lw 2 dt 2 lc rgb '#",
-                              "' title 'B', \\", "keyentry with linespoints pt 4 lw 2 dt 2 lc rgb 'black' title 'yx"}) {
+                              "index 0 using 1:4 with linespoints pt 4 ps 1.2 lw 2 dt 2 lc rgb '#", "' title 'B', \\",
+                              "keyentry with linespoints pt 4 lw 2 dt 2 lc rgb 'black' title 'yx"}) {
         EXPECT_NE(upper.find(curve), std::string::npos) << curve;
     }
     EXPECT_NE(lower.find("index 1 using 1:5 with linespoints pt 4"), std::string::npos);

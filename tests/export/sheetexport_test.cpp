@@ -162,7 +162,8 @@ TEST_F(ExportTest, VtkFileOfTheSamplesHoldsEveryArrayOnTheGridInCellOrder) {
                     {"arrow_imag", {t.Tzy.imag(), t.Tzx.imag(), 0.0}}};
                 for (const auto& [name, v] : arrows) {
                     for (int c = 0; c < 3; ++c) {
-                        EXPECT_NEAR(at(vti, name, kNY, i, j, c), v[c], 2e-5 * std::abs(t.Tzx) + 2e-5 * std::abs(t.Tzy) + 1e-9)
+                        EXPECT_NEAR(at(vti, name, kNY, i, j, c), v[c],
+                                    2e-5 * std::abs(t.Tzx) + 2e-5 * std::abs(t.Tzy) + 1e-9)
                             << name << c;
                     }
                 }
