@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <ctime>
 #include <fstream>
 #include <map>
 #include <numbers>
@@ -16,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "batch/edi_file.hpp"
 #include "batch/station_list.hpp"
 #include "batch_fixture.hpp"
 #include "edi_reader.hpp"
@@ -91,15 +91,6 @@ void run_sweep(SweepRun& run, const std::vector<std::string>& options) {
     }
 }
 
-std::string today_utc() {
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char text[16];
-    std::strftime(text, sizeof text, "%Y-%m-%d", &utc);
-    return text;
-}
-
 TEST(SurveyPlaces, DemonstrationSweepEdiFilesPlaceEveryStationOnTheEarth) {
     const SurveyOrigin origin{{-33.5, 18.25}, 30.0};
     SweepRun run;
@@ -138,8 +129,9 @@ TEST(SurveyPlaces, DemonstrationSweepEdiFilesPlaceEveryStationOnTheEarth) {
         for (double rotation : section(edi, "TROT").values) EXPECT_EQ(rotation, 30.0);
         // Dates, and variances from the error floor of 0.1.
         const EdiSection& head = section(edi, "HEAD");
-        EXPECT_EQ(entry(head, "FILEDATE"), today_utc());
-        EXPECT_EQ(entry(head, "ACQDATE"), today_utc());
+        EXPECT_EQ(entry(head, "FILEDATE"), today());
+        EXPECT_EQ(entry(head, "ACQDATE"), today());
+        EXPECT_TRUE(std::regex_match(today(), std::regex(R"(20\d\d-[01]\d-[0-3]\d)"))) << today();
         EXPECT_TRUE(std::regex_match(entry(head, "PROGDATE"), std::regex(R"(\d{4}-\d\d-\d\d)")))
             << entry(head, "PROGDATE");
         const std::vector<double>& zxy_r = section(edi, "ZXYR").values;
