@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "batch/survey_origin.hpp"
+#include "batch/sweep_options.hpp"
 #include "geodesic_reference.hpp"
 
 namespace sheet::batch::testing {
@@ -53,6 +54,38 @@ TEST(SurveyOrigin, OriginFromItsText) {
     EXPECT_EQ(parse_survey_origin("10,20").azimuth, 0.0);
     for (const char* bad : {"", "10", "10,20,30,40", "89.5,0", "10,400", "a,b", "10,,3", "10,20,x", "nan,0"}) {
         EXPECT_THROW(parse_survey_origin(bad), std::invalid_argument) << bad;
+    }
+}
+
+SweepOptions options_of(std::vector<std::string> args) {
+    return sweep_options(parse_command_line(args, sweep_option_specs()));
+}
+
+TEST(SweepOptions, OriginErrorFloorAndStationsFromTheCommandLine) {
+    const SweepOptions given =
+        options_of({"--origin", "-33.5,18.25,30", "--error-floor", "0.1", "--stations", "s.csv"});
+    ASSERT_TRUE(given.origin.has_value());
+    EXPECT_EQ(given.origin->centre.latitude, -33.5);
+    EXPECT_EQ(given.origin->azimuth, 30.0);
+    EXPECT_EQ(given.error_floor, 0.1);
+    EXPECT_EQ(given.stations, std::filesystem::path("s.csv"));
+    const SweepOptions none = options_of({});
+    EXPECT_FALSE(none.origin || none.stations);
+    EXPECT_EQ(none.error_floor, 0.05);
+    const std::vector<std::pair<std::vector<std::string>, std::string>> refused{
+        {{"--origin", "95,3"}, "--origin: latitude '95' lies outside -89 ... 89 (no survey at a pole)"},
+        {{"--origin", "1"}, "--origin: the origin is LAT,LON or LAT,LON,AZ in degrees, not '1'"},
+        {{"--error-floor", "0"}, "--error-floor takes a number above 0 and below 10, not '0'"},
+        {{"--error-floor", "x"}, "--error-floor takes a number above 0 and below 10, not 'x'"},
+        {{"--stations", ""}, "--stations needs a non-empty name"},
+    };
+    for (const auto& [args, message] : refused) {
+        try {
+            options_of(args);
+            ADD_FAILURE() << args[0] << " " << args[1];
+        } catch (const UsageError& error) {
+            EXPECT_EQ(std::string(error.what()), message);
+        }
     }
 }
 
