@@ -14,7 +14,7 @@ namespace {
 constexpr double kSemiMajor = 6378137.0;             // WGS84, metres
 constexpr double kFlattening = 1.0 / 298.257223563;  // WGS84
 constexpr double kEccentricity2 = kFlattening * (2.0 - kFlattening);
-constexpr double kStepLength = 1000.0;      // metres per integration step at most
+constexpr double kStepLength = 5000.0;      // metres per integration step at most
 constexpr double kLongestDistance = 1.0e7;  // a quarter of the circumference, about
 constexpr double kDegree = std::numbers::pi / 180.0;
 

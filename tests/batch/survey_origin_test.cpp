@@ -29,7 +29,7 @@ const std::vector<PlaceCase> kPlaces{
     {{{35.0, 139.0}, 12.5}, {-2500.0, 1200.0}},  {{{10.0, 10.0}, 0.0}, {0.0, 0.0}},
 };
 
-TEST(SurveyOrigin, PlacesMatchTheGeodesicOfVincentyWithinAMillimetreOut100Km) {
+TEST(SurveyOrigin, PlacesMatchTheGeodesicOfVincentyWithinAMillimetre) {
     for (const PlaceCase& c : kPlaces) {
         SCOPED_TRACE("origin " + std::to_string(c.origin.centre.latitude) + " " +
                      std::to_string(c.origin.centre.longitude) + " az " + std::to_string(c.origin.azimuth) +
