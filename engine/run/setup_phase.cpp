@@ -28,16 +28,17 @@ void read_model(SheetRun& run) {
     run.deck.close();
 }
 
-// S0 and RATIO from the sheet conductance; the contrast plane (x fastest) goes to kernel unit 1.
+// S0 and RATIO from the sheet conductance; the contrast against the normal conductance (x
+// fastest) goes to kernel unit 1.
 void prepare_sheet_contrast(SheetRun& run) {
     GridPlane S = grid_plane(run), transposed = grid_plane(run);
     run.files.work.read_conductance(S);
     require_positive_conductance(S, run.model.NX, run.model.NY);
-    const ContrastScale scale = prepare_contrast(S, transposed, run.model.NX, run.model.NY);
+    const ContrastScale scale = prepare_contrast(S, transposed, run.model.NX, run.model.NY, run.model.Snorm);
     run.set_up.S0 = scale.S0;
     run.set_up.RATIO = scale.RATIO;
     // A reused kernel file is checked before this run writes to it.
-    if (run.config.NBSTEP == -1) check_reused_kernel_file(run.model, run.set_up.S0, run.files.kernel, run.console);
+    if (run.config.NBSTEP == -1) check_reused_kernel_file(run.model, run.files.kernel, run.console);
     run.files.kernel.write_contrast(transposed);
     run.console.write("(2/,' S0=',1P,E13.6,'      RATIO=',E13.6)", {run.set_up.S0, run.set_up.RATIO});
 }
