@@ -20,9 +20,9 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
-#include <string>
 #include <random>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include <fftw3.h>

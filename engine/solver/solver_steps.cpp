@@ -102,15 +102,16 @@ public:
             show_pass(pass);
             if (converged(pass, config_.EPS0) || pass.IT + 1 >= config_.IT_MAX) break;
             gmres.cycle(A, x, r, [&](const CycleEstimate& estimate) {
-                pass = assess_pass(pass.IT + 1, estimate.residual, estimate.solution, pass.ANORM, m_.DX, m_.DY,
-                                   m_.Snorm);
+                pass =
+                    assess_pass(pass.IT + 1, estimate.residual, estimate.solution, pass.ANORM, m_.DX, m_.DY, m_.Snorm);
                 require_finite_norm(pass.ANORM, "iteration " + std::to_string(pass.IT));
                 show_pass(pass);
                 // The last pass of IT_MAX is left for the closing pass.
                 return !converged(pass, config_.EPS0) && pass.IT + 1 < config_.IT_MAX;
             });
         }
-        if (!converged(pass, config_.EPS0)) console_.screen() << not_converged_line(pass.IT, pass.EPS, config_.EPS0) << std::flush;
+        if (!converged(pass, config_.EPS0))
+            console_.screen() << not_converged_line(pass.IT, pass.EPS, config_.EPS0) << std::flush;
     }
 
 private:

@@ -119,8 +119,8 @@ TEST_F(ElectricDipoleRunTest, NormalCellsAroundTheModelLeaveItsFieldsAlone) {
     };
     for (const float corner : {10.0f, 0.625f}) {
         SCOPED_TRACE("corner cell of " + std::to_string(corner) + " S");
-        const Fields padded = run_deck(deck(padded_block(corner), kPx, kPy, kDipoleI + kMargin, kDipoleJ + kMargin),
-                                       kPx, kPy, "padded");
+        const Fields padded =
+            run_deck(deck(padded_block(corner), kPx, kPy, kDipoleI + kMargin, kDipoleJ + kMargin), kPx, kPy, "padded");
         for (int c = 0; c < 5; ++c) {
             float largest = 0.0f, worst = 0.0f;
             for_cells(3, kNx, [&](int i, int j) {

@@ -6,9 +6,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <complex>
 #include <functional>
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -113,7 +113,6 @@ TEST_F(PlaneWaveRunTest, SquareBodyExchangesPolarizationsWithXAndY) {
     }
 }
 
-
 // The model's own answer must not depend on the solver's internals. The reference conductance S0
 // = sqrt(Smin·Smax) follows the smallest and largest cells of the grid, so one low cell far from
 // a body moves it: here from 44.7 S to 11.2 S. That cell is 22 cells (44 km) from a block of
@@ -199,12 +198,11 @@ TEST_F(ReferenceIndependenceTest, AFarLowCellThatMovesS0LeavesTheBlockAlone) {
     };
     for (const char* polarization : {"x", "y"}) {
         SCOPED_TRACE(polarization);
-        const TotalFields plain =
-            run(whole_grid_deck("Block", kBlockGrid, kBlockGrid, 10.0f, block), kBlockGrid, kBlockGrid, "plain",
-                polarization);
-        const TotalFields low = run(whole_grid_deck("Block and a far low cell", kBlockGrid, kBlockGrid, 10.0f,
-                                                    with_low_corner),
-                                    kBlockGrid, kBlockGrid, "low", polarization);
+        const TotalFields plain = run(whole_grid_deck("Block", kBlockGrid, kBlockGrid, 10.0f, block), kBlockGrid,
+                                      kBlockGrid, "plain", polarization);
+        const TotalFields low =
+            run(whole_grid_deck("Block and a far low cell", kBlockGrid, kBlockGrid, 10.0f, with_low_corner), kBlockGrid,
+                kBlockGrid, "low", polarization);
         const std::array<float, 5> change = largest_changes(plain, low, 0, block_cells);
         for (int c = 0; c < 5; ++c) {
             EXPECT_LT(change[c], 1e-3f) << kFieldNames[c];
@@ -230,9 +228,8 @@ TEST_F(ReferenceIndependenceTest, TheMarginBesideALongStripDoesNotChangeItsField
     for (const char* polarization : {"x", "y"}) {
         SCOPED_TRACE(polarization);
         const int nx_narrow = 2 * kNarrow + kWidth, nx_wide = 2 * kWide + kWidth;
-        const TotalFields narrow =
-            run(whole_grid_deck("Strip", nx_narrow, kNy, 10.0f, strip(kNarrow)), nx_narrow, kNy, "narrow",
-                polarization);
+        const TotalFields narrow = run(whole_grid_deck("Strip", nx_narrow, kNy, 10.0f, strip(kNarrow)), nx_narrow, kNy,
+                                       "narrow", polarization);
         const TotalFields wide =
             run(whole_grid_deck("Strip", nx_wide, kNy, 10.0f, strip(kWide)), nx_wide, kNy, "wide", polarization);
         const std::array<float, 5> change = largest_changes(narrow, wide, kWide - kNarrow, common_cells);

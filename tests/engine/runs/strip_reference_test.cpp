@@ -37,10 +37,10 @@ using kernel::testing::Section;
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kMu0 = 4e-7 * kPi;
-constexpr double kH = 2000.0;      // cell width, m
-constexpr double kSn = 10.0;       // normal sheet, S
-constexpr double kStrip = 200.0;   // the strip, S
-constexpr int kNx = 32, kNy = 512;  // 20 km, 24 km, 20 km across; 1024 km along
+constexpr double kH = 2000.0;           // cell width, m
+constexpr double kSn = 10.0;            // normal sheet, S
+constexpr double kStrip = 200.0;        // the strip, S
+constexpr int kNx = 32, kNy = 512;      // 20 km, 24 km, 20 km across; 1024 km along
 constexpr int kFirst = 11, kLast = 22;  // the strip's cells along x
 
 const Section kEarth{{0.0, 10000.0, 30000.0}, {0.0, 0.01, 0.001, 0.1}};
@@ -78,9 +78,9 @@ public:
             const double k = q.k[n];
             const kernel::testing::Admittances y = section_admittances(kEarth, k, omega_mu0_);
             const cd D = k + y.te - iwm() * kSn;
-            fe[n] = iwm() / D;                         // Ey: cosine, no constant
-            fx[n] = -k / D + 0.5;                      // Hx: cosine, constant −1/2 apart
-            fz[n] = k / D;                             // Hz: sine of i·k·(1/D)
+            fe[n] = iwm() / D;                        // Ey: cosine, no constant
+            fx[n] = -k / D + 0.5;                     // Hx: cosine, constant −1/2 apart
+            fz[n] = k / D;                            // Hz: sine of i·k·(1/D)
             fh[n] = -1.0 / (kSn + y.tm) + 1.0 / kSn;  // Ex: cosine, constant −1/Sn apart
         }
         for (int d = 0; d < kNx; ++d) {
@@ -157,7 +157,8 @@ private:
 
 std::string strip_deck() {
     std::string d = "Strip across the grid\n&GEN_DESCRIPTION ILN=" + std::to_string(kNx) +
-                    ", JLN=" + std::to_string(kNy) + ", DX=2000., DY=2000. &END\n"
+                    ", JLN=" + std::to_string(kNy) +
+                    ", DX=2000., DY=2000. &END\n"
                     "&EMBED_STRUCTURE NLAYER=3, DZ=0., 10000., 30000., SIGMA=0., 0.01, 0.001, 0.1 &END\n"
                     "&INHOM_COND_LAYER IND_IN=1, DZ0=0., SMLT=1., SNRM=10., SMIN=1., SMAX=1000. &END\n";
     for (int i = 1; i <= kNx; ++i) {
@@ -177,9 +178,9 @@ TEST_P(StripReferenceTest, TheMiddleOfALongStripIsTheTwoDimensionalSolution) {
     for (const char polarization : {'x', 'y'}) {
         SCOPED_TRACE(std::string("polarization ") + polarization);
         const std::string name = std::string("strip_") + polarization;
-        const RunResult r = run_engine(std::to_string(kNx) + " " + std::to_string(kNy) + "\ndummy\nstrip.dat\n" +
-                                       name + "\nstrip\nintllocl\n" + (polarization == 'x' ? "0" : "-1") +
-                                       "\n1.e-6 200\n" + period + "\n" + polarization + "\n");
+        const RunResult r = run_engine(std::to_string(kNx) + " " + std::to_string(kNy) + "\ndummy\nstrip.dat\n" + name +
+                                       "\nstrip\nintllocl\n" + (polarization == 'x' ? "0" : "-1") + "\n1.e-6 200\n" +
+                                       period + "\n" + polarization + "\n");
         ASSERT_EQ(r.status, 0) << r.message << r.screen;
         const WorkFilePlan w = record_plan(kNx * kNy).work;
         const std::array<std::int32_t, 5> records{w.total_ex, w.total_ey, w.total_hx, w.total_hy, w.total_hz};
@@ -202,8 +203,9 @@ TEST_P(StripReferenceTest, TheMiddleOfALongStripIsTheTwoDimensionalSolution) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Periods, StripReferenceTest, ::testing::Values("10.", "100."),
-                         [](const auto& info) { return std::string(info.param).substr(0, std::string(info.param).size() - 1) + "s"; });
+INSTANTIATE_TEST_SUITE_P(Periods, StripReferenceTest, ::testing::Values("10.", "100."), [](const auto& info) {
+    return std::string(info.param).substr(0, std::string(info.param).size() - 1) + "s";
+});
 
 }  // namespace
 }  // namespace sheet::engine::testing

@@ -62,7 +62,8 @@ LinearOperator product(const Matrix& A) {
 
 KrylovVector vector_of(const std::vector<cd>& a) {
     KrylovVector v(a.size());
-    for (std::size_t k = 0; k < a.size(); ++k) v.re[k] = static_cast<float>(a[k].real()), v.im[k] = static_cast<float>(a[k].imag());
+    for (std::size_t k = 0; k < a.size(); ++k)
+        v.re[k] = static_cast<float>(a[k].real()), v.im[k] = static_cast<float>(a[k].imag());
     return v;
 }
 
@@ -82,8 +83,10 @@ TEST(Gmres, SolvesContractingSystemsWithAndWithoutRestarts) {
         double contrast;
         int m;
     };
-    const Case cases[] = {{"mild contrast, one cycle", 0.5, 40}, {"strong contrast, one cycle", 3.0, 40},
-                          {"strong contrast, cycles of 8", 3.0, 8}, {"cycles of 1", 0.5, 1}};
+    const Case cases[] = {{"mild contrast, one cycle", 0.5, 40},
+                          {"strong contrast, one cycle", 3.0, 40},
+                          {"strong contrast, cycles of 8", 3.0, 8},
+                          {"cycles of 1", 0.5, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const Matrix A = contracting_system(n, c.contrast, 5);
@@ -127,11 +130,12 @@ TEST(Gmres, StopsWhenTheKrylovSpaceHoldsTheSolution) {
     KrylovVector x(n), r = b;
     Gmres gmres(n, 5);
     int steps = 0;
-    EXPECT_EQ(gmres.cycle(product(I), x, r, [&](const CycleEstimate& e) {
-        ++steps;
-        EXPECT_LT(e.residual, 1e-6 * norm(b));
-        return true;
-    }),
+    EXPECT_EQ(gmres.cycle(product(I), x, r,
+                          [&](const CycleEstimate& e) {
+                              ++steps;
+                              EXPECT_LT(e.residual, 1e-6 * norm(b));
+                              return true;
+                          }),
               1);
     EXPECT_EQ(steps, 1);
     for (std::size_t k = 0; k < n; ++k) {

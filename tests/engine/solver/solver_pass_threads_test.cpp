@@ -5,9 +5,9 @@
 
 #include <array>
 #include <random>
+#include <sstream>
 #include <utility>
 #include <vector>
-#include <sstream>
 
 #include "../runs/spine_fixture.hpp"
 #include "engine/files/kernel_file.hpp"

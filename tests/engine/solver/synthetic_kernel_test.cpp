@@ -131,7 +131,8 @@ TEST_F(SyntheticKernelTest, InitialApproximationAndTwoPassesMatchTheConvolutionS
     const Field Ax = plus(chi0x, convolve(xx, xy, times(m.R, chi0x), times(m.R, chi0y), kCellArea), -1.0);
     const Field Ay = plus(chi0y, convolve(xy, yy, times(m.R, chi0x), times(m.R, chi0y), kCellArea), -1.0);
     cdouble dot = 0.0;
-    for (std::size_t c = 0; c < Ax.v.size(); ++c) dot += std::conj(Ax.v[c]) * chi0x.v[c] + std::conj(Ay.v[c]) * chi0y.v[c];
+    for (std::size_t c = 0; c < Ax.v.size(); ++c)
+        dot += std::conj(Ax.v[c]) * chi0x.v[c] + std::conj(Ay.v[c]) * chi0y.v[c];
     const cdouble alpha = dot / (sum_of_squares(Ax) + sum_of_squares(Ay));
     Field ux = chi0x, uy = chi0y;
     for (cdouble& v : ux.v) v *= alpha;

@@ -124,7 +124,8 @@ TEST_F(MdipRunTest, PaddingAndAFarLowCellLeaveTheFieldsAlone) {
     const std::array<std::int32_t, 5> padded_records{wp.total_ex, wp.total_ey, wp.total_hx, wp.total_hy, wp.total_hz};
     for (int c = 0; c < 5; ++c) {
         const std::size_t n = static_cast<std::size_t>(kPx) * kPy;
-        const Plane p{work_words("padded.wkf", padded_records[c], n), work_words("padded.wkf", padded_records[c], n, n)};
+        const Plane p{work_words("padded.wkf", padded_records[c], n),
+                      work_words("padded.wkf", padded_records[c], n, n)};
         float largest = 0.0f, worst = 0.0f;
         for (int i = 1; i <= NX; ++i)
             for (int j = 1; j <= NY; ++j) {
