@@ -240,5 +240,25 @@ TEST_F(ReferenceIndependenceTest, TheMarginBesideALongStripDoesNotChangeItsField
         }
     }
 }
+// An ocean of 3000 S beside land of 1 S, the normal conductance: the contrast against the normal
+// sheet is 0.9993, where a fixed-point iteration stalls. The run must reach EPS0 = 1e-4 and 1e-6
+// well within IT_MAX, and EPS must never be anything but a finite number.
+TEST_F(ReferenceIndependenceTest, TheOceanBesideLandConverges) {
+    const auto ocean = [](int i, int) { return i <= 16 ? 3000.0f : 1.0f; };
+    put_file("model.dat", whole_grid_deck("Ocean and land", 32, 32, 1.0f, ocean));
+    for (const char* limits : {"1.e-4 300", "1.e-6 300"}) {
+        SCOPED_TRACE(limits);
+        for (const char* file : {"OCEAN.PRN", "ocean.wkf", "ocean.wkg"}) fs::remove(file);
+        const RunResult r = run_engine(grid_answers(32, 32, "ocean", "x", "100.", limits));
+        ASSERT_EQ(r.status, 0) << r.message << r.screen;
+        EXPECT_EQ(r.screen.find("stopped at IT_MAX"), std::string::npos) << r.screen;
+        EXPECT_EQ(r.screen.find("nan"), std::string::npos);
+        EXPECT_EQ(r.screen.find("NaN"), std::string::npos);
+        const std::size_t last = r.screen.rfind(" EPS=");
+        ASSERT_NE(last, std::string::npos);
+        EXPECT_LT(std::abs(std::stod(r.screen.substr(last + 5, 11))), std::stod(limits)) << r.screen.substr(last);
+    }
+}
+
 }  // namespace
 }  // namespace sheet::engine::testing
