@@ -1,6 +1,7 @@
 #include "engine/solver/krylov.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <stdexcept>
 
@@ -77,22 +78,25 @@ double updated_norm(double x0_squared, const std::vector<cd>& d, const std::vect
 
 }  // namespace
 
+// The sums run in four interleaved chains (element k into chain k mod 4), which the processor
+// overlaps; the order of the additions is the same in every run.
 cd inner_product(const KrylovVector& a, const KrylovVector& b) {
     require_same_size(a.size(), b.size());
-    double re = 0.0, im = 0.0;
-    for (std::size_t k = 0; k < a.size(); ++k) {
+    std::array<double, 4> re{}, im{};
+    const std::size_t n = a.size();
+    for (std::size_t k = 0; k < n; ++k) {
         const double ar = a.re[k], ai = a.im[k], br = b.re[k], bi = b.im[k];
-        re += ar * br + ai * bi;
-        im += ar * bi - ai * br;
+        re[k % 4] += ar * br + ai * bi;
+        im[k % 4] += ar * bi - ai * br;
     }
-    return {re, im};
+    return {(re[0] + re[1]) + (re[2] + re[3]), (im[0] + im[1]) + (im[2] + im[3])};
 }
 
 double norm(const KrylovVector& a) {
-    double sum = 0.0;
+    std::array<double, 4> sum{};
     for (std::size_t k = 0; k < a.size(); ++k)
-        sum += static_cast<double>(a.re[k]) * a.re[k] + static_cast<double>(a.im[k]) * a.im[k];
-    return std::sqrt(sum);
+        sum[k % 4] += static_cast<double>(a.re[k]) * a.re[k] + static_cast<double>(a.im[k]) * a.im[k];
+    return std::sqrt((sum[0] + sum[1]) + (sum[2] + sum[3]));
 }
 
 void residual_from_product(const KrylovVector& b, KrylovVector& r) {
