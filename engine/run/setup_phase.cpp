@@ -91,7 +91,7 @@ void run_setup_phase(SheetRun& run) {
     show_conductance_map(run);
     write_header(run.model, run.config, run.set_up, run.files.work);
     show_point_and_dipole_tables(run);
-    if (run.config.NBSTEP == 0) run_kernel_step(run.model, run.set_up, run.files, run.workspace, run.console);
+    if (run.config.NBSTEP == 0) run_kernel_step(run.model, run.files, run.workspace, run.console);
     write_status_text(run.files.work, 0);
 }
 

@@ -50,9 +50,8 @@ void copy_plane(fft::ConstPlaneView from, fft::PlaneView to) {
 // The parts the two solver steps work with, held for the helpers below.
 class Solver {
 public:
-    Solver(const Model& m, const RunConfig& config, const SetUpValues& values, RunFiles& files, Workspace& workspace,
-           Console& console)
-        : m_(m), config_(config), values_(values), files_(files), workspace_(workspace), console_(console) {}
+    Solver(const Model& m, const RunConfig& config, RunFiles& files, Workspace& workspace, Console& console)
+        : m_(m), config_(config), files_(files), workspace_(workspace), console_(console) {}
 
     void initial_approximation() {
         console_.write("(3/,A,/)", {"   <<<   QX_ITR0   >>>"});
@@ -86,17 +85,8 @@ public:
         pass.ANORM = slots[0].ANORM;
         float smallest = INFINITY;  // the smallest residual of this run's closing passes
         for (;;) {
-            // The closing pass of a cycle: the residual of the iterate itself, which is stored.
-            A(x, r);
-            residual_from_product(chi0, r);
-            pass = assess_pass(pass.IT + 1, norm(r), norm(x), pass.ANORM, m_.DX, m_.DY, m_.Snorm);
-            require_finite_norm(pass.ANORM, "iteration " + std::to_string(pass.IT));
-            require_no_growth(pass, smallest);
+            pass = closing_pass(A, chi0, x, r, pass, smallest, slots);
             smallest = std::min(smallest, pass.ANORM);
-            store_iterate(x, slots[2]);
-            slots = rotate_slots(slots, pass);
-            write_iteration_state(files_.work, slots, kIterationStateShort);
-            show_pass(pass);
             if (converged(pass, config_.EPS0) || pass.IT + 1 >= config_.IT_MAX) break;
             gmres.cycle(A, x, r, [&](const CycleEstimate& estimate) {
                 pass =
@@ -112,6 +102,24 @@ public:
     }
 
 private:
+    // The closing pass of a cycle, after the pass `previous`: the residual r of the iterate x
+    // itself, computed afresh; x goes to the oldest slot, which becomes the newest, and the state
+    // record takes the pass. A norm that is not finite or a residual grown past twice `smallest`
+    // ends the run first.
+    PassOutcome closing_pass(const LinearOperator& A, const KrylovVector& chi0, const KrylovVector& x, KrylovVector& r,
+                             const PassOutcome& previous, float smallest, IterateSlots& slots) {
+        A(x, r);
+        residual_from_product(chi0, r);
+        const PassOutcome pass = assess_pass(previous.IT + 1, norm(r), norm(x), previous.ANORM, m_.DX, m_.DY, m_.Snorm);
+        require_finite_norm(pass.ANORM, "iteration " + std::to_string(pass.IT));
+        require_no_growth(pass, smallest);
+        store_iterate(x, slots[2]);
+        slots = rotate_slots(slots, pass);
+        write_iteration_state(files_.work, slots, kIterationStateShort);
+        show_pass(pass);
+        return pass;
+    }
+
     // A work-file plane (y fastest) turned x fastest.
     void to_x_fastest(std::span<float> plane) const {
         fft::transpose_in_place(plane, static_cast<std::size_t>(m_.NY), static_cast<std::size_t>(m_.NX));
@@ -177,7 +185,6 @@ private:
 
     const Model& m_;
     const RunConfig& config_;
-    const SetUpValues& values_;
     RunFiles& files_;
     Workspace& workspace_;
     Console& console_;
@@ -185,14 +192,12 @@ private:
 
 }  // namespace
 
-void run_qx_itr0(const Model& m, const RunConfig& config, const SetUpValues& values, RunFiles& files,
-                 Workspace& workspace, Console& console) {
-    Solver(m, config, values, files, workspace, console).initial_approximation();
+void run_qx_itr0(const Model& m, const RunConfig& config, RunFiles& files, Workspace& workspace, Console& console) {
+    Solver(m, config, files, workspace, console).initial_approximation();
 }
 
-void run_qx_iter(const Model& m, const RunConfig& config, const SetUpValues& values, RunFiles& files,
-                 Workspace& workspace, Console& console) {
-    Solver(m, config, values, files, workspace, console).iterations();
+void run_qx_iter(const Model& m, const RunConfig& config, RunFiles& files, Workspace& workspace, Console& console) {
+    Solver(m, config, files, workspace, console).iterations();
 }
 
 }  // namespace sheet::engine
