@@ -1,4 +1,4 @@
-// The solver on three models of the issue of the reference conductance: pass counts and whole-run
+// The solver on three models where the reference conductance mattered: pass counts and whole-run
 // times to EPS0 = 1e-4 and 1e-6, polarization X.
 //   block: 16 km × 16 km of 200 S in a 10 S sheet, 2 km cells, 32 × 32 (and the same block on
 //          0.5 km cells, 128 × 128);
