@@ -260,5 +260,19 @@ TEST_F(ReferenceIndependenceTest, TheOceanBesideLandConverges) {
     }
 }
 
+// At T = 1e-6 s the sample deck's 2 km cells are some 10⁵ induction lengths of the sheet wide,
+// and the cell-averaged operator is no contraction: a fixed-point iteration grew there by a
+// fifth a pass. The Krylov solver needs no contraction and converges.
+TEST_F(ReferenceIndependenceTest, AVeryShortPeriodConverges) {
+    put_file("block32.dat", sample_deck());
+    const RunResult r =
+        run_engine(replaced(replaced(sample_answers_x(), "\n100.\n", "\n1.e-6\n"), "1.e-4 40", "1.e-4 60"));
+    ASSERT_EQ(r.status, 0) << r.message << r.screen;
+    EXPECT_EQ(r.screen.find("stopped at IT_MAX"), std::string::npos) << r.screen;
+    const std::size_t last = r.screen.rfind(" EPS=");
+    ASSERT_NE(last, std::string::npos);
+    EXPECT_LT(std::abs(std::stod(r.screen.substr(last + 5, 11))), 1e-4) << r.screen.substr(last);
+}
+
 }  // namespace
 }  // namespace sheet::engine::testing
