@@ -6,7 +6,6 @@
 #include <complex>
 #include <cstddef>
 #include <functional>
-#include <span>
 #include <vector>
 
 namespace sheet::engine {
@@ -30,7 +29,7 @@ using LinearOperator = std::function<void(const KrylovVector& v, KrylovVector& y
 
 // What a cycle reports after each application of A: the norms that the residual and x would
 // have if the cycle ended there (the residual's the least-squares estimate, exact in exact
-// arithmetic; x's exact). The callback returns whether the cycle goes on.
+// arithmetic; x's exact for an orthonormal basis). The callback returns whether the cycle goes on.
 struct CycleEstimate {
     double residual = 0.0;
     double solution = 0.0;
@@ -48,8 +47,6 @@ public:
     // after each; stops early when `step` says so or the Krylov space holds the solution. Then
     // x := x + V·y with the least-squares y. Returns the number of applications of A.
     int cycle(const LinearOperator& A, KrylovVector& x, const KrylovVector& r, const CycleStep& step);
-
-    int restart_length() const { return m_; }
 
 private:
     int m_;
