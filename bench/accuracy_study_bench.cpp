@@ -1,7 +1,9 @@
 // Accuracy study of the modelling program on a conductive block, in plane-wave mode
 // (polarization X) and in electric-dipole mode: the effect of the grid's margin (cells of the
 // normal conductance added on every side) and the convergence of the fields as the cells are
-// halved from 2 km to 1 km, 0.5 km and 0.25 km.
+// halved from 2 km to 1 km, 0.5 km and 0.25 km. Then a long body: a strip of the block's width
+// and conductance along y (plane wave, polarizations X and Y), whose length in the grid, cells
+// beside it and cell size are varied; it is compared on the 32 × 32 cells of its middle.
 //
 // The model: a 64 km × 64 km region of a 10 S sheet holding a 16 km × 16 km block of 200 S,
 // over 10 km of 0.01 S/m and 30 km of 0.001 S/m on a 0.1 S/m half-space; T = 10 s; the magnetic
@@ -46,12 +48,17 @@ constexpr int kSourceI = 7, kSourceJ = 16;        // the source square, in 2 km 
 constexpr std::array<const char*, 5> kNames{"Ex", "Ey", "Hx", "Hy", "Hz"};
 
 enum class Mode { plane_wave, dipole };
-const char* mode_name(Mode m) { return m == Mode::plane_wave ? "plane wave X" : "electric dipole"; }
+const char* mode_name(Mode m) { return m == Mode::plane_wave ? "plane wave" : "electric dipole"; }
+
+enum class Body { block, strip };
 
 struct Run {
     Mode mode;
     int refine;                      // fine cells per 2 km cell: 1, 2, 4
     int margin_x = 0, margin_y = 0;  // normal cells added on both sides along x and along y, in 2 km cells
+    Body body = Body::block;
+    int length = kCoarseCells;  // the region's 2 km cells along y (the strip's length)
+    char polarization = 'x';
 };
 
 // The five fields on the run's grid (y fastest), cut to the region and averaged onto the 2 km cells.
@@ -63,10 +70,10 @@ struct Fields {
 };
 
 std::string deck(const Run& r) {
-    const int n = kCoarseCells * r.refine;
+    const int n = kCoarseCells * r.refine, n_y = r.length * r.refine;
     const float h = 2000.0f / static_cast<float>(r.refine);
     std::ostringstream d;
-    d << "Block accuracy study\n&GEN_DESCRIPTION ILN=" << n << ", JLN=" << n << ", DX=" << h << ", DY=" << h
+    d << "Block accuracy study\n&GEN_DESCRIPTION ILN=" << n << ", JLN=" << n_y << ", DX=" << h << ", DY=" << h
       << " &END\n&EMBED_STRUCTURE NLAYER=3, DZ=0., 10000., 30000., SIGMA=0., 0.01, 0.001, 0.1 &END\n"
       << "&INHOM_COND_LAYER IND_IN=1, DZ0=0., SMLT=1., SNRM=10., SMIN=1., SMAX=1000.";
     if (r.mode == Mode::dipole) {
@@ -84,9 +91,10 @@ std::string deck(const Run& r) {
     }
     d << " &END\n";
     for (int i = 1; i <= n; ++i) {
-        for (int j = 1; j <= n; ++j) {
+        for (int j = 1; j <= n_y; ++j) {
             const int ci = (i - 1) / r.refine + 1, cj = (j - 1) / r.refine + 1;
-            const bool inside = ci >= kBlockFirst && ci <= kBlockLast && cj >= kBlockFirst && cj <= kBlockLast;
+            const bool across = ci >= kBlockFirst && ci <= kBlockLast;
+            const bool inside = across && (r.body == Body::strip || (cj >= kBlockFirst && cj <= kBlockLast));
             d << (inside ? "200. " : "10. ");
         }
         d << "\n";
@@ -95,13 +103,13 @@ std::string deck(const Run& r) {
 }
 
 int grid_nx(const Run& r) { return (kCoarseCells + 2 * r.margin_x) * r.refine; }
-int grid_ny(const Run& r) { return (kCoarseCells + 2 * r.margin_y) * r.refine; }
+int grid_ny(const Run& r) { return (r.length + 2 * r.margin_y) * r.refine; }
 
 std::string answers(const Run& r) {
     std::string a = std::to_string(grid_nx(r)) + " " + std::to_string(grid_ny(r)) +
                     "\ndummy\nmodel.dat\nstudy\nstudy\nintl" + (r.mode == Mode::dipole ? "edip" : "locl") +
                     "\n0\n1.e-6 300\n10.\n";
-    return r.mode == Mode::dipole ? a : a + "x\n";
+    return r.mode == Mode::dipole ? a : a + r.polarization + "\n";
 }
 
 std::vector<float> read_words(const fs::path& file, std::int32_t record, std::size_t count, std::size_t word) {
@@ -126,7 +134,8 @@ Fields run_model(const Run& r, const fs::path& folder) {
     const sheet::WorkFilePlan w = sheet::record_plan(static_cast<std::int32_t>(cells)).work;
     const std::array<std::int32_t, 5> records{w.total_ex, w.total_ey, w.total_hx, w.total_hy, w.total_hz};
     Fields f;
-    const int first_i = r.margin_x * r.refine, first_j = r.margin_y * r.refine;  // grid cells before the region
+    // The grid cells before the compared window: the margin, and for a strip half its extra length.
+    const int first_i = r.margin_x * r.refine, first_j = (r.margin_y + (r.length - kCoarseCells) / 2) * r.refine;
     const float share = 1.0f / static_cast<float>(r.refine * r.refine);
     for (std::size_t k = 0; k < 5; ++k) {
         const std::vector<float> re = read_words(folder / "study.wkf", records[k], cells, 0);
@@ -139,8 +148,9 @@ Fields run_model(const Run& r, const fs::path& folder) {
                     share * cfloat(re[e], im[e]);
             }
     }
-    std::printf("  %-15s %4.2f km cells, margin %2d/%2d km: %3d x %-3d grid, %6.1f s\n", mode_name(r.mode),
-                2.0 / r.refine, 2 * r.margin_x, 2 * r.margin_y, nx, ny, seconds);
+    std::printf("  %-15s %-5s %c %4.2f km cells, margin %2d/%2d km: %3d x %-4d grid, %6.1f s\n", mode_name(r.mode),
+                r.body == Body::strip ? "strip" : "block", r.polarization, 2.0 / r.refine, 2 * r.margin_x,
+                2 * r.margin_y, nx, ny, seconds);
     std::fflush(stdout);
     return f;
 }
@@ -149,18 +159,32 @@ bool compared(Mode mode, int i, int j) {
     return mode == Mode::plane_wave || std::max(std::abs(i - kSourceI), std::abs(j - kSourceJ)) >= 3;
 }
 
-// The largest |a − b| of each component over the compared cells, as a share of b's largest value.
-std::array<double, 5> change(Mode mode, const Fields& a, const Fields& b) {
+// The largest value of component c of `f` over the compared cells.
+double largest_value(Mode mode, const Fields& f, int c) {
+    double largest = 0.0;
+    for (int i = 1; i <= kCoarseCells; ++i)
+        for (int j = 1; j <= kCoarseCells; ++j)
+            if (compared(mode, i, j)) largest = std::max(largest, double{std::abs(f.at(c, i, j))});
+    return largest;
+}
+
+// The largest |a − b| of each component over the compared cells, as a share of b's largest value
+// of that component, or with `by_field` of the largest of its field's components (E: Ex, Ey; H:
+// Hx, Hy, Hz), for a strip whose middle has components that vanish in 2-D.
+std::array<double, 5> change(Mode mode, const Fields& a, const Fields& b, bool by_field = false) {
+    std::array<double, 5> largest{};
+    for (int c = 0; c < 5; ++c) largest[c] = largest_value(mode, b, c);
+    if (by_field) {
+        const double e = std::max(largest[0], largest[1]), h = std::max({largest[2], largest[3], largest[4]});
+        largest = {e, e, h, h, h};
+    }
     std::array<double, 5> out{};
     for (int c = 0; c < 5; ++c) {
-        double largest = 0.0, worst = 0.0;
+        double worst = 0.0;
         for (int i = 1; i <= kCoarseCells; ++i)
-            for (int j = 1; j <= kCoarseCells; ++j) {
-                if (!compared(mode, i, j)) continue;
-                largest = std::max(largest, double{std::abs(b.at(c, i, j))});
-                worst = std::max(worst, double{std::abs(a.at(c, i, j) - b.at(c, i, j))});
-            }
-        out[c] = worst / largest;
+            for (int j = 1; j <= kCoarseCells; ++j)
+                if (compared(mode, i, j)) worst = std::max(worst, double{std::abs(a.at(c, i, j) - b.at(c, i, j))});
+        out[c] = worst / largest[c];
     }
     return out;
 }
@@ -209,15 +233,19 @@ void print_values(const char* label, const std::array<double, 5>& v) {
 // successive halvings, their observed order p = log2(change/next change), and from the finest
 // pair the error of f(h) = f + C·h^p at the finest but one cell size, change/(1 − 2^−p), and the
 // cell sizes that bring it to 1 % and 5 %.
-void convergence_study(Mode mode, bool fine, const fs::path& folder) {
-    std::printf("\nCell size, %s (no margin; changes on the 2 km cells):\n", mode_name(mode));
-    const std::vector<int> refinements = fine ? std::vector<int>{1, 2, 4, 8} : std::vector<int>{1, 2};
+void convergence_study(const Run& base, const std::vector<int>& refinements, const fs::path& folder) {
+    const Mode mode = base.mode;
+    const bool by_field = base.body == Body::strip;
     std::vector<Fields> f;
-    for (int r : refinements) f.push_back(run_model({mode, r}, folder));
+    for (int r : refinements) {
+        Run run = base;
+        run.refine = r;
+        f.push_back(run_model(run, folder));
+    }
     print_head();
     std::vector<std::array<double, 5>> changes;
     for (std::size_t k = 0; k + 1 < f.size(); ++k) {
-        changes.push_back(change(mode, f[k], f[k + 1]));
+        changes.push_back(change(mode, f[k], f[k + 1], by_field));
         char label[64];
         std::snprintf(label, sizeof label, "%g km -> %g km", 2.0 / refinements[k], 2.0 / refinements[k + 1]);
         print_row(label, changes.back());
@@ -249,6 +277,29 @@ void convergence_study(Mode mode, bool fine, const fs::path& folder) {
 
 }  // namespace
 
+// The strip (plane wave, both polarizations): cells beside it, its length in the grid against
+// 1024 km, and its cell size on a length of 256 km. Its changes are shares of the largest value
+// of their field (E or H), since the components that vanish in 2-D are near 0 in its middle.
+void strip_study(bool fine, const fs::path& folder) {
+    for (const char polarization : {'x', 'y'}) {
+        std::printf("\nStrip, polarization %c, length in the grid (2 km cells; against 1024 km):\n", polarization);
+        const Run longest{Mode::plane_wave, 1, 0, 0, Body::strip, 512, polarization};
+        const Fields reference = run_model(longest, folder);
+        std::vector<std::pair<std::string, Fields>> runs;
+        for (const int length : {32, 64, 128, 256}) {
+            runs.emplace_back("length " + std::to_string(2 * length) + " km",
+                              run_model({Mode::plane_wave, 1, 0, 0, Body::strip, length, polarization}, folder));
+        }
+        runs.emplace_back("1024 km, 20 km beside",
+                          run_model({Mode::plane_wave, 1, 10, 0, Body::strip, 512, polarization}, folder));
+        print_head();
+        for (const auto& [label, f] : runs) print_row(label.c_str(), change(Mode::plane_wave, f, reference, true));
+        std::printf("\nStrip, polarization %c, cell size (length 256 km; changes on the 2 km cells):\n", polarization);
+        convergence_study({Mode::plane_wave, 1, 0, 0, Body::strip, 128, polarization},
+                          fine ? std::vector<int>{1, 2, 4} : std::vector<int>{1, 2}, folder);
+    }
+}
+
 int main(int argc, char** argv) {
     const bool fine = !(argc > 1 && std::string_view(argv[1]) == "--no-fine");
     const fs::path home = fs::current_path();
@@ -257,9 +308,11 @@ int main(int argc, char** argv) {
     std::printf("Accuracy study: a 200 S block in a 10 S sheet, T = 10 s, runs:\n");
     try {
         for (Mode mode : {Mode::plane_wave, Mode::dipole}) {
-            convergence_study(mode, fine, folder);
+            std::printf("\nCell size, %s (no margin; changes on the 2 km cells):\n", mode_name(mode));
+            convergence_study({mode, 1}, fine ? std::vector<int>{1, 2, 4, 8} : std::vector<int>{1, 2}, folder);
             margin_study(mode, folder);
         }
+        strip_study(fine, folder);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "accuracy_study_bench: %s\n", e.what());
         fs::current_path(home);

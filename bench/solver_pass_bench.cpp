@@ -20,9 +20,9 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
-#include <string>
 #include <random>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include <fftw3.h>
@@ -96,7 +96,7 @@ void prepare_files(SheetRun& run, const std::string& name) {
     PlaneFile units = run.files.kernel.by_unit();
     fill_random(re, rng, 0.9f);
     units.write(k.contrast, re);
-    for (std::int32_t unit : {k.initial_x, k.initial_y, k.slot_x[0], k.slot_y[0]}) {
+    for (std::int32_t unit : {k.initial_x, k.initial_y}) {
         fill_random(re, rng, 1.0f);
         fill_random(im, rng, 1.0f);
         units.write(unit, re, im);
@@ -110,8 +110,8 @@ void prepare_files(SheetRun& run, const std::string& name) {
     }
 }
 
-// A run of its own, with `threads` threads, on files `name`.wkf and `name`.wkg, and its pass
-// from slot a into slot c.
+// A run of its own, with `threads` threads, on files `name`.wkf and `name`.wkg, and its pass:
+// one application of the system operator to a vector.
 class PassRun {
 public:
     PassRun(int threads, const std::string& name) : run_(console_, kNX, kNY, threads) { prepare_files(run_, name); }
@@ -120,11 +120,9 @@ public:
         run_.files.kernel.store().close();
     }
     int threads() const { return run_.workspace.workers().threads(); }
-    PassSums pass() {
-        const KernelFilePlan& k = run_.files.kernel.plan();
-        const IterateSlot from{k.slot_x[0], k.slot_y[0], 0, 1.0f, 1.0f, 1.0f, 1.0f};
-        const IterateSlot into{k.slot_x[2], k.slot_y[2], -3, 1.0f, 1.0f, 1.0f, 1.0f};
-        return run_solver_pass(run_.model, run_.files, run_.workspace, from, into);
+    double pass() {
+        apply_system(run_.model, run_.files, run_.workspace, v_, y_);
+        return y_.re[0];
     }
 
 private:
@@ -132,6 +130,7 @@ private:
     std::ostringstream screen_;
     Console console_{keyboard_, screen_};
     SheetRun run_;
+    KrylovVector v_ = solver_vector(run_.model), y_ = solver_vector(run_.model);
 };
 
 // Wall and CPU time of the calling thread of `work`, in milliseconds.
@@ -180,8 +179,8 @@ int main() {
             const Timing b = timed([&] {
                 for (int t = 0; t < 4; ++t) fftwf_execute(bare_plan);
             });
-            const Timing p = timed([&] { sink += run.pass().delta2; });
-            const Timing p1 = one_thread ? timed([&] { sink += one_thread->pass().delta2; }) : Timing{};
+            const Timing p = timed([&] { sink += run.pass(); });
+            const Timing p1 = one_thread ? timed([&] { sink += one_thread->pass(); }) : Timing{};
             if (r < 0) continue;
             wall.add(b.wall, p.wall);
             cpu.add(b.cpu, p.cpu);

@@ -61,7 +61,7 @@ std::optional<KernelFingerprint> parse_record(std::span<const std::byte> record)
     f.DX = in.get<float>();
     f.DY = in.get<float>();
     f.T = in.get<float>();
-    f.S0 = in.get<float>();
+    f.Sn = in.get<float>();
     f.ZRECV = in.get<float>();
     f.DZ0 = in.get<double>();
     for (double& v : f.DZ) v = in.get<double>();
@@ -83,20 +83,20 @@ std::string difference(const KernelFingerprint& file, const KernelFingerprint& r
     if (file.NLAYER != run.NLAYER || file.DZ != run.DZ || file.SIGMA != run.SIGMA) return "its layered section differs";
     if (file.DZ0 != run.DZ0) return "its DZ0 differs" + pair(file.DZ0, run.DZ0);
     if (file.ZRECV != run.ZRECV) return "its ZRECV differs" + pair(file.ZRECV, run.ZRECV);
-    if (file.S0 != run.S0) return "its reference conductance S0 differs" + pair(file.S0, run.S0);
+    if (file.Sn != run.Sn) return "its normal conductance SMLT*SNRM differs" + pair(file.Sn, run.Sn);
     return {};
 }
 
 }  // namespace
 
-KernelFingerprint kernel_fingerprint(const Model& m, float S0) {
+KernelFingerprint kernel_fingerprint(const Model& m) {
     KernelFingerprint f;
     f.NX = m.NX;
     f.NY = m.NY;
     f.DX = m.DX;
     f.DY = m.DY;
     f.T = m.T;
-    f.S0 = S0;
+    f.Sn = m.Snorm;
     f.ZRECV = m.ZRECV;
     f.DZ0 = hankel::effective_gap(m.DZ0);
     f.NLAYER = m.NLAYER;
@@ -117,7 +117,7 @@ std::array<std::byte, kFingerprintBytes> fingerprint_record(const KernelFingerpr
     out.put(f.DX);
     out.put(f.DY);
     out.put(f.T);
-    out.put(f.S0);
+    out.put(f.Sn);
     out.put(f.ZRECV);
     out.put(f.DZ0);
     for (double v : f.DZ) out.put(v);
@@ -148,17 +148,17 @@ KernelFileCheck check_kernel_file(std::istream& file, const KernelFingerprint& e
     return {Verdict::Matches, {}};
 }
 
-void write_kernel_fingerprint(const Model& m, float S0, const KernelFile& kernel) {
-    const std::array<std::byte, kFingerprintBytes> record = fingerprint_record(kernel_fingerprint(m, S0));
+void write_kernel_fingerprint(const Model& m, const KernelFile& kernel) {
+    const std::array<std::byte, kFingerprintBytes> record = fingerprint_record(kernel_fingerprint(m));
     const KernelFilePlan& k = kernel.plan();
     constexpr auto words = static_cast<std::int32_t>(kFingerprintBytes / 4);
     if (kernel.store().write(k.units + 1, 1, words, k.record_length, record) != RecordStore::kOk)
         throw FatalError("<<<  Cannot write the fingerprint record of " + kernel.name + "  >>>");
 }
 
-void check_reused_kernel_file(const Model& m, float S0, const KernelFile& kernel, Console& console) {
+void check_reused_kernel_file(const Model& m, const KernelFile& kernel, Console& console) {
     std::ifstream file(kernel.name, std::ios::binary);
-    const KernelFileCheck check = check_kernel_file(file, kernel_fingerprint(m, S0));
+    const KernelFileCheck check = check_kernel_file(file, kernel_fingerprint(m));
     switch (check.verdict) {
         case KernelFileCheck::Verdict::Matches:
             return;

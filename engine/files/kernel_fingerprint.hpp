@@ -20,7 +20,7 @@ struct KernelFingerprint {
     std::int32_t NX = 0, NY = 0;
     float DX = 0.0f, DY = 0.0f;
     float T = 0.0f;      // period, s
-    float S0 = 0.0f;     // reference conductance
+    float Sn = 0.0f;     // the sheet the spectra hold: the normal conductance SMLT·SNRM
     float ZRECV = 0.0f;  // receiver level
     double DZ0 = 0.0;    // the gap as the kernel step takes it (0 for the thin sheet)
     std::int32_t NLAYER = 0;
@@ -30,10 +30,10 @@ struct KernelFingerprint {
     bool operator==(const KernelFingerprint&) const = default;
 };
 
-// The fingerprint of the run's model with reference conductance S0.
-KernelFingerprint kernel_fingerprint(const Model& m, float S0);
+// The fingerprint of the run's model.
+KernelFingerprint kernel_fingerprint(const Model& m);
 
-// The record: the tag "QXKERNFP", then NX, NY, NLAYER (4-byte integers), DX, DY, T, S0, ZRECV
+// The record: the tag "QXKERNFP", then NX, NY, NLAYER (4-byte integers), DX, DY, T, Sn, ZRECV
 // (4-byte reals), DZ0, DZ(1..23), SIGMA(1..23) (8-byte reals), all little-endian.
 inline constexpr std::size_t kFingerprintBytes = 8 + 3 * 4 + 5 * 4 + 8 * (1 + 2 * kLayerEntries);
 std::array<std::byte, kFingerprintBytes> fingerprint_record(const KernelFingerprint& f);
@@ -55,10 +55,10 @@ struct KernelFileCheck {
 KernelFileCheck check_kernel_file(std::istream& file, const KernelFingerprint& expected);
 
 // The kernel step's part: the fingerprint record written after the last unit of the open kernel file.
-void write_kernel_fingerprint(const Model& m, float S0, const KernelFile& kernel);
+void write_kernel_fingerprint(const Model& m, const KernelFile& kernel);
 
-// NBSTEP = -1: the kernel file must belong to this run (model input and S0 done). A mismatch ends
+// NBSTEP = -1: the kernel file must belong to this run (model input done). A mismatch ends
 // the run; a file without a fingerprint is used after a warning line on the screen.
-void check_reused_kernel_file(const Model& m, float S0, const KernelFile& kernel, Console& console);
+void check_reused_kernel_file(const Model& m, const KernelFile& kernel, Console& console);
 
 }  // namespace sheet::engine

@@ -19,7 +19,7 @@ void require_positive_conductance(std::span<const float> S, int NX, int NY) {
     }
 }
 
-ContrastScale prepare_contrast(std::span<float> S, std::span<float> transposed, int NX, int NY) {
+ContrastScale prepare_contrast(std::span<float> S, std::span<float> transposed, int NX, int NY, float Sn) {
     float smin = S[0];
     float smax = S[0];
     for (float s : S.first(static_cast<std::size_t>(NX) * NY)) {
@@ -32,7 +32,7 @@ ContrastScale prepare_contrast(std::span<float> S, std::span<float> transposed, 
     for (int i = 0; i < NX; ++i) {
         for (int j = 0; j < NY; ++j) {
             float& s = S[static_cast<std::size_t>(i) * NY + j];
-            s = (s - scale.S0) / (s + scale.S0);
+            s = (s - Sn) / (s + Sn);
             transposed[static_cast<std::size_t>(j) * NX + i] = s;
         }
     }

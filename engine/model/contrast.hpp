@@ -1,5 +1,6 @@
-// The contrast preparation of the set-up phase: the reference conductance S0 and the per-cell
-// contrast R = (S - S0)/(S + S0) of the sheet conductance.
+// The contrast preparation of the set-up phase: the per-cell contrast R = (S − Sn)/(S + Sn) of
+// the sheet conductance against the normal conductance Sn, and the scale of the conductances
+// (RATIO and S0) that the run prints and keeps in its header.
 #pragma once
 #include <span>
 
@@ -15,7 +16,8 @@ struct ContrastScale {
 void require_positive_conductance(std::span<const float> S, int NX, int NY);
 
 // Smin and Smax over all cells (both start at the first cell), RATIO and S0; the contrast
-// replaces S in place (y fastest) and is also written, transposed, into `transposed` (x fastest).
-ContrastScale prepare_contrast(std::span<float> S, std::span<float> transposed, int NX, int NY);
+// against Sn replaces S in place (y fastest) and is also written, transposed, into `transposed`
+// (x fastest).
+ContrastScale prepare_contrast(std::span<float> S, std::span<float> transposed, int NX, int NY, float Sn);
 
 }  // namespace sheet::engine

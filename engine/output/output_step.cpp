@@ -6,6 +6,7 @@
 #include "common/char_map.hpp"
 #include "engine/fft/transpose.hpp"
 #include "engine/output/output_fields.hpp"
+#include "engine/solver/solver_iteration.hpp"
 #include "engine/solver/solver_operator.hpp"
 #include "engine/solver/solver_planes.hpp"
 #include "engine/solver/solver_state.hpp"
@@ -61,6 +62,8 @@ public:
         FieldMaps maps = field_maps();
         const IterateSlot newest = read_iteration_state(files_.work)[0];
         print_iteration_line(newest);
+        if (!converged(newest.ANORM, newest.EPS, config_.EPS0))
+            report_.print.out() << not_converged_line(newest.iteration, newest.EPS, config_.EPS0);
 
         const NormalElectricField E0(m_, config_, files_.work, workspace_);
         electric_component(maps, E0, newest, sheet, Component::x, {0, "Re_Ex(x,y,z0)   ", "Im_Ex(x,y,z0)   "});
@@ -129,7 +132,7 @@ private:
         E0.read(c, E);
         files_.kernel.read_iterate(newest, c, U);
         to_y_fastest(U);
-        electric_field(E, U, sheet.S, sheet.Sn, values_.S0);
+        electric_field(E, U, sheet.S, sheet.Sn, m_.Snorm);
         files_.work.write_total_e(c, E);
         print_pair(maps, pair, E);
     }
@@ -140,7 +143,7 @@ private:
         const auto NX = static_cast<std::size_t>(m_.NX), NY = static_cast<std::size_t>(m_.NY);
         fft::transpose_in_place(a, NY, NX);
         fft::transpose_in_place(Sn, NY, NX);
-        current_factor(a, Sn, values_.S0, a);
+        current_factor(a, Sn, m_.Snorm, a);
         return a;
     }
 
@@ -153,7 +156,7 @@ private:
         E0.read(c, J);
         to_x_fastest(J);
         files_.kernel.read_iterate(newest, c, U);
-        sheet_current(J, U, a, R, values_.S0);
+        sheet_current(J, U, a, R, m_.Snorm);
         op.store_source(c == Component::x ? fft::Source::x : fft::Source::y, J);
     }
 

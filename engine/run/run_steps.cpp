@@ -56,12 +56,12 @@ void clear_iterate_slots(SheetRun& run) {
 void run_step1(SheetRun& run) {
     prepare_sources(run);
     if (run.config.SBL == StartMode::INTL) clear_iterate_slots(run);
-    run_qx_itr0(run.model, run.config, run.set_up, run.files, run.workspace, run.console);
+    run_qx_itr0(run.model, run.config, run.files, run.workspace, run.console);
     write_status_integer(run.files.work, 1);
 }
 
 void run_step2(SheetRun& run) {
-    run_qx_iter(run.model, run.config, run.set_up, run.files, run.workspace, run.console);
+    run_qx_iter(run.model, run.config, run.files, run.workspace, run.console);
     write_status_integer(run.files.work, 2);
 }
 

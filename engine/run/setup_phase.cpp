@@ -28,16 +28,17 @@ void read_model(SheetRun& run) {
     run.deck.close();
 }
 
-// S0 and RATIO from the sheet conductance; the contrast plane (x fastest) goes to kernel unit 1.
+// S0 and RATIO from the sheet conductance; the contrast against the normal conductance (x
+// fastest) goes to kernel unit 1.
 void prepare_sheet_contrast(SheetRun& run) {
     GridPlane S = grid_plane(run), transposed = grid_plane(run);
     run.files.work.read_conductance(S);
     require_positive_conductance(S, run.model.NX, run.model.NY);
-    const ContrastScale scale = prepare_contrast(S, transposed, run.model.NX, run.model.NY);
+    const ContrastScale scale = prepare_contrast(S, transposed, run.model.NX, run.model.NY, run.model.Snorm);
     run.set_up.S0 = scale.S0;
     run.set_up.RATIO = scale.RATIO;
     // A reused kernel file is checked before this run writes to it.
-    if (run.config.NBSTEP == -1) check_reused_kernel_file(run.model, run.set_up.S0, run.files.kernel, run.console);
+    if (run.config.NBSTEP == -1) check_reused_kernel_file(run.model, run.files.kernel, run.console);
     run.files.kernel.write_contrast(transposed);
     run.console.write("(2/,' S0=',1P,E13.6,'      RATIO=',E13.6)", {run.set_up.S0, run.set_up.RATIO});
 }
@@ -90,7 +91,7 @@ void run_setup_phase(SheetRun& run) {
     show_conductance_map(run);
     write_header(run.model, run.config, run.set_up, run.files.work);
     show_point_and_dipole_tables(run);
-    if (run.config.NBSTEP == 0) run_kernel_step(run.model, run.set_up, run.files, run.workspace, run.console);
+    if (run.config.NBSTEP == 0) run_kernel_step(run.model, run.files, run.workspace, run.console);
     write_status_text(run.files.work, 0);
 }
 

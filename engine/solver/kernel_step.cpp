@@ -12,12 +12,11 @@ kernel::KernelModel kernel_model(const Model& m, float s0) {
             m.DZ0, m.ZRECV, s0};
 }
 
-void run_kernel_step(const Model& m, const SetUpValues& values, RunFiles& files, Workspace& workspace,
-                     Console& console) {
+void run_kernel_step(const Model& m, RunFiles& files, Workspace& workspace, Console& console) {
     if (!workspace.filters) workspace.filters.emplace();
-    kernel::qx_kern(console.screen(), kernel_model(m, values.S0), *workspace.filters, workspace.fft_plan(),
+    kernel::qx_kern(console.screen(), kernel_model(m, m.Snorm), *workspace.filters, workspace.fft_plan(),
                     files.spectra(), &workspace.workers());
-    write_kernel_fingerprint(m, values.S0, files.kernel);
+    write_kernel_fingerprint(m, files.kernel);
 }
 
 }  // namespace sheet::engine

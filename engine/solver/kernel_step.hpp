@@ -5,21 +5,20 @@
 #include "engine/files/workspace.hpp"
 #include "engine/kernel/kernel_setup.hpp"
 #include "engine/model/model.hpp"
-#include "engine/run/set_up_values.hpp"
 
 namespace sheet::engine {
 
 // Called by the set-up phase when NBSTEP = 0, after the header record and the model tables,
 // before the status word "   0". Reads the model (grid, cell sizes DX, DY, period T, the layered
-// section NLAYER/DZ/SIGMA with DZ(1) = DZ0, ZRECV) and S0; writes the kernel spectra (units
-// 34..98) and the fingerprint record to the open kernel file of `files` (unit length 4 NXY
-// bytes) and leaves the Hankel filter tables in workspace.filters for the magnetic-dipole step of
-// the same run. Writes its banner.
-void run_kernel_step(const Model& m, const SetUpValues& values, RunFiles& files, Workspace& workspace,
-                     Console& console);
+// section NLAYER/DZ/SIGMA with DZ(1) = DZ0, ZRECV, the normal conductance Snorm); writes the
+// spectra of the operator of the uniform Snorm sheet over the layered section (units 34..98) and
+// the fingerprint record to the open kernel file of `files` (unit length 4 NXY bytes) and leaves
+// the Hankel filter tables in workspace.filters for the magnetic-dipole step of the same run.
+// Writes its banner.
+void run_kernel_step(const Model& m, RunFiles& files, Workspace& workspace, Console& console);
 
-// The model values of the kernels with the background sheet `s0`: the run's S0 for the kernel
-// spectra, the normal conductance for the normal fields of electric dipoles.
+// The model values of the kernels with the background sheet `s0`: the normal conductance, for
+// the kernel spectra and for the normal fields of electric dipoles.
 kernel::KernelModel kernel_model(const Model& m, float s0);
 
 }  // namespace sheet::engine

@@ -1,7 +1,6 @@
 #include "engine/solver/solver_pass.hpp"
 
 #include "engine/solver/solver_operator.hpp"
-#include "engine/solver/solver_planes.hpp"
 
 namespace sheet::engine {
 
@@ -15,7 +14,24 @@ void read_initial(const Model& m, const KernelFile& kernel, Component c, std::ve
     kernel.read_initial(c, {re, im});
 }
 
-// The contrast and χ0 as the run holds them, read from the kernel file on first use.
+std::span<const float> part(const std::vector<float>& a, Component c, int NXY) {
+    const auto n = static_cast<std::size_t>(NXY);
+    return std::span<const float>(a).subspan(c == Component::x ? 0 : n, n);
+}
+
+}  // namespace
+
+KrylovVector solver_vector(const Model& m) { return KrylovVector(2 * static_cast<std::size_t>(m.NXY)); }
+
+fft::PlaneView component(KrylovVector& v, Component c, int NXY) {
+    const auto n = static_cast<std::size_t>(NXY), first = c == Component::x ? 0 : n;
+    return {std::span<float>(v.re).subspan(first, n), std::span<float>(v.im).subspan(first, n)};
+}
+
+fft::ConstPlaneView component(const KrylovVector& v, Component c, int NXY) {
+    return {part(v.re, c, NXY), part(v.im, c, NXY)};
+}
+
 const SolverInputs& solver_inputs(const Model& m, const KernelFile& kernel, Workspace& workspace) {
     if (workspace.solver_inputs) return *workspace.solver_inputs;
     SolverInputs in;
@@ -26,38 +42,20 @@ const SolverInputs& solver_inputs(const Model& m, const KernelFile& kernel, Work
     return workspace.solver_inputs.emplace(std::move(in));
 }
 
-// What one component of a pass reads and forms: U of the slot the pass starts from, χ0, U' (in
-// the held planes of the slot it goes to) and its share of the pass sums.
-struct ComponentPass {
-    ConstPlaneView U, chi0;
-    PlaneView next;
-    PassSums sums;
-};
-
-}  // namespace
-
-PassSums run_solver_pass(const Model& m, RunFiles& files, Workspace& workspace, const IterateSlot& from,
-                         const IterateSlot& into) {
-    KernelFile& kernel = files.kernel;
-    const SolverInputs& in = solver_inputs(m, kernel, workspace);
-    ComponentPass x{kernel.iterate(from, Component::x), ConstPlaneView(in.chi0x_re, in.chi0x_im),
-                    kernel.iterate_to_form(into, Component::x), {}};
-    ComponentPass y{kernel.iterate(from, Component::y), ConstPlaneView(in.chi0y_re, in.chi0y_im),
-                    kernel.iterate_to_form(into, Component::y), {}};
-
+void apply_system(const Model& m, RunFiles& files, Workspace& workspace, const KrylovVector& v, KrylovVector& y) {
+    const SolverInputs& in = solver_inputs(m, files.kernel, workspace);
     RunOperator op(files, workspace);
-    op.store_sources(in.R, x.U, y.U);
-    op.apply_both(fft::tensor::electric_x, x.next, fft::tensor::electric_y, y.next, [&](Component c) {
-        ComponentPass& p = c == Component::x ? x : y;
-        complete_iterate(p.next, p.chi0, p.U, p.sums);
-        // U'_x goes to the file on the calling thread while the other may still form U'_y.
-        if (c == Component::x) kernel.write_formed_iterate(into, Component::x);
-    });
-    kernel.write_formed_iterate(into, Component::y);
-
-    // Summed by component and then added, so that the order of the additions is the same
-    // whether the components were formed side by side or one after the other.
-    return {x.sums.delta2 + y.sums.delta2, x.sums.norm2 + y.sums.norm2};
+    const fft::ConstPlaneView vx = component(v, Component::x, m.NXY), vy = component(v, Component::y, m.NXY);
+    op.store_sources(in.R, vx, vy);
+    op.apply_both(fft::tensor::electric_x, component(y, Component::x, m.NXY), fft::tensor::electric_y,
+                  component(y, Component::y, m.NXY), [&](Component c) {
+                      const fft::ConstPlaneView vc = c == Component::x ? vx : vy;
+                      const fft::PlaneView yc = component(y, c, m.NXY);
+                      for (std::size_t k = 0; k < vc.re.size(); ++k) {
+                          yc.re[k] = vc.re[k] - yc.re[k];
+                          yc.im[k] = vc.im[k] - yc.im[k];
+                      }
+                  });
 }
 
 }  // namespace sheet::engine

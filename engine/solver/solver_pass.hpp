@@ -1,22 +1,25 @@
-// One pass of the solver's iteration U' = χ0 + 𝒦(R·U) (QX_ITER, pass steps a to d).
+// One application of the solver's system operator: y = (I − 𝒦R)·v (QX_ITER's pass).
 #pragma once
-#include "common/work_header.hpp"
 #include "engine/files/run_files.hpp"
 #include "engine/files/workspace.hpp"
 #include "engine/model/model.hpp"
-#include "engine/solver/solver_iteration.hpp"
+#include "engine/solver/krylov.hpp"
 
 namespace sheet::engine {
 
-// Takes the iterate U of slot `from` (held in memory, see KernelFile), forms the spectra of
-// R·U_x and R·U_y, applies the electric operator (units 34, 42 and 42, 50), adds the initial
-// approximation χ0 and writes U' to the units of slot `into` (file and memory). The contrast R
-// (kernel unit 1) and χ0 (units 2, 4) are read once per run (Workspace::solver_inputs), the
-// spectra once at most (RunFiles::spectra). The components are formed side by side on two
-// threads (RunOperator::store_sources, apply_both); the result is the same for every thread count.
-// Returns Σ|U' − U|² and Σ|U'|², each summed over the x component, then the y component, and the
-// two added. The slot `from` is only read, so a pass can be repeated.
-PassSums run_solver_pass(const Model& m, RunFiles& files, Workspace& workspace, const IterateSlot& from,
-                         const IterateSlot& into);
+// A vector of the solver's unknown: the x component in its first NXY values, the y component
+// in the next NXY, each x fastest.
+KrylovVector solver_vector(const Model& m);
+fft::PlaneView component(KrylovVector& v, Component c, int NXY);
+fft::ConstPlaneView component(const KrylovVector& v, Component c, int NXY);
+
+// The contrast R (kernel unit 1) and χ0 (units 2, 4) as the run holds them, read from the
+// kernel file on first use (Workspace::solver_inputs).
+const SolverInputs& solver_inputs(const Model& m, const KernelFile& kernel, Workspace& workspace);
+
+// y := v − 𝒦(R·v): forms the spectra of R·v_x and R·v_y and applies the electric operator
+// (units 34, 42 and 42, 50), the two components side by side on two threads
+// (RunOperator::store_sources, apply_both); the result is the same for every thread count.
+void apply_system(const Model& m, RunFiles& files, Workspace& workspace, const KrylovVector& v, KrylovVector& y);
 
 }  // namespace sheet::engine

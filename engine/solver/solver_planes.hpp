@@ -23,11 +23,6 @@ void scale(PlaneView g, std::span<const float> factor);
 // Σ|u|² over the cells.
 double sum_of_squares(ConstPlaneView u);
 
-// The new iterate of one component: u' := u' + χ0, in one sweep with the sums of the pass,
-// adding Σ|u' − u|² and Σ|u'|² to `sums` (each summed in four interleaved running sums, always
-// the same way).
-void complete_iterate(PlaneView next, ConstPlaneView chi0, ConstPlaneView previous, PassSums& sums);
-
 // Transposes both parts in place: from `m` values fastest to `n` values fastest.
 void transpose(PlaneView u, int m, int n);
 

@@ -23,7 +23,8 @@ KernelFingerprint small_model() {
     m.NLAYER = 2;
     m.DZ = {5e-7, 1000.0, 777.0};  // a gap of 5e-7 m is the thin sheet; DZ(3) lies below the section
     m.SIGMA = {0.0, 0.01, 0.1, 9.0};
-    return kernel_fingerprint(m, 3.1622777f);
+    m.Snorm = 3.1622777f;
+    return kernel_fingerprint(m);
 }
 
 constexpr std::size_t kUnits16x32 = 105 * 4 * 512;
@@ -41,7 +42,7 @@ TEST(KernelFileCheck, SizeAndFingerprintAgainstTheRun) {
     KernelFingerprint other_period = run, other_section = run, other_s0 = run, other_gap = run;
     other_period.T = 100.0f;
     other_section.SIGMA[2] = 0.2;
-    other_s0.S0 = 3.0f;
+    other_s0.Sn = 3.0f;
     other_gap.DZ0 = 10.0;
     std::string damaged = record_of(run);
     damaged[0] = 'X';
@@ -67,7 +68,7 @@ TEST(KernelFileCheck, SizeAndFingerprintAgainstTheRun) {
         {"another gap", kernel_file(kUnits16x32, record_of(other_gap)), Verdict::Mismatch,
          "its DZ0 differs (10 in the file, 0 in this run)"},
         {"another sheet", kernel_file(kUnits16x32, record_of(other_s0)), Verdict::Mismatch,
-         "its reference conductance S0 differs (3 in the file, 3.16228 in this run)"},
+         "its normal conductance SMLT*SNRM differs (3 in the file, 3.16228 in this run)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -93,7 +94,7 @@ TEST(KernelFileCheck, OnlyTheValuesTheSpectraDependOnCount) {
     same.SIGMA[0] = 7.0;
     same.SIGMA[3] = 8.0;
     same.title = "another title";
-    EXPECT_EQ(kernel_fingerprint(m, 2.0f), kernel_fingerprint(same, 2.0f));
+    EXPECT_EQ(kernel_fingerprint(m), kernel_fingerprint(same));
 }
 
 // Runs of the small deck in one folder; the kernel file is always small.wkg.
@@ -117,6 +118,19 @@ TEST_F(KernelReuseTest, ReusedKernelsGiveTheFreshRunsFields) {
     EXPECT_EQ(contents("reused.wkf"), contents("fresh.wkf"));
 }
 
+// The spectra hold the sheet of the normal conductance: other conductances of the cells, which
+// move S0 (here from 3.2 S to 9.5 S), reuse them.
+TEST_F(KernelReuseTest, AnotherS0OfTheSameNormalSheetReusesTheKernels) {
+    put_file("small.dat", small_deck());
+    ASSERT_EQ(run_engine(answers("16 32", "x", "0", "10.", "x")).status, 0);
+    put_file("small.dat", replaced(small_deck(), "1. 2. 3.", "45. 2. 3."));
+    const RunResult reused = run_engine(answers("16 32", "reused", "-1", "10.", "y"));
+    ASSERT_EQ(reused.status, 0) << reused.message;
+    EXPECT_NE(reused.screen.find(" S0= 9.486833E+00"), std::string::npos) << reused.screen;
+    ASSERT_EQ(run_engine(answers("16 32", "fresh", "0", "10.", "y")).status, 0);
+    EXPECT_EQ(contents("reused.wkf"), contents("fresh.wkf"));
+}
+
 TEST_F(KernelReuseTest, AKernelFileOfAnotherRunEndsTheRunAndSurvives) {
     const std::string prefix = "<<<  The kernel file small.wkg was not made for this run: ";
     const std::string suffix = "; start from step 0 to compute it  >>>";
@@ -135,6 +149,8 @@ TEST_F(KernelReuseTest, AKernelFileOfAnotherRunEndsTheRunAndSurvives) {
          "it holds 215456 bytes, where the kernels of a 32 x 32 grid take 430080"},
         {"AnotherSection", replaced(deck, "0.01, 0.1", "0.01, 0.2"), answers("16 32", "y", "-1", "10.", "y"), "",
          "its layered section differs"},
+        {"AnotherNormalConductance", replaced(deck, "SNRM=10.", "SNRM=20."), answers("16 32", "y", "-1", "10.", "y"),
+         "", "its normal conductance SMLT*SNRM differs (10 in the file, 20 in this run)"},
         {"Empty", deck, answers("16 32", "y", "-1", "10.", "y"), "empty",
          "it holds 0 bytes, where the kernels of a 16 x 32 grid take 215040"},
     };

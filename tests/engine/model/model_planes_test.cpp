@@ -85,18 +85,19 @@ TEST(DipolePlanes, LaterDipoleInACellReplacesTheEarlier) {
     EXPECT_EQ(pyi, expect_py);
 }
 
+// The contrast is taken against the normal conductance (here 2), whatever S0 is.
 TEST(Contrast, ReferenceConductanceRatioAndTransposedPlane) {
     const int NX = 2, NY = 3;
     std::vector<float> S{4, 1, 16, 4, 8, 2};  // y fastest
     std::vector<float> T(NX * NY, 0.0f);
-    const ContrastScale c = prepare_contrast(S, T, NX, NY);
+    const ContrastScale c = prepare_contrast(S, T, NX, NY, 2.0f);
     EXPECT_EQ(c.S0, 4.0f);  // sqrt(16 * 1)
     EXPECT_EQ(c.RATIO, 16.0f);
     const std::vector<float> original{4, 1, 16, 4, 8, 2};
     for (int i = 0; i < NX; ++i) {
         for (int j = 0; j < NY; ++j) {
             const float s = original[i * NY + j];
-            const float r = (s - 4.0f) / (s + 4.0f);
+            const float r = (s - 2.0f) / (s + 2.0f);
             EXPECT_FLOAT_EQ(S[i * NY + j], r);
             EXPECT_FLOAT_EQ(T[j * NX + i], r);  // x fastest
         }
@@ -105,7 +106,7 @@ TEST(Contrast, ReferenceConductanceRatioAndTransposedPlane) {
 
 TEST(Contrast, UniformSheetHasRatioOneAndNoContrast) {
     std::vector<float> S(512, 10.0f), T(512);
-    const ContrastScale c = prepare_contrast(S, T, 16, 32);
+    const ContrastScale c = prepare_contrast(S, T, 16, 32, 10.0f);
     EXPECT_EQ(c.S0, 10.0f);
     EXPECT_EQ(c.RATIO, 1.0f);
     EXPECT_EQ(S, std::vector<float>(512, 0.0f));

@@ -283,8 +283,8 @@ TEST_F(RestartTest, ANormThatIsNotFiniteEndsTheIterationAsDiverged) {
         std::streamoff offset;
         const char* which;
     } cases[] = {
-        // The contrast (kernel unit 1) weighs every pass; the finished run stopped after pass 12.
-        {"   3", "2", "block32.wkg", 0, "iteration 13"},
+        // The contrast (kernel unit 1) weighs every pass; the finished run stopped after pass 11.
+        {"   3", "2", "block32.wkg", 0, "iteration 12"},
         // The sheet conductance (work record 6 + 17 NR, NR = 1) weighs the source of step 1.
         {"   0", "1", "block32_x.wkf", 22 * 4096, "the initial approximation"},
     };

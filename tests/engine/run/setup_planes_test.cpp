@@ -56,8 +56,9 @@ TEST_F(SetUpTest, ConductancePlanesAndContrast) {
     const std::vector<float> S = work_words("small.wkf", kS, NXY);
     EXPECT_EQ(S, expected);
 
-    // Kernel unit 1: the contrast with S0 = sqrt(10 * 1), x fastest.
-    const float S0 = std::sqrt(10.0f);
+    // Kernel unit 1: the contrast against the normal conductance 10 S (not S0 = sqrt(10 * 1)),
+    // x fastest.
+    const float Sn = 10.0f;
     const std::string kernel = contents("small.wkg");
     ASSERT_GE(kernel.size(), 4u * NXY);
     for (int i : {1, 8, 10}) {
@@ -65,7 +66,7 @@ TEST_F(SetUpTest, ConductancePlanesAndContrast) {
             float r = 0.0f;
             std::memcpy(&r, kernel.data() + 4 * ((j - 1) * NX + (i - 1)), 4);
             const float s = expected[cell_index(i, j, NY)];
-            EXPECT_FLOAT_EQ(r, (s - S0) / (s + S0)) << i << "," << j;
+            EXPECT_FLOAT_EQ(r, (s - Sn) / (s + Sn)) << i << "," << j;
         }
     }
 }

@@ -27,20 +27,21 @@ constexpr int kNx = 32, kNy = 16;  // the model's grid; the padded grid adds kMa
 constexpr int kMargin = 8;
 constexpr int kDipoleI = 14, kDipoleJ = 8;  // in the model's grid
 
-// The model: a kNx × kNy region of 4 km cells whose conductance `conductance(i, j)` gives, with
-// one x-directed dipole of 1 A/m at (kDipoleI, kDipoleJ).
-std::string deck(const std::function<float(int, int)>& conductance) {
+// The model: an nx × ny region of 4 km cells whose conductance `conductance(i, j)` gives, with
+// one x-directed dipole of 1 A/m at (di, dj) of the region (by default the model's kNx × kNy).
+std::string deck(const std::function<float(int, int)>& conductance, int nx = kNx, int ny = kNy, int di = kDipoleI,
+                 int dj = kDipoleJ) {
     std::string d =
         "Electric dipole beside a block\n"
         "&GEN_DESCRIPTION ILN=" +
-        std::to_string(kNx) + ", JLN=" + std::to_string(kNy) +
+        std::to_string(nx) + ", JLN=" + std::to_string(ny) +
         ", DX=4000., DY=4000. &END\n"
         "&EMBED_STRUCTURE NLAYER=3, DZ=0., 10000., 30000., SIGMA=0., 0.01, 0.001, 0.1 &END\n"
-        "&INHOM_COND_LAYER IND_IN=1, DZ0=0., SMLT=1., SNRM=10., SMIN=1., SMAX=1000.,"
+        "&INHOM_COND_LAYER IND_IN=1, DZ0=0., SMLT=1., SNRM=10., SMIN=0.1, SMAX=1000.,"
         " NS_DPL=1, AJSMLT=1., ZRECV=-100., IS_DPL=" +
-        std::to_string(kDipoleI) + ", JS_DPL=" + std::to_string(kDipoleJ) + ", RE_PX=1. &END\n";
-    for (int i = 1; i <= kNx; ++i) {
-        for (int j = 1; j <= kNy; ++j) d += std::to_string(conductance(i, j)) + " ";
+        std::to_string(di) + ", JS_DPL=" + std::to_string(dj) + ", RE_PX=1. &END\n";
+    for (int i = 1; i <= nx; ++i) {
+        for (int j = 1; j <= ny; ++j) d += std::to_string(conductance(i, j)) + " ";
         d += "\n";
     }
     return d;
@@ -71,7 +72,11 @@ class ElectricDipoleRunTest : public SpineTest {
 protected:
     Fields run(const std::function<float(int, int)>& conductance, int nx, int ny, const std::string& name,
                int step = 0) {
-        put_file("model.dat", deck(conductance));
+        return run_deck(deck(conductance), nx, ny, name, step);
+    }
+
+    Fields run_deck(const std::string& text, int nx, int ny, const std::string& name, int step = 0) {
+        put_file("model.dat", text);
         const RunResult r = run_engine(answers(nx, ny, name, step));
         EXPECT_EQ(r.status, 0) << r.message << r.screen;
         return read(name + ".wkf", nx, ny);
@@ -100,18 +105,33 @@ void for_cells(int nearest, int farthest, Visit visit) {
             if (const int d = distance_from_dipole(i, j); d >= nearest && d <= farthest) visit(i, j);
 }
 
+// The padding of normal cells, alone and with one low cell in its far corner: that cell moves
+// S0 from 44.7 S to 11.2 S, which must not change the answer either.
 TEST_F(ElectricDipoleRunTest, NormalCellsAroundTheModelLeaveItsFieldsAlone) {
     const Fields model = run(block, kNx, kNy, "model");
-    const Fields padded = run(block, kNx + 2 * kMargin, kNy + 2 * kMargin, "padded");
-    for (int c = 0; c < 5; ++c) {
-        float largest = 0.0f, worst = 0.0f;
-        for_cells(3, kNx, [&](int i, int j) {
-            largest = std::max(largest, std::abs(model.at(c, i, j)));
-            worst = std::max(worst, std::abs(model.at(c, i, j) - padded.at(c, i + kMargin, j + kMargin)));
-        });
-        ASSERT_GT(largest, 0.0f) << kNames[c];
-        EXPECT_LT(worst, 5e-3f * largest) << kNames[c];
-        std::printf("padding: %s changes by %.2e of its largest value\n", kNames[c], worst / largest);
+    constexpr int kPx = kNx + 2 * kMargin, kPy = kNy + 2 * kMargin;
+    const auto padded_block = [](float corner) {
+        return [corner](int i, int j) {
+            if (i == 1 && j == 1) return corner;
+            const int mi = i - kMargin, mj = j - kMargin;
+            return mi >= 1 && mi <= kNx && mj >= 1 && mj <= kNy ? block(mi, mj) : 10.0f;
+        };
+    };
+    for (const float corner : {10.0f, 0.625f}) {
+        SCOPED_TRACE("corner cell of " + std::to_string(corner) + " S");
+        const Fields padded =
+            run_deck(deck(padded_block(corner), kPx, kPy, kDipoleI + kMargin, kDipoleJ + kMargin), kPx, kPy, "padded");
+        for (int c = 0; c < 5; ++c) {
+            float largest = 0.0f, worst = 0.0f;
+            for_cells(3, kNx, [&](int i, int j) {
+                largest = std::max(largest, std::abs(model.at(c, i, j)));
+                worst = std::max(worst, std::abs(model.at(c, i, j) - padded.at(c, i + kMargin, j + kMargin)));
+            });
+            ASSERT_GT(largest, 0.0f) << kNames[c];
+            EXPECT_LT(worst, 1e-4f * largest) << kNames[c];
+            std::printf("padding, corner %g S: %s changes by %.2e of its largest value\n", corner, kNames[c],
+                        worst / largest);
+        }
     }
 }
 

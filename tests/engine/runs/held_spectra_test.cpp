@@ -1,6 +1,7 @@
 // A whole run with the spectra held in memory and the work shared among threads writes the kernel
-// file and the work file that the streaming code of the previous release wrote for the same deck
-// (golden/block16_x.*: a 16 x 32 grid, 21 passes), for one thread and for three; a run with a
+// file and the work file of the golden run of the same deck (golden/block16_x.*: a 16 x 32 grid,
+// 18 passes, made with one thread; the kernel file without its fingerprint record), for one
+// thread and for three; a run with a
 // given thread count repeats itself to the last bit; and a run that reuses the kernel file
 // (NBSTEP = -1) reads the spectra from it.
 #include <gtest/gtest.h>

@@ -1,12 +1,13 @@
-// Solver passes on 1, 2 and 3 threads: the same iterates and sums to the last bit, and a pass
-// that starts from an iterate held in memory equals one that reads it from the kernel file.
+// Applications of the solver's operator on 1, 2 and 3 threads: the same results to the last
+// bit, and a run that reads its spectra and planes from the kernel file gives those of a run
+// that holds them.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <random>
+#include <sstream>
 #include <utility>
 #include <vector>
-#include <sstream>
 
 #include "../runs/spine_fixture.hpp"
 #include "engine/files/kernel_file.hpp"
@@ -20,21 +21,19 @@ namespace {
 // of it, so that every thread count splits the lines differently.
 constexpr int kNX = 40, kNY = 36;
 
-// The slots of four passes as the iteration rotates them (newest → oldest): a → c, c → b,
-// b → a, a → c. The fourth starts from slot a, which the first pass read and the third wrote.
-constexpr std::array<std::pair<int, int>, 4> kRotation{{{0, 2}, {2, 1}, {1, 0}, {0, 2}}};
+// Four applications in a row, each to the result of the one before, the first to a random vector.
+constexpr int kApplications = 4;
 
-// The sums of the passes and the kernel file after them.
+// The results of the applications and the kernel file after them.
 struct Passes {
-    std::vector<PassSums> sums;
+    std::vector<KrylovVector> results;
     std::string kernel;
 };
 
-void expect_same_sums(const std::vector<PassSums>& a, const std::vector<PassSums>& b) {
+void expect_same_results(const std::vector<KrylovVector>& a, const std::vector<KrylovVector>& b) {
     ASSERT_EQ(a.size(), b.size());
     for (std::size_t k = 0; k < a.size(); ++k) {
-        EXPECT_EQ(a[k].delta2, b[k].delta2) << "pass " << k;
-        EXPECT_EQ(a[k].norm2, b[k].norm2) << "pass " << k;
+        EXPECT_TRUE(a[k].re == b[k].re && a[k].im == b[k].im) << "application " << k;
     }
 }
 
@@ -56,17 +55,14 @@ protected:
             run.files.work.store().close();
             run.files.kernel.store().close();
         }
-        IterateSlot slot(int k) const {
-            const KernelFilePlan& p = run.files.kernel.plan();
-            return {p.slot_x[k], p.slot_y[k], k - 1, 1.0f, 1.0f, 1.0f, 1.0f};
-        }
-        PassSums pass(int from, int into) {
-            return run_solver_pass(run.model, run.files, run.workspace, slot(from), slot(into));
+        KrylovVector apply(const KrylovVector& v) {
+            KrylovVector y = solver_vector(run.model);
+            apply_system(run.model, run.files, run.workspace, v, y);
+            return y;
         }
     };
 
-    // New files with a random contrast, χ0, iterate in slot a and electric spectra (the same
-    // for every call).
+    // New files with a random contrast, χ0 and electric spectra (the same for every call).
     static void write_inputs(SheetRun& run) {
         std::mt19937 rng(20);
         std::uniform_real_distribution<float> u(-1.0f, 1.0f);
@@ -78,7 +74,7 @@ protected:
         PlaneFile units = run.files.kernel.by_unit();
         fill(re, 0.9f);
         units.write(k.contrast, re);
-        for (const std::int32_t unit : {k.initial_x, k.initial_y, k.slot_x[0], k.slot_y[0]}) {
+        for (const std::int32_t unit : {k.initial_x, k.initial_y}) {
             fill(re, 1.0f);
             fill(im, 1.0f);
             units.write(unit, re, im);
@@ -92,43 +88,51 @@ protected:
         }
     }
 
-    // The passes `first` … `last` − 1 of the rotation in one run; the first on new files.
-    Passes passes(int threads, std::size_t first, std::size_t last) {
+    // The applications `first` … `last` − 1 in one run, the first on new files; `v` is the vector
+    // the first of them applies to.
+    Passes passes(int threads, int first, int last, KrylovVector v) {
         if (first == 0)
             for (const char* file : {"pass.wkf", "pass.wkg"}) fs::remove(file);
         Passes p;
         {
             Run r(threads, first == 0 ? 'n' : 'o');
             if (first == 0) write_inputs(r.run);
-            for (std::size_t k = first; k < last; ++k) p.sums.push_back(r.pass(kRotation[k].first, kRotation[k].second));
+            for (int k = first; k < last; ++k) p.results.push_back(v = r.apply(v));
         }
         p.kernel = contents("pass.wkg");
         return p;
     }
+
+    static KrylovVector random_vector() {
+        std::mt19937 rng(7);
+        std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+        KrylovVector v(2 * kNX * kNY);
+        for (std::size_t k = 0; k < v.size(); ++k) v.re[k] = u(rng), v.im[k] = u(rng);
+        return v;
+    }
 };
 
 TEST_F(SolverPassThreads, OneTwoAndThreeThreadsGiveTheSameBits) {
-    const Passes one = passes(1, 0, kRotation.size());
-    ASSERT_GT(one.sums[1].delta2, 0.0);
-    ASSERT_NE(one.sums[1].delta2, one.sums[0].delta2);
+    const Passes one = passes(1, 0, kApplications, random_vector());
+    ASSERT_NE(one.results[1].re, one.results[0].re);
     for (const int threads : {2, 3}) {
         SCOPED_TRACE(std::to_string(threads) + " threads");
-        const Passes p = passes(threads, 0, kRotation.size());
-        expect_same_sums(p.sums, one.sums);
+        const Passes p = passes(threads, 0, kApplications, random_vector());
+        expect_same_results(p.results, one.results);
         EXPECT_TRUE(p.kernel == one.kernel) << "the kernel files differ";
     }
 }
 
-// A run restarted before each pass reads every iterate from the file; one run reads the
-// iterates it holds. Both must give the same sums and planes.
-TEST_F(SolverPassThreads, PassesFromTheFileEqualPassesFromMemory) {
+// A run restarted before each application reads the spectra, the contrast and χ0 from the
+// file; one run holds them. Both must give the same results.
+TEST_F(SolverPassThreads, ApplicationsFromTheFileEqualApplicationsFromMemory) {
     for (const int threads : {1, 2}) {
         SCOPED_TRACE(std::to_string(threads) + " threads");
-        const Passes continued = passes(threads, 0, kRotation.size());
-        std::vector<PassSums> restarted;
-        for (std::size_t k = 0; k < kRotation.size(); ++k) restarted.push_back(passes(threads, k, k + 1).sums[0]);
-        expect_same_sums(restarted, continued.sums);
-        EXPECT_TRUE(contents("pass.wkg") == continued.kernel) << "the kernel files differ";
+        const Passes continued = passes(threads, 0, kApplications, random_vector());
+        std::vector<KrylovVector> restarted;
+        KrylovVector v = random_vector();
+        for (int k = 0; k < kApplications; ++k) restarted.push_back(v = passes(threads, k, k + 1, v).results[0]);
+        expect_same_results(restarted, continued.results);
     }
 }
 

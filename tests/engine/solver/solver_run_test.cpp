@@ -1,6 +1,6 @@
 // Whole modelling runs of the sample deck through the solver and the output step: a complete
 // work file, the iteration continued by a later run, the output step alone, and the edge cases
-// of the iteration (a uniform sheet, IT_MAX = 0, a rejected step).
+// of the iteration (a uniform sheet, IT_MAX = 0, a stop at IT_MAX).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -29,7 +29,7 @@ std::vector<std::string> lines_between(const std::string& screen, const char* fr
     std::vector<std::string> lines;
     std::istringstream in(screen.substr(begin, end - begin));
     for (std::string line; std::getline(in, line);)
-        if (!line.empty() && line.find("<<<   QX_") == std::string::npos) lines.push_back(line);
+        if (!line.empty() && line.find("<<<") == std::string::npos) lines.push_back(line);
     return lines;
 }
 
@@ -85,15 +85,17 @@ TEST_F(SolverRunTest, SampleDeckWritesACompleteWorkFile) {
     for (const std::string& line : passes) EXPECT_TRUE(std::regex_match(line, kPassLine)) << line;
     EXPECT_EQ(passes[0].substr(0, 14), "      0 ANORM=");
     EXPECT_EQ(anorm_of(passes[0]), anorm_of(step1[0]));
-    EXPECT_NE(passes[0].find("EPS= 1.0000E-04 R= 1.0000    "), std::string::npos) << passes[0];
+    // The first pass is the residual of the zero iterate: χ0 itself, not yet reduced.
+    EXPECT_NE(passes[0].find("EPS= 1.0000E+00 R= 1.0000    "), std::string::npos) << passes[0];
     const std::string& last = passes.back();
     EXPECT_LT(std::abs(std::stod(last.substr(last.find("EPS=") + 4, 11))), 1.e-4) << last;
 
+    // The slots hold the iterates of the passes that close a cycle: the last, and the first.
     const int last_iteration = static_cast<int>(passes.size()) - 1;
     const IterateSlots slots = state();
     EXPECT_EQ(slots[0].iteration, last_iteration);
-    EXPECT_EQ(slots[1].iteration, last_iteration - 1);
-    EXPECT_EQ(slots[2].iteration, last_iteration - 2);
+    EXPECT_EQ(slots[1].iteration, 0);
+    EXPECT_EQ(slots[2].iteration, -1);
 
     // The conductive block carries an anomalous current: H at the receiver level is no longer
     // the normal field.
@@ -113,7 +115,8 @@ TEST_F(SolverRunTest, SampleDeckWritesACompleteWorkFile) {
 }
 
 TEST_F(SolverRunTest, StepTwoContinuesTheIterationCountAndStepThreeRewritesTheOutputOnly) {
-    // The first run stops at IT_MAX = 2 (passes 0, 1, 2); the second goes on with pass 3.
+    // The first run stops at IT_MAX = 2 (passes 0, 1, 2, of which 0 and 2 close a cycle); the
+    // second goes on with pass 3.
     run(answers("block32_x", 0, "1.e-9 2"));
     const IterateSlots before = state();
     ASSERT_EQ(before[0].iteration, 2);
@@ -127,7 +130,7 @@ TEST_F(SolverRunTest, StepTwoContinuesTheIterationCountAndStepThreeRewritesTheOu
     EXPECT_EQ(slots[0].iteration, 3);
     EXPECT_EQ(slots[0].plane_x, before[2].plane_x);  // the new iterate went to the oldest slot
     EXPECT_EQ(slots[1].iteration, 2);
-    EXPECT_EQ(slots[2].iteration, 1);
+    EXPECT_EQ(slots[2].iteration, 0);
 
     // Step 3 alone: the output records come back, the iteration state stays as it was.
     const WorkFilePlan& w = kPlan.work;
@@ -176,35 +179,17 @@ TEST_F(SolverRunTest, UniformSheetEndsAfterOnePass) {
     }
 }
 
-// A state record whose newest step ratio puts the next pass out of range: the pass is
-// announced as an error step and repeated once, which gives R = 1.
-TEST_F(SolverRunTest, RejectedStepIsRepeatedOnce) {
-    run(answers("block32_x", 0));
-    const float anorm = state()[1].ANORM;  // the first pass's ANORM: what a pass from slot a gives
-    for (const float previous : {1e-3f * anorm / 2, 1e3f * anorm * 2}) {
-        SCOPED_TRACE(previous);
-        // The newest slot is slot a (zeros): the next pass yields U = χ0 again.
-        const IterateSlots crafted{{{6, 8, 5, previous, 1.0f, 1.0f, 1.0f},
-                                    {10, 12, 4, 1.0f, 1.0f, 1.0f, 1.0f},
-                                    {14, 16, 3, 1.0f, 1.0f, 1.0f, 1.0f}}};
-        std::string text = format_iteration_state(crafted, kIterationStateShort);
-        {
-            std::fstream f("block32_x.wkf", std::ios::in | std::ios::out | std::ios::binary);
-            f.seekp(3 * 4096);
-            f << text;
-        }
-        fs::remove("CONT.PRN");
-        const RunResult r = run(answers("cont", 2, "1.e-4 6"));
-        const std::vector<std::string> lines = pass_lines(r.screen);
-        ASSERT_EQ(lines.size(), 2u) << r.screen;
-        EXPECT_EQ(lines[0], "  <<<  QXITER :   ERROR STEP  >>>");
-        EXPECT_EQ(lines[1].substr(0, 14), "      6 ANORM=");
-        EXPECT_NE(lines[1].find(" R= 1.0000    "), std::string::npos) << lines[1];
-        const IterateSlots slots = state();
-        EXPECT_EQ(slots[0].iteration, 6);
-        EXPECT_EQ(slots[0].plane_x, 14);
-        EXPECT_EQ(slots[0].R, 1.0f);
-    }
+// A run stopped by IT_MAX before EPS0 says so on the screen and in its report; a converged
+// run says nothing of the kind.
+TEST_F(SolverRunTest, AStopAtItMaxIsSaidOnTheScreenAndInTheReport) {
+    const std::string said = " <<<  QX_ITER : stopped at IT_MAX after pass ";
+    const RunResult stopped = run(answers("block32_x", 0, "1.e-6 3"));
+    EXPECT_NE(stopped.screen.find(said + "3 with EPS="), std::string::npos) << stopped.screen;
+    EXPECT_NE(contents("BLOCK32_X.PRN").find(said + "3 with EPS="), std::string::npos);
+    fs::remove("BLOCK32_X.PRN");
+    const RunResult converged = run(answers("block32_x", 0, "1.e-4 40"));
+    EXPECT_EQ(converged.screen.find(said), std::string::npos) << converged.screen;
+    EXPECT_EQ(contents("BLOCK32_X.PRN").find(said), std::string::npos);
 }
 
 }  // namespace

@@ -18,11 +18,12 @@ constexpr int NX = SyntheticRun::NX, NY = SyntheticRun::NY;
 constexpr double kCellArea = SyntheticRun::DX * SyntheticRun::DY;
 constexpr double kTolerance = 2e-5;  // single-precision FFT against the double sum
 
-// The model planes of a run: conductances, sources and the contrast with its S0.
+// The model planes of a run: conductances, sources and the contrast against the normal
+// conductance Sn = 10 S, the solver's reference.
+constexpr double kSn = 10.0;
 struct Model {
-    RealField S{NX, NY}, Sn{NX, NY, 10.0}, R{NX, NY};
+    RealField S{NX, NY}, Sn{NX, NY, kSn}, R{NX, NY};
     Field E0x{NX, NY}, E0y{NX, NY};
-    double S0 = 0.0;
 };
 
 Model write_model(SyntheticRun& s) {
@@ -30,9 +31,7 @@ Model write_model(SyntheticRun& s) {
     std::uniform_real_distribution<double> conductance(2.0, 80.0);
     for (double& v : m.S.v) v = static_cast<float>(conductance(s.rng()));
     m.S.at(3, 2) = 10.0;  // one cell with the normal conductance
-    const auto [smin, smax] = std::minmax_element(m.S.v.begin(), m.S.v.end());
-    m.S0 = static_cast<float>(std::sqrt(*smin * *smax));
-    for (std::size_t k = 0; k < m.S.v.size(); ++k) m.R.v[k] = static_cast<float>((m.S.v[k] - m.S0) / (m.S.v[k] + m.S0));
+    for (std::size_t k = 0; k < m.S.v.size(); ++k) m.R.v[k] = static_cast<float>((m.S.v[k] - kSn) / (m.S.v[k] + kSn));
     m.E0x = s.random_field(0.01);
     m.E0y = s.random_field(0.01);
 
@@ -43,7 +42,10 @@ Model write_model(SyntheticRun& s) {
     s.write_work_field(w.source_x, m.E0x);
     s.write_work_field(w.source_y, m.E0y);
     s.write_kernel_plane(run.files.kernel.plan().contrast, m.R);
-    run.set_up.S0 = static_cast<float>(m.S0);
+    sheet::engine::Model with_normal = run.model;
+    with_normal.Snorm = static_cast<float>(kSn);
+    run.set_model(with_normal);
+    run.set_up.S0 = 44.0f;  // S0 is only shown: no value below may depend on it
     return m;
 }
 
@@ -69,7 +71,7 @@ double sum_of_squares(const Field& f) {
     return sum;
 }
 
-double norm(double sum, double S0) { return std::sqrt(sum * SyntheticRun::DX * SyntheticRun::DY * S0); }
+double norm(double sum, double Sn) { return std::sqrt(sum * SyntheticRun::DX * SyntheticRun::DY * Sn); }
 
 IterateSlots state(SheetRun& run) {
     const std::optional<IterateSlots> slots = read_iteration_state(run.files.work.store());
@@ -96,10 +98,10 @@ TEST_F(SyntheticKernelTest, InitialApproximationAndTwoPassesMatchTheConvolutionS
     const Field chi0x = plus(gx, convolve(xx, xy, gx, gy, kCellArea));
     const Field chi0y = plus(gy, convolve(xy, yy, gx, gy, kCellArea));
     clear_iterate_slots(run);
-    run_qx_itr0(run.model, run.config, run.set_up, run.files, run.workspace, run.console);
+    run_qx_itr0(run.model, run.config, run.files, run.workspace, run.console);
     EXPECT_LT(relative_difference(s.read_kernel_field(k.initial_x), chi0x), kTolerance);
     EXPECT_LT(relative_difference(s.read_kernel_field(k.initial_y), chi0y), kTolerance);
-    const double anorm0 = norm(sum_of_squares(chi0x) + sum_of_squares(chi0y), m.S0);
+    const double anorm0 = norm(sum_of_squares(chi0x) + sum_of_squares(chi0y), kSn);
     const IterateSlots initial = state(run);
     EXPECT_NEAR(initial[0].ANORM, anorm0, 1e-4 * anorm0);
     for (int slot = 0; slot < 3; ++slot) {
@@ -108,40 +110,54 @@ TEST_F(SyntheticKernelTest, InitialApproximationAndTwoPassesMatchTheConvolutionS
         EXPECT_EQ(initial[slot].iteration, -(slot + 1));
     }
 
-    // First pass from the cleared slot a: U' = χ0 exactly, so its ANORM is that of step 1.
+    // A closing pass from the cleared slot a: the residual is χ0 itself (EPS = 1, R = 1).
     run.config.EPS0 = 1e-3f;
     run.config.IT_MAX = 0;
-    run_qx_iter(run.model, run.config, run.set_up, run.files, run.workspace, run.console);
+    run_qx_iter(run.model, run.config, run.files, run.workspace, run.console);
     const IterateSlots first = state(run);
     EXPECT_EQ(first[0].plane_x, k.slot_x[2]);
     EXPECT_EQ(first[0].iteration, 0);
-    EXPECT_EQ(first[0].EPS, 1e-3f);
-    EXPECT_NEAR(first[0].R, 1.0f, 1e-5f);
+    EXPECT_NEAR(first[0].ANORM, anorm0, 1e-4 * anorm0);
+    EXPECT_EQ(first[0].EPS, 1.0f);
+    EXPECT_NEAR(first[0].R, 1.0f, 2e-5f);
     EXPECT_EQ(first[1].plane_x, k.slot_x[0]);
     EXPECT_EQ(first[2].plane_x, k.slot_x[1]);
-    const Field u1x = s.read_kernel_field(k.slot_x[2]), u1y = s.read_kernel_field(k.slot_y[2]);
-    EXPECT_EQ(u1x.v, s.read_kernel_field(k.initial_x).v);
 
-    // A second step-2 call continues from the record: U'' = χ0 + 𝒦(R·U') into slot b.
-    run_qx_iter(run.model, run.config, run.set_up, run.files, run.workspace, run.console);
-    const Field u2x = plus(chi0x, convolve(xx, xy, times(m.R, u1x), times(m.R, u1y), kCellArea));
-    const Field u2y = plus(chi0y, convolve(xy, yy, times(m.R, u1x), times(m.R, u1y), kCellArea));
-    EXPECT_LT(relative_difference(s.read_kernel_field(k.slot_x[1]), u2x), kTolerance);
-    EXPECT_LT(relative_difference(s.read_kernel_field(k.slot_y[1]), u2y), kTolerance);
-
+    // A second step-2 call goes on from the record: the closing pass 1 of the zero iterate (into
+    // slot b), a cycle of one Krylov vector (pass 2) and its closing pass 3 (into slot a): the
+    // iterate α·χ0 with the α that minimises |χ0 − α·A·χ0|, A·v = v − 𝒦(R·v).
+    run.config.IT_MAX = 3;
+    run_qx_iter(run.model, run.config, run.files, run.workspace, run.console);
+    const Field Ax = plus(chi0x, convolve(xx, xy, times(m.R, chi0x), times(m.R, chi0y), kCellArea), -1.0);
+    const Field Ay = plus(chi0y, convolve(xy, yy, times(m.R, chi0x), times(m.R, chi0y), kCellArea), -1.0);
+    cdouble dot = 0.0;
+    for (std::size_t c = 0; c < Ax.v.size(); ++c)
+        dot += std::conj(Ax.v[c]) * chi0x.v[c] + std::conj(Ay.v[c]) * chi0y.v[c];
+    const cdouble alpha = dot / (sum_of_squares(Ax) + sum_of_squares(Ay));
+    Field ux = chi0x, uy = chi0y;
+    for (cdouble& v : ux.v) v *= alpha;
+    for (cdouble& v : uy.v) v *= alpha;
     const IterateSlots second = state(run);
-    EXPECT_EQ(second[0].plane_x, k.slot_x[1]);
-    EXPECT_EQ(second[0].plane_y, k.slot_y[1]);
-    EXPECT_EQ(second[0].iteration, 1);
-    const double anorm = norm(sum_of_squares(plus(u2x, u1x, -1.0)) + sum_of_squares(plus(u2y, u1y, -1.0)), m.S0);
-    const double snorm = norm(sum_of_squares(u2x) + sum_of_squares(u2y), m.S0);
+    EXPECT_EQ(second[0].plane_x, k.slot_x[0]);
+    EXPECT_EQ(second[0].plane_y, k.slot_y[0]);
+    EXPECT_EQ(second[0].iteration, 3);
+    EXPECT_EQ(second[1].plane_x, k.slot_x[1]);
+    EXPECT_EQ(second[1].iteration, 1);
+    EXPECT_LT(relative_difference(s.read_kernel_field(k.slot_x[0]), ux), kTolerance);
+    EXPECT_LT(relative_difference(s.read_kernel_field(k.slot_y[0]), uy), kTolerance);
+
+    Field rx = chi0x, ry = chi0y;
+    for (std::size_t c = 0; c < rx.v.size(); ++c) {
+        rx.v[c] -= alpha * Ax.v[c];
+        ry.v[c] -= alpha * Ay.v[c];
+    }
+    const double anorm = norm(sum_of_squares(rx) + sum_of_squares(ry), kSn);
     EXPECT_NEAR(second[0].ANORM, anorm, 1e-4 * anorm);
+    const double snorm = norm(sum_of_squares(ux) + sum_of_squares(uy), kSn);
     EXPECT_NEAR(second[0].SNORM, snorm, 1e-4 * snorm);
-    const double R = first[0].ANORM / anorm;
-    EXPECT_NEAR(second[0].R, R, 1e-4 * R);
-    const double eps = (anorm / snorm) / (1.0 + std::ldexp(1.0, -20) - 1.0 / R);
-    EXPECT_NEAR(second[0].EPS, eps, 1e-3 * std::abs(eps));
-    EXPECT_EQ(s.screen().find("ERROR STEP"), std::string::npos);
+    EXPECT_NEAR(second[0].EPS, anorm / snorm, 1e-4 * anorm / snorm);
+    const std::vector<std::string> lines = {"      2 ANORM=", "      3 ANORM="};
+    for (const std::string& line : lines) EXPECT_NE(s.screen().find(line), std::string::npos) << line;
 }
 
 class OutputStepTest : public SpineTest, public ::testing::WithParamInterface<const char*> {};
@@ -178,20 +194,20 @@ TEST_P(OutputStepTest, FieldsFromTheNewestIterateAndTheSheetCurrent) {
     run_qx_oupt(run.model, run.config, run.set_up, run.files, run.workspace, run.report);
     run.report.print.close();
 
-    // E = U/q + E0·Sn/S, q = 1 + S/S0.
+    // E = U/q + E0·Sn/S, q = 1 + S/Sn.
     RealField invQ(NX, NY), e0_factor(NX, NY), a(NX, NY);
     for (std::size_t c = 0; c < invQ.v.size(); ++c) {
-        invQ.v[c] = 1.0 / (1.0 + m.S.v[c] / m.S0);
+        invQ.v[c] = 1.0 / (1.0 + m.S.v[c] / kSn);
         e0_factor.v[c] = m.Sn.v[c] / m.S.v[c];
-        a.v[c] = (1.0 - m.Sn.v[c] / m.S.v[c]) * m.S0;
+        a.v[c] = (1.0 - m.Sn.v[c] / m.S.v[c]) * kSn;
     }
     EXPECT_LT(relative_difference(s.read_work_field(w.total_ex), plus(times(invQ, Ux), times(e0_factor, m.E0x))), 1e-6);
     EXPECT_LT(relative_difference(s.read_work_field(w.total_ey), plus(times(invQ, Uy), times(e0_factor, m.E0y))), 1e-6);
 
-    // J = a·E0 + S0·R·U; Hx = H0x − T_x, Hy = H0y + T_y, Hz = H0z + T_z.
-    RealField S0R = m.R;
-    for (double& v : S0R.v) v *= m.S0;
-    const Field Jx = plus(times(a, m.E0x), times(S0R, Ux)), Jy = plus(times(a, m.E0y), times(S0R, Uy));
+    // J = a·E0 + Sn·R·U; Hx = H0x − T_x, Hy = H0y + T_y, Hz = H0z + T_z.
+    RealField SnR = m.R;
+    for (double& v : SnR.v) v *= kSn;
+    const Field Jx = plus(times(a, m.E0x), times(SnR, Ux)), Jy = plus(times(a, m.E0y), times(SnR, Uy));
     auto expected = [&](const Field& H0, const Kernel& ka, const Kernel& kb, double sign) {
         return plus(H0, convolve(ka, kb, Jx, Jy, kCellArea), sign);
     };

@@ -40,7 +40,7 @@ protected:
     // run (NBSTEP = 0), the iteration limits and the period.
     std::string run_model() {
         put_file("mdip.dat", kDeck);
-        const RunResult r = run_engine("32 16\nmdip\nmdip.dat\nmdip\nmdip\nINTLMDIP\n0\n1.e-4 40\n1.\n");
+        const RunResult r = run_engine("32 16\nmdip\nmdip.dat\nmdip\nmdip\nINTLMDIP\n0\n1.e-6 200\n1.\n");
         EXPECT_EQ(r.status, 0) << r.message << r.screen;
         return r.screen;
     }
@@ -92,6 +92,51 @@ TEST_F(MdipRunTest, AnomalousMagneticFieldLiesNearTheBody) {
     EXPECT_GT(block_share, 0.1);
     EXPECT_LT(far_anomaly, 0.1 * largest);
     EXPECT_LT(near_dipole_share, 0.01);
+}
+
+// The same model padded with 8 cells of the normal conductance on every side, the padding's
+// far corner a cell of 0.5 S (S0 moves from 70.7 S to 15.8 S): the fields over the model's
+// cells, three and more from the dipole, stay as they were.
+TEST_F(MdipRunTest, PaddingAndAFarLowCellLeaveTheFieldsAlone) {
+    constexpr int kMargin = 8, kPx = NX + 2 * kMargin, kPy = NY + 2 * kMargin;
+    std::string padded =
+        "Magnetic dipole beside a conductive block, padded\n"
+        "&GEN_DESCRIPTION ILN=48, JLN=32, DX=500., DY=500. &END\n"
+        "&EMBED_STRUCTURE NLAYER=2, DZ=0., 2000., SIGMA=0., 0.01, 0.1 &END\n"
+        "&INHOM_COND_LAYER IND_IN=1, DZ0=0., SMLT=1., SNRM=10., SMIN=0.1, SMAX=1000.,\n"
+        " NS_DPL=1, AMDMLT=1.e6, ZRECV=-50., IS_DPL=16, JS_DPL=16, ZS_DPL=-300., RE_MZ=1. &END\n";
+    for (int i = 1; i <= kPx; ++i) {
+        for (int j = 1; j <= kPy; ++j) {
+            const bool in_block = cells_from_block(i - kMargin, j - kMargin) == 0 && i > kMargin && j > kMargin &&
+                                  i <= NX + kMargin && j <= NY + kMargin;
+            padded += i == kPx && j == kPy ? "0.5 " : in_block ? "500. " : "10. ";
+        }
+        padded += "\n";
+    }
+    run_model();
+    const WorkFilePlan w = record_plan(NX * NY).work, wp = record_plan(kPx * kPy).work;
+    const std::array<std::int32_t, 5> model_records{w.total_ex, w.total_ey, w.total_hx, w.total_hy, w.total_hz};
+    std::array<Plane, 5> model;
+    for (int c = 0; c < 5; ++c) model[c] = read_record(model_records[c]);
+    put_file("mdip.dat", padded);
+    const RunResult r = run_engine("48 32\npadded\nmdip.dat\npadded\npadded\nINTLMDIP\n0\n1.e-6 200\n1.\n");
+    ASSERT_EQ(r.status, 0) << r.message << r.screen;
+    const std::array<std::int32_t, 5> padded_records{wp.total_ex, wp.total_ey, wp.total_hx, wp.total_hy, wp.total_hz};
+    for (int c = 0; c < 5; ++c) {
+        const std::size_t n = static_cast<std::size_t>(kPx) * kPy;
+        const Plane p{work_words("padded.wkf", padded_records[c], n),
+                      work_words("padded.wkf", padded_records[c], n, n)};
+        float largest = 0.0f, worst = 0.0f;
+        for (int i = 1; i <= NX; ++i)
+            for (int j = 1; j <= NY; ++j) {
+                if (std::max(std::abs(i - 8), std::abs(j - 8)) < 3) continue;
+                largest = std::max(largest, std::abs(model[c].at(i, j, NY)));
+                worst = std::max(worst, std::abs(model[c].at(i, j, NY) - p.at(i + kMargin, j + kMargin, kPy)));
+            }
+        ASSERT_GT(largest, 0.0f) << c;
+        EXPECT_LT(worst, 1e-3f * largest) << "field " << c;
+        std::printf("padding and a far low cell: field %d changes by %.2e of its largest value\n", c, worst / largest);
+    }
 }
 
 }  // namespace
