@@ -15,7 +15,7 @@ constexpr double kSemiMajor = 6378137.0;             // WGS84, metres
 constexpr double kFlattening = 1.0 / 298.257223563;  // WGS84
 constexpr double kEccentricity2 = kFlattening * (2.0 - kFlattening);
 constexpr double kStepLength = 5000.0;      // metres per integration step at most
-constexpr double kLongestDistance = 1.0e7;  // a quarter of the circumference, about
+constexpr double kLongestDistance = 2.0e6;  // metres from the origin: a survey, not a continent
 constexpr double kDegree = std::numbers::pi / 180.0;
 
 // The geodesic's state: latitude, longitude and azimuth in radians.
@@ -122,6 +122,9 @@ GeoPosition position_of(const SurveyOrigin& origin, PlanePoint point) {
 
 PlanePoint plane_point_of(const SurveyOrigin& origin, GeoPosition position) {
     PlanePoint p = flat_guess(origin, position);
+    if (!(std::hypot(p.x, p.y) <= 1.5 * kLongestDistance)) {
+        throw std::invalid_argument("a station lies too far from the origin");
+    }
     for (int iteration = 0; iteration < 50; ++iteration) {
         // Newton's step with the local metric: the miss in metres turned back into plane metres.
         const auto [dn, de] = metres_between(position_of(origin, p), position);

@@ -31,8 +31,7 @@ struct PlanePoint {
 GeoPosition geodesic_end(GeoPosition start, double azimuth, double distance);
 
 // The position of a plane point, and the plane point of a position (the inverse, solved to a
-// millimetre; positions more than a quarter of the earth's circumference from the centre are
-// refused with std::invalid_argument).
+// millimetre); a place more than 2000 km from the centre is refused with std::invalid_argument.
 GeoPosition position_of(const SurveyOrigin& origin, PlanePoint point);
 PlanePoint plane_point_of(const SurveyOrigin& origin, GeoPosition position);
 
