@@ -23,13 +23,20 @@ std::string trimmed(std::string text) {
     return text;
 }
 
-std::vector<OutputPoint> deck_points(NameField& name, int NX, int NY) {
+// The points of the point deck, checked against the grid, and the deck's base point number.
+struct DeckPoints {
+    std::vector<OutputPoint> points;
+    int NBASE = 0;
+};
+
+DeckPoints deck_points(NameField& name, int NX, int NY) {
     std::ifstream stream;
     OPEN_DATA(stream, name);
-    TextInput deck(stream, "point file");
-    const diagram::PointList list = diagram::point_list(diagram::read_point_deck(deck));
+    TextInput text(stream, "point file");
+    const diagram::PointDeck deck = diagram::read_point_deck(text);
+    diagram::PointList list = diagram::point_list(deck);
     diagram::check_point_indices(list.points, NX, NY);
-    return list.points;
+    return {std::move(list.points), deck.NBASE};
 }
 
 PointTransfer point_transfer(const OutputPoint& p, const PointFields& stored, const SweepModel& model,
@@ -66,7 +73,7 @@ PeriodResult period_result(const NameField& work_x, const NameField& work_y, Nam
     PeriodResult result;
     result.period = period;
     result.model = {trimmed(h.title), h.NX, h.NY, h.DX, h.DY};
-    const std::vector<OutputPoint> points = deck_points(point_file, h.NX, h.NY);
+    const std::vector<OutputPoint> points = deck_points(point_file, h.NX, h.NY).points;
     const std::vector<diagram::PointSample> sx = diagram::gather_samples(x, h.NY, points);
     const std::vector<diagram::PointSample> sy = diagram::gather_samples(y, h.NY, points);
     const diagram::DirectionTables dirs = diagram::make_direction_tables();
@@ -75,6 +82,20 @@ PeriodResult period_result(const NameField& work_x, const NameField& work_y, Nam
         result.points.push_back(point_transfer(points[n], stored, result.model, dirs));
     }
     return result;
+}
+
+std::vector<PointTransfer> deck_response_points(NameField point_file, int NX, int NY) {
+    const DeckPoints deck = deck_points(point_file, NX, NY);
+    diagram::base_point_index(deck.NBASE, deck.points.size());
+    std::vector<PointTransfer> points;
+    for (const OutputPoint& p : deck.points) {
+        PointTransfer point;
+        point.name = trimmed(p.name);
+        point.i = p.IDG;
+        point.j = p.JDG;
+        points.push_back(std::move(point));
+    }
+    return points;
 }
 
 double decimal_period(float T) {

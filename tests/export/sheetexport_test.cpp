@@ -232,6 +232,11 @@ TEST_F(ExportTest, BadInputsEndWithOneLineAndWriteNoOutput) {
     write_file("header.wkf", "   3" + std::string(4092, ' ') + std::string(8192, 'x'));
     write_file("out.vti", "an earlier result\n");
     fs::create_directory("folder.wkf");
+    // An X run relabelled Y: a pair in name only, with parallel magnetic fields in every cell.
+    diagram::testing::WorkFileSpec forged = sample_file(1);
+    forged.header.polarization = 'Y';
+    write_work_file("x_as_y.wkf", forged);
+    fs::create_directory("made.vti");
 
     const std::vector<BadInput> cases{
         {"no sub-command", {}, 2, "sheetexport: missing sub-command (see 'sheetexport --help')\n"},
@@ -295,6 +300,24 @@ TEST_F(ExportTest, BadInputsEndWithOneLineAndWriteNoOutput) {
          {"vtk", "x.wkf", "y.wkf", "-o", "./y.wkf"},
          1,
          "sheetexport vtk: ./y.wkf: is the input y.wkf; refused\n"},
+        {"a pair in name only",
+         {"vtk", "x.wkf", "x_as_y.wkf", "-o", "out.vti"},
+         1,
+         "sheetexport vtk: x.wkf, x_as_y.wkf: the magnetic fields of the two files are parallel in every cell, so "
+         "there is no response: they are not the X and Y runs of one model\n"},
+        {"output without the extension",
+         {"vtk", "x.wkf", "-o", "out"},
+         2,
+         "sheetexport vtk: the VTK file's name 'out' does not end in .vti after a name (see 'sheetexport vtk --help')\n"},
+        {"output the working folder",
+         {"vtk", "x.wkf", "-o", "."},
+         1,
+         "sheetexport vtk: .: is a folder, not a file name\n"},
+        {"output a folder", {"vtk", "x.wkf", "-o", "made.vti"}, 1, "sheetexport vtk: made.vti: is a folder\n"},
+        {"output only an extension",
+         {"vtk", "x.wkf", "-o", ".vti"},
+         2,
+         "sheetexport vtk: the VTK file's name '.vti' does not end in .vti after a name (see 'sheetexport vtk --help')\n"},
     };
     for (const BadInput& c : cases) {
         SCOPED_TRACE(c.name);
@@ -308,9 +331,37 @@ TEST_F(ExportTest, BadInputsEndWithOneLineAndWriteNoOutput) {
             EXPECT_EQ(file.path().filename().string().find(".partial"), std::string::npos) << file.path();
         }
     }
+    EXPECT_TRUE(fs::is_directory("made.vti"));
     const ProgramRun unwritable = sheetexport({"vtk", "x.wkf", "-o", "missing/out.vti"});
     EXPECT_EQ(unwritable.status, 1);
     EXPECT_TRUE(unwritable.err.starts_with("sheetexport vtk: cannot write missing/out.vti: ")) << unwritable.err;
+}
+
+// A device or a pipe is written directly, never renamed over; a link is followed and kept.
+TEST_F(ExportTest, DevicesAndLinksAreWrittenThroughNeverReplaced) {
+    write_samples();
+    fs::create_symlink("/dev/null", "nulldev");
+    write_file("target.vti", "an earlier result\n");
+    fs::create_symlink("target.vti", "link.vti");
+    const struct {
+        const char* output;
+        fs::file_type type;  // of the name afterwards
+    } cases[] = {
+        {"/dev/null", fs::file_type::character},
+        {"nulldev", fs::file_type::symlink},
+        {"link.vti", fs::file_type::symlink},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.output);
+        const ProgramRun run = sheetexport({"vtk", "x.wkf", "y.wkf", "-o", c.output});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(fs::symlink_status(c.output).type(), c.type);
+    }
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    EXPECT_TRUE(read_file("target.vti").starts_with("<?xml")) << "the file the link names is replaced";
+    for (const auto& file : fs::directory_iterator(dir_)) {
+        EXPECT_EQ(file.path().filename().string().find(".partial"), std::string::npos) << file.path();
+    }
 }
 
 TEST_F(ExportTest, HelpAndVersion) {
