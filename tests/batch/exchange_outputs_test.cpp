@@ -4,6 +4,9 @@
 // singular values and of single periods is checked on results built here; outputs that cannot
 // be written end the sweep before its first period.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <complex>
@@ -312,6 +315,57 @@ TEST(EdiFile, FileNamesOfPoints) {
                                                                 "Near_block_4_6.edi", "Near_block_8_8.edi"}));
 }
 
+// A socket file, a special file that is neither a device nor a pipe, bound under a short name
+// (a socket's name is short) and reached through a link at `place`.
+class Socket {
+public:
+    explicit Socket(const fs::path& place)
+        : descriptor_(::socket(AF_UNIX, SOCK_STREAM, 0)),
+          bound_("/tmp/sheet-socket-" + std::to_string(::getpid()) + "-" + std::to_string(++count_)) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const std::string name = bound_.string();
+        std::copy(name.begin(), name.end(), address.sun_path);
+        ::bind(descriptor_, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+        fs::create_symlink(bound_, place);
+    }
+    ~Socket() {
+        ::close(descriptor_);
+        std::error_code ignored;
+        fs::remove(bound_, ignored);
+    }
+    Socket(const Socket&) = delete;
+    Socket& operator=(const Socket&) = delete;
+
+private:
+    int descriptor_;
+    fs::path bound_;
+    static inline int count_ = 0;
+};
+
+// Devices and pipes are written directly, never renamed over; a link to the table is kept.
+TEST(ExchangeOutputs, TableWrittenThroughDevicesAndLinks) {
+    TempFolder folder;
+    write_file(folder / "model.dat", small_model_deck());
+    write_file(folder / "periods.dat", "1\n10.\n");
+    write_file(folder / "points.dat", point_deck(1));
+    fs::create_symlink("/dev/null", folder / "nulldev");
+    fs::create_directory(folder / "tables");
+    write_file(folder / "tables" / "kept.csv", "an earlier table\n");
+    fs::create_symlink("tables/kept.csv", folder / "link.csv");
+    for (const char* table : {"nulldev", "/dev/null", "link.csv", "wr_table.wkf"}) {
+        SCOPED_TRACE(table);
+        const Outcome outcome =
+            run_program_in(folder.path(), "16 32\nmodel\nperiods\npoints\nresponse\n", {"--table", table});
+        EXPECT_EQ(outcome.status, 0) << outcome.screen;
+    }
+    EXPECT_TRUE(fs::is_symlink(folder / "nulldev"));
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    EXPECT_TRUE(fs::is_symlink(folder / "link.csv"));
+    EXPECT_TRUE(read_file(folder / "tables" / "kept.csv").starts_with("#")) << "the linked file holds the table";
+    EXPECT_TRUE(read_file(folder / "wr_table.wkf").starts_with("#")) << "a table of a work file's name stays";
+}
+
 struct RefusedOutput {
     const char* name;
     std::vector<std::string> args;
@@ -326,6 +380,15 @@ TEST(ExchangeOutputs, OutputsThatCannotBeWrittenEndTheSweepBeforeItsFirstPeriod)
         {"table is a folder", {"--table", "."}, "--table .: is a folder"},
         {"table in a missing folder", {"--table", "missing/table.csv"}, "--table missing/table.csv: cannot write"},
         {"EDI folder is a file", {"--edi", "periods.dat"}, "--edi periods.dat:"},
+        // Every output against every file the sweep writes, in any spelling.
+        {"table is a period's diagram report", {"--table", "DIAG1.PRN"}, "--table DIAG1.PRN: is the sweep's file DIAG1.PRN"},
+        {"table is a period's engine report", {"--table", "./PR_1Y.PRN"}, "is the sweep's file PR_1Y.PRN"},
+        {"table is an EDI file", {"--edi", "edi", "--table", "edi/Far_field.edi"}, "is the sweep's file edi/Far_field.edi"},
+        {"an EDI file is the model deck",
+         {"--edi", "."},
+         "--edi .: Far_field.edi is the sweep's file Far_field.edi"},
+        {"an EDI file is a folder", {"--edi", "taken"}, "--edi taken: taken/Near_block.edi: is a folder"},
+        {"table is a special file", {"--table", "socket.csv"}, "--table socket.csv: is a special file"},
     };
     for (const RefusedOutput& c : cases) {
         SCOPED_TRACE(c.name);
@@ -334,7 +397,12 @@ TEST(ExchangeOutputs, OutputsThatCannotBeWrittenEndTheSweepBeforeItsFirstPeriod)
         write_file(folder / "periods.dat", "1\n10.\n");
         write_file(folder / "points.dat", point_deck(1));
         fs::create_symlink("model.dat", folder / "link.dat");
-        const Outcome outcome = run_program_in(folder.path(), "16 32\nmodel\nperiods\npoints\nresponse\n", c.args);
+        fs::create_directories(folder / "taken" / "Near_block.edi");
+        const std::string model = std::string(c.name) == "an EDI file is the model deck" ? "Far_field.edi" : "model";
+        if (model != "model") write_file(folder / model, small_model_deck());
+        const Socket socket(folder / "socket.csv");
+        const Outcome outcome =
+            run_program_in(folder.path(), "16 32\n" + model + "\nperiods\npoints\nresponse\n", c.args);
         EXPECT_NE(outcome.status, 0);
         EXPECT_NE(outcome.status, -1);
         const std::vector<std::string> lines = split_lines(outcome.screen);
@@ -344,6 +412,9 @@ TEST(ExchangeOutputs, OutputsThatCannotBeWrittenEndTheSweepBeforeItsFirstPeriod)
         EXPECT_EQ(read_file(folder / "points.dat"), point_deck(1));
         EXPECT_EQ(read_file(folder / "periods.dat"), "1\n10.\n");
         EXPECT_EQ(read_file(folder / "model.dat"), small_model_deck());
+        if (model != "model") EXPECT_EQ(read_file(folder / model), small_model_deck());
+        EXPECT_TRUE(fs::is_directory(folder / "taken" / "Near_block.edi"));
+        EXPECT_FALSE(fs::exists(folder / "taken" / "Far_field.edi"));
         for (const auto& file : fs::directory_iterator(folder.path())) {
             EXPECT_EQ(file.path().filename().string().find(".partial"), std::string::npos) << file.path();
         }
