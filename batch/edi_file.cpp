@@ -10,6 +10,7 @@
 
 #include "common/edit_list.hpp"
 #include "common/output_file.hpp"
+#include "common/text_encoding.hpp"
 #include "common/version.hpp"
 
 namespace sheet::batch {
@@ -32,8 +33,9 @@ std::string edi_quoted(std::string_view text) {
     return "\"" + q + "\"";
 }
 
+// The point's name as EDI text (printable ASCII), or its cell.
 std::string point_label(const PointTransfer& p) {
-    return p.name.empty() ? "cell " + std::to_string(p.i) + " " + std::to_string(p.j) : p.name;
+    return p.name.empty() ? "cell " + std::to_string(p.i) + " " + std::to_string(p.j) : ascii_text(p.name);
 }
 
 // The periods in the order of descending frequency: ascending period.
@@ -99,7 +101,7 @@ std::string info_section(const std::vector<PeriodResult>& periods, const std::ve
     const SweepModel& m = periods.front().model;
     const PointTransfer& p = periods.front().points[point];
     std::vector<std::string> lines{
-        "MODEL: " + m.title,
+        "MODEL: " + ascii_text(m.title),
         "GRID: " + std::to_string(m.NX) + " x " + std::to_string(m.NY) + " cells of " + metres(m.DX) + " m x " +
             metres(m.DY) + " m, the thin sheet at z = 0",
         "POINT: cell i=" + std::to_string(p.i) + " j=" + std::to_string(p.j) + ", centre X=" + metres(p.x) +

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "common/output_file.hpp"
+#include "common/text_encoding.hpp"
 #include "export/mt_quantities.hpp"
 
 namespace sheet::batch {
@@ -27,10 +28,10 @@ std::string number(double v) {
     return std::string(buffer, end);
 }
 
-// A text field, quoted with its quotes doubled.
+// A text field as valid UTF-8 on one line, quoted with its quotes doubled.
 std::string csv_text(std::string_view text) {
     std::string q = "\"";
-    for (char c : text) {
+    for (char c : utf8_text(text)) {
         q += c;
         if (c == '"') q += '"';
     }

@@ -235,6 +235,23 @@ std::vector<PeriodResult> built_results(std::size_t periods) {
     return results;
 }
 
+// Titles and point names in Latin-1 or with control characters: the EDI file stays printable
+// ASCII and the CSV table valid UTF-8, every row on one line.
+TEST(EdiFile, DeckTextIsWrittenAsAsciiInEdiAndUtf8InCsv) {
+    std::vector<PeriodResult> periods = built_results(2);
+    for (PeriodResult& period : periods) {
+        period.model.title = "K\xF6ln\tbasin\n>END";
+        period.points[0].name = "Stn \"\xE9\"\x1B";
+    }
+    for (char c : edi_text(periods, 0)) EXPECT_TRUE((c >= 0x20 && c < 0x7F) || c == '\n') << int(c);
+    EXPECT_NE(edi_text(periods, 0).find("MODEL: K?ln?basin?>END"), std::string::npos);
+    std::ostringstream csv;
+    write_response_csv(csv, periods);
+    const std::vector<std::string> lines = split_lines(csv.str());
+    EXPECT_EQ(lines.size(), 2U + 2U * 2U);
+    EXPECT_NE(csv.str().find("\"Stn \"\"\xC3\xA9\"\"?\""), std::string::npos) << csv.str();
+}
+
 TEST(EdiFile, ConjugatedFieldUnitsEmptyValuesAndNotes) {
     const std::vector<PeriodResult> two = built_results(2);
     const double unit = 1.0e4 / (4.0 * std::numbers::pi);

@@ -337,6 +337,19 @@ TEST_F(ExportTest, BadInputsEndWithOneLineAndWriteNoOutput) {
     EXPECT_TRUE(unwritable.err.starts_with("sheetexport vtk: cannot write missing/out.vti: ")) << unwritable.err;
 }
 
+// A title in Latin-1 with control characters is written into the XML as valid UTF-8.
+TEST_F(ExportTest, TheTitleInTheXmlIsValidUtf8) {
+    diagram::testing::WorkFileSpec spec = sample_file(1);
+    spec.header.title = "K\xF6ln -- \x1B[31mred\x07 \xC3\xA9t\xC3\xA9";
+    write_work_file("latin.wkf", spec);
+    const ProgramRun run = sheetexport({"vtk", "latin.wkf", "-o", "latin.vti"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string xml = read_file("latin.vti");
+    EXPECT_NE(xml.find("K\xC3\xB6ln -  ?[31mred? \xC3\xA9t\xC3\xA9"), std::string::npos) << xml.substr(0, 300);
+    for (char c : xml) EXPECT_TRUE(static_cast<unsigned char>(c) >= 0x20 || c == '\n') << int(c);
+    EXPECT_EQ(xml.find("\xF6"), std::string::npos);
+}
+
 // A device or a pipe is written directly, never renamed over; a link is followed and kept.
 TEST_F(ExportTest, DevicesAndLinksAreWrittenThroughNeverReplaced) {
     write_samples();
