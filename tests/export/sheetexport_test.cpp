@@ -237,6 +237,7 @@ TEST_F(ExportTest, BadInputsEndWithOneLineAndWriteNoOutput) {
     forged.header.polarization = 'Y';
     write_work_file("x_as_y.wkf", forged);
     fs::create_directory("made.vti");
+    write_file("points.dat", " &OUTPUT_POINTS NDIAG=1, PDG='A', IDG=1, JDG=1, NBASE=1 &END\n");
 
     const std::vector<BadInput> cases{
         {"no sub-command", {}, 2, "sheetexport: missing sub-command (see 'sheetexport --help')\n"},
@@ -300,6 +301,10 @@ TEST_F(ExportTest, BadInputsEndWithOneLineAndWriteNoOutput) {
          {"vtk", "x.wkf", "y.wkf", "-o", "./y.wkf"},
          1,
          "sheetexport vtk: ./y.wkf: is the input y.wkf; refused\n"},
+        {"a point deck as a work file",
+         {"vtk", "points.dat", "-o", "out.vti"},
+         1,
+         "sheetexport vtk: points.dat: is a text deck (&OUTPUT_POINTS), not a work file\n"},
         {"a pair in name only",
          {"vtk", "x.wkf", "x_as_y.wkf", "-o", "out.vti"},
          1,
