@@ -56,9 +56,9 @@ fs::path check_response_file(const SweepSetup& setup) {
     try {
         check_output_place(name.name());
     } catch (const std::runtime_error& error) {
-        const std::string reason = error.what();
-        response_file_error(" <<<  " + (reason.starts_with("cannot write ") ? reason : "cannot write " + reason) + "  >>>",
-                            kOpenError);
+        std::string reason = error.what();
+        if (!reason.starts_with("cannot write ")) reason.insert(0, "cannot write ");
+        response_file_error(" <<<  " + reason + "  >>>", kOpenError);
     }
     return name.name();
 }
