@@ -9,7 +9,6 @@
 #include <string_view>
 
 #include "common/edit_list.hpp"
-#include "common/output_file.hpp"
 #include "common/text_encoding.hpp"
 #include "common/version.hpp"
 
@@ -240,17 +239,6 @@ std::vector<std::string> edi_file_names(const std::vector<PointTransfer>& points
         names.push_back(name + ".edi");
     }
     return names;
-}
-
-void write_edi_files(const std::filesystem::path& folder, const std::vector<PeriodResult>& periods) {
-    if (periods.empty()) return;
-    std::filesystem::create_directories(folder);
-    const std::vector<std::string> names = edi_file_names(periods.front().points);
-    for (std::size_t p = 0; p < names.size(); ++p) {
-        OutputFile file(folder / names[p]);
-        file.stream() << edi_text(periods, p);
-        file.commit();
-    }
 }
 
 }  // namespace sheet::batch

@@ -3,7 +3,6 @@
 #include <charconv>
 #include <string_view>
 
-#include "common/output_file.hpp"
 #include "common/text_encoding.hpp"
 #include "export/mt_quantities.hpp"
 
@@ -74,12 +73,6 @@ void write_response_csv(std::ostream& out, const std::vector<PeriodResult>& peri
             if (p < period.points.size()) out << csv_row(period.points[p], period.period);
         }
     }
-}
-
-void write_response_csv_file(const std::filesystem::path& path, const std::vector<PeriodResult>& periods) {
-    OutputFile file(path);
-    write_response_csv(file.stream(), periods);
-    file.commit();
 }
 
 }  // namespace sheet::batch

@@ -14,8 +14,4 @@ namespace sheet::batch {
 // significant digits; the values of a singular transfer function are empty fields.
 void write_response_csv(std::ostream& out, const std::vector<PeriodResult>& periods);
 
-// The same into the file `path`, written whole under a temporary name and then renamed. Throws
-// std::runtime_error with a one-line reason when it cannot be written.
-void write_response_csv_file(const std::filesystem::path& path, const std::vector<PeriodResult>& periods);
-
 }  // namespace sheet::batch

@@ -56,12 +56,17 @@ OutputKind output_kind(const fs::path& final_path) {
     const fs::file_status status = fs::status(final_path, error);
     switch (status.type()) {
         case fs::file_type::not_found:
-        case fs::file_type::regular: return OutputKind::Replaced;
-        case fs::file_type::directory: refuse(final_path, "is a folder");
+        case fs::file_type::regular:
+            return OutputKind::Replaced;
+        case fs::file_type::directory:
+            refuse(final_path, "is a folder");
         case fs::file_type::character:
-        case fs::file_type::fifo: return OutputKind::Direct;
-        case fs::file_type::none: refuse(final_path, error.message());
-        default: refuse(final_path, "is a special file, not a regular file, a device or a pipe; refused");
+        case fs::file_type::fifo:
+            return OutputKind::Direct;
+        case fs::file_type::none:
+            refuse(final_path, error.message());
+        default:
+            refuse(final_path, "is a special file, not a regular file, a device or a pipe; refused");
     }
 }
 
@@ -82,8 +87,7 @@ fs::path temporary_name(const fs::path& final_path) {
     return final_path.parent_path() / (".partial-" + pid + "-" + hash);
 }
 
-OutputFile::OutputFile(fs::path final_path, std::ios::openmode mode)
-    : final_(std::move(final_path)), target_(final_) {
+OutputFile::OutputFile(fs::path final_path, std::ios::openmode mode) : final_(std::move(final_path)), target_(final_) {
     const OutputKind kind = output_kind(final_);
     if (kind == OutputKind::Direct) {
         stream_.open(final_, mode | std::ios::out);

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
-#include <optional>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <utility>
 
 #include "common/edit_list.hpp"

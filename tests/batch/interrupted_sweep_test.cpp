@@ -2,8 +2,8 @@
 // sweep outlives it by more than a second, and no file of it is left. After SIGKILL, which no
 // handler sees, the job processes still end with the sweep, and the next sweep in the folder
 // removes the folder the killed one left.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>

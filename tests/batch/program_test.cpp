@@ -240,7 +240,7 @@ TEST(Program, ASweepRunAgainInItsFolderReplacesItsOutputs) {
         bool removed;
     } folders[] = {
         {dead, dead.substr(11) + " 0\n", true},
-        {alive, alive.substr(11) + " 0\n", false},  // the process still runs
+        {alive, alive.substr(11) + " 0\n", false},       // the process still runs
         {dead + "-1", dead.substr(11) + " 0\n", false},  // not a sweep's folder name
         {"sheetbatch-notes", "1 0\n", false},
         {"sheetbatch-" + std::to_string(ended_process()), "", false},  // no marker: the user's

@@ -201,9 +201,7 @@ TEST_F(PictureCommands, WrongArgumentsAndInputsEndWithTheirMessageAndNoPicture) 
         {{"arrows", "square_x.wkf", "square_x_as_y.wkf", "-o", "s.png"},
          1,
          "the magnetic fields of the two files are parallel in every cell"},
-        {{"rhoa", "square_x_as_y.wkf", "square_x.wkf", "-o", "s.png"},
-         1,
-         "they are not the X and Y runs of one model"},
+        {{"rhoa", "square_x_as_y.wkf", "square_x.wkf", "-o", "s.png"}, 1, "they are not the X and Y runs of one model"},
     };
     for (const auto& c : cases) {
         if (c.status == 0) {
