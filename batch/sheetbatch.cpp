@@ -187,6 +187,7 @@ void commit_outputs(OutputSet& outputs) {
 void run_sweep(Console& console, const BatchSteps& steps, const SweepOptions& options, PeriodDistributor* distributor) {
     SweepSetup setup = ask_setup(console);
     const std::vector<float> T = read_periods(setup.PERIODS);
+    check_model_deck(setup);
     const SweepLock lock(fs::current_path());
     remove_stale_sweep_folders(fs::current_path());
     OutputSet outputs = planned_outputs(setup, options, T.size());

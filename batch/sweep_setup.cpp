@@ -67,6 +67,12 @@ void check_periods(const std::vector<float>& T) {
     }
 }
 
+void check_model_deck(const SweepSetup& setup) {
+    std::ifstream deck;
+    NameField name = setup.DATAFN;
+    OPEN_DATA(deck, name);
+}
+
 NameField response_file(const SweepSetup& setup) {
     NameField name = setup.MT_RESFn;
     ADD_EXT(name, ".dat");

@@ -36,6 +36,10 @@ inline constexpr float kPeriodLimit = 1.0e7F;
 // period the modelling runs would refuse (not positive, below 1E-06 s) with their own message.
 void check_periods(const std::vector<float>& T);
 
+// Opens the model deck as the modelling runs will, before the first period: a deck that is
+// missing or cannot be read ends the sweep with their messages.
+void check_model_deck(const SweepSetup& setup);
+
 // The response file's name with its default extension.
 NameField response_file(const SweepSetup& setup);
 
