@@ -24,8 +24,10 @@ SweepLock::SweepLock(const fs::path& run_folder) {
     descriptor_ = ::open(run_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor_ < 0) return;  // a folder that cannot be opened is refused by the sweep's own opening of files
     if (::flock(descriptor_, LOCK_EX | LOCK_NB) != 0) {
+        const bool taken = errno == EWOULDBLOCK;
         ::close(descriptor_);
         descriptor_ = -1;
+        if (!taken) return;  // a file system without locks: the sweep's own folder still keeps it apart
         throw FatalError(" <<<  Another sweep is running in this folder (" + fs::absolute(run_folder).string() +
                          ")  >>>");
     }

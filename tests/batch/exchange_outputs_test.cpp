@@ -5,6 +5,8 @@
 // be written end the sweep before its first period.
 #include <gtest/gtest.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -370,13 +372,18 @@ TEST(ExchangeOutputs, TableWrittenThroughDevicesAndLinks) {
     fs::create_directory(folder / "tables");
     write_file(folder / "tables" / "kept.csv", "an earlier table\n");
     fs::create_symlink("tables/kept.csv", folder / "link.csv");
-    for (const char* table : {"nulldev", "/dev/null", "link.csv", "wr_table.wkf"}) {
+    // A null device of the folder's own where the test may make one (as root); the system's
+    // /dev/null is never named, so that a fault cannot replace it.
+    std::vector<std::string> tables{"nulldev", "link.csv", "wr_table.wkf"};
+    if (::mknod((folder / "device").c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0) tables.emplace_back("device");
+    for (const std::string& table : tables) {
         SCOPED_TRACE(table);
         const Outcome outcome =
             run_program_in(folder.path(), "16 32\nmodel\nperiods\npoints\nresponse\n", {"--table", table});
         EXPECT_EQ(outcome.status, 0) << outcome.screen;
     }
     EXPECT_TRUE(fs::is_symlink(folder / "nulldev"));
+    EXPECT_TRUE(!fs::exists(folder / "device") || fs::is_character_file(folder / "device"));
     EXPECT_TRUE(fs::is_character_file("/dev/null"));
     EXPECT_TRUE(fs::is_symlink(folder / "link.csv"));
     EXPECT_TRUE(read_file(folder / "tables" / "kept.csv").starts_with("#")) << "the linked file holds the table";

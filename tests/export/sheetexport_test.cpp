@@ -4,11 +4,14 @@
 // (apparent resistivity and phases, induction arrows towards the conductor); and every bad input
 // ending with one line and no output file.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <cmath>
 #include <complex>
 #include <numbers>
 #include <set>
+#include <thread>
 
 #include "../common/temp_dir.hpp"
 #include "../diagram/work_file_fixture.hpp"
@@ -361,20 +364,26 @@ TEST_F(ExportTest, DevicesAndLinksAreWrittenThroughNeverReplaced) {
     fs::create_symlink("/dev/null", "nulldev");
     write_file("target.vti", "an earlier result\n");
     fs::create_symlink("target.vti", "link.vti");
-    const struct {
-        const char* output;
-        fs::file_type type;  // of the name afterwards
-    } cases[] = {
-        {"/dev/null", fs::file_type::character},
-        {"nulldev", fs::file_type::symlink},
-        {"link.vti", fs::file_type::symlink},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.output);
-        const ProgramRun run = sheetexport({"vtk", "x.wkf", "y.wkf", "-o", c.output});
+    // A null device of the folder's own, where the test may make one (as root); the system's
+    // /dev/null is never named, so that a fault cannot replace it.
+    std::vector<std::pair<std::string, fs::file_type>> cases{{"nulldev", fs::file_type::symlink},
+                                                             {"link.vti", fs::file_type::symlink}};
+    if (::mknod("device", S_IFCHR | 0666, ::makedev(1, 3)) == 0) cases.emplace_back("device", fs::file_type::character);
+    ::mkfifo("pipe", 0644);
+    for (const auto& [output, type] : cases) {
+        SCOPED_TRACE(output);
+        const ProgramRun run = sheetexport({"vtk", "x.wkf", "y.wkf", "-o", output});
         EXPECT_EQ(run.status, 0) << run.err;
-        EXPECT_EQ(fs::symlink_status(c.output).type(), c.type);
+        EXPECT_EQ(fs::symlink_status(output).type(), type);
     }
+    // A pipe is written directly: a reader takes what the export writes into it.
+    std::string piped;
+    std::thread reader([&] { piped = read_file("pipe"); });
+    const ProgramRun into_pipe = sheetexport({"vtk", "x.wkf", "-o", "pipe"});
+    reader.join();
+    EXPECT_EQ(into_pipe.status, 0) << into_pipe.err;
+    EXPECT_TRUE(fs::is_fifo("pipe"));
+    EXPECT_TRUE(piped.starts_with("<?xml")) << piped.substr(0, 40);
     EXPECT_TRUE(fs::is_character_file("/dev/null"));
     EXPECT_TRUE(read_file("target.vti").starts_with("<?xml")) << "the file the link names is replaced";
     for (const auto& file : fs::directory_iterator(dir_)) {
