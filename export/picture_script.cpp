@@ -8,6 +8,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "common/text_encoding.hpp"
 #include "export/gnuplot_run.hpp"
 
 namespace sheet::exporter {
@@ -189,7 +190,7 @@ std::string grid_block(const GridGeometry& grid, std::span<const DataColumn> col
 }
 
 std::string picture_title(std::string_view subject, std::string_view model_title, double period) {
-    return gnuplot_string(model_title) + ".\"\\n\"." +
+    return gnuplot_string(utf8_text(model_title)) + ".\"\\n\"." +
            gnuplot_string(std::string(subject) + ", T = " + number(period, "%g") + " s");
 }
 
