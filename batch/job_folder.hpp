@@ -1,5 +1,5 @@
-// The scratch folder in which one period runs away from the others: a folder of its own under
-// the run folder, where the period's answer files, work files, kernel file and reports have
+// The scratch folder in which one period runs away from the others: a folder of its own (in the
+// sweep's own folder, or with MPI in a rank's current folder), where the period's answer files, work files, kernel file and reports have
 // the names a serial sweep gives them, and its inputs are found under the names the answers
 // give. When the period is done its files are moved to where they wait for the sweep's commit
 // (or carried as data from another machine) and the folder is removed.
