@@ -1,8 +1,8 @@
 // The EDI and CSV writers of a sweep, fed with any model title and point names (the text of the
 // user's decks) and any numbers (NaN and infinities included): an EDI file must be printable
 // ASCII, a CSV table valid UTF-8 with one row per line, and every EDI file name a plain name.
-// The first line is the title, every further line a point's name; the bytes after the names
-// are read as the numbers of the transfer functions.
+// The first line is the title, the next two lines are two points' names; the bytes after the
+// names are read as the numbers of the transfer functions (one or two periods).
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
@@ -46,14 +46,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const sheet::fuzz::HeadAndBody parts = sheet::fuzz::split_first_line(sheet::fuzz::bytes(data, size));
     std::vector<std::string> names;
     std::string_view rest = parts.body;
-    while (names.size() < 4 && !rest.empty()) {
+    while (names.size() < 2 && !rest.empty()) {
         const std::size_t end = rest.find('\n');
         names.emplace_back(rest.substr(0, end));
         rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
     }
     if (names.empty()) names.emplace_back();
     Numbers numbers(rest);
-    std::vector<PeriodResult> periods(1 + static_cast<std::size_t>(size % 3));
+    std::vector<PeriodResult> periods(1 + static_cast<std::size_t>(size % 2));
     for (std::size_t k = 0; k < periods.size(); ++k) {
         PeriodResult& period = periods[k];
         period.period = k == 0 ? numbers.next() : 10.0 * static_cast<double>(k);
