@@ -438,7 +438,9 @@ TEST(ExchangeOutputs, OutputsThatCannotBeWrittenEndTheSweepBeforeItsFirstPeriod)
         EXPECT_EQ(read_file(folder / "points.dat"), point_deck(1));
         EXPECT_EQ(read_file(folder / "periods.dat"), "1\n10.\n");
         EXPECT_EQ(read_file(folder / "model.dat"), small_model_deck());
-        if (model != "model") EXPECT_EQ(read_file(folder / model), small_model_deck());
+        if (model != "model") {
+            EXPECT_EQ(read_file(folder / model), small_model_deck());
+        }
         EXPECT_TRUE(fs::is_directory(folder / "taken" / "Near_block.edi"));
         EXPECT_FALSE(fs::exists(folder / "taken" / "Far_field.edi"));
         for (const auto& file : fs::directory_iterator(folder.path())) {

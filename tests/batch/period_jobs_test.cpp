@@ -109,7 +109,9 @@ TEST(PeriodJobs, EveryNumberOfJobsLeavesWhatTheSerialSweepLeaves) {
         for (const auto& [name, bytes] : serial.files) {
             const bool own = name.starts_with("PR_") || name.starts_with("DIAG") || name.starts_with("response") ||
                              name.starts_with("edi/");
-            if (c.status != 0 && name != "edi/") EXPECT_FALSE(own) << name;
+            if (c.status != 0 && name != "edi/") {
+                EXPECT_FALSE(own) << name;
+            }
             EXPECT_FALSE(name.starts_with("sheetbatch-")) << name;
             if (std::find(c.left_over.begin(), c.left_over.end(), name) != c.left_over.end()) {
                 EXPECT_EQ(bytes == "from an earlier run\n", !own) << name;

@@ -86,7 +86,9 @@ TEST_F(GnuplotRun, NeverTakesAProgramFromTheWorkingFolder) {
         const std::string shown = c.path_value ? std::string("'") + c.path_value + "'" : "unset";
         EXPECT_EQ(trusted_search_path(c.path_value), c.searched) << "PATH " << shown;
         const std::optional<fs::path> found = find_program("gnuplot", trusted_search_path(c.path_value));
-        if (found) EXPECT_TRUE(found->is_absolute()) << *found;
+        if (found) {
+            EXPECT_TRUE(found->is_absolute()) << *found;
+        }
         if (c.searched == standard && found) {
             EXPECT_NE(found->parent_path(), dir_) << "PATH " << shown;
             EXPECT_NE(found->parent_path(), dir_ / "bin") << "PATH " << shown;
