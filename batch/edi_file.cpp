@@ -15,7 +15,7 @@
 #include "batch/station_place.hpp"
 #include "common/edit_list.hpp"
 #include "common/name_field.hpp"
-#include "common/output_file.hpp"
+#include "common/text_encoding.hpp"
 #include "common/version.hpp"
 
 namespace sheet::batch {
@@ -162,7 +162,7 @@ std::string info_section(const std::vector<PeriodResult>& periods, const std::ve
                          std::size_t point, const EdiSettings& settings) {
     const SweepModel& m = periods.front().model;
     std::vector<std::string> lines{
-        "MODEL: " + m.title,
+        "MODEL: " + ascii_text(m.title),
         "GRID: " + std::to_string(m.NX) + " x " + std::to_string(m.NY) + " cells of " + metres(m.DX) + " m x " +
             metres(m.DY) + " m, the thin sheet at z = 0",
     };
@@ -360,18 +360,6 @@ std::vector<std::string> edi_file_stems(const std::vector<PointTransfer>& points
         stems.push_back(stem);
     }
     return stems;
-}
-
-void write_edi_files(const std::filesystem::path& folder, const std::vector<PeriodResult>& periods,
-                     const EdiSettings& settings) {
-    if (periods.empty()) return;
-    std::filesystem::create_directories(folder);
-    const std::vector<std::string> stems = edi_file_stems(periods.front().points);
-    for (std::size_t p = 0; p < stems.size(); ++p) {
-        OutputFile file(folder / (stems[p] + ".edi"));
-        file.stream() << edi_text(periods, p, stems[p], settings);
-        file.commit();
-    }
 }
 
 }  // namespace sheet::batch

@@ -45,9 +45,4 @@ std::string edi_text(const std::vector<PeriodResult>& periods, std::size_t point
 // letter case ignored.
 std::vector<std::string> edi_file_stems(const std::vector<PointTransfer>& points);
 
-// Writes one EDI file per point into `folder` (created if missing), each under a temporary name
-// renamed when complete. Throws std::runtime_error with a one-line reason on failure.
-void write_edi_files(const std::filesystem::path& folder, const std::vector<PeriodResult>& periods,
-                     const EdiSettings& settings);
-
 }  // namespace sheet::batch

@@ -52,20 +52,9 @@ std::string read_bytes(const fs::path& file) {
 
 }  // namespace
 
-std::vector<std::string> names_taken(const fs::path& folder, int i) {
-    const PeriodFiles files(i);
-    std::vector<std::string> taken;
-    for (const std::string& name : {std::string(kTaskFile), files.report_x, files.report_y, files.diagram_report}) {
-        std::error_code ignored;
-        if (fs::exists(fs::symlink_status(folder / name, ignored))) taken.push_back(name);
-    }
-    return taken;
-}
-
-JobFolder::JobFolder(const fs::path& run_folder, int i, const std::vector<JobInput>& inputs,
-                     const std::vector<std::string>& taken)
+JobFolder::JobFolder(const fs::path& run_folder, const fs::path& place, int i, const std::vector<JobInput>& inputs)
     : run_(fs::absolute(run_folder)),
-      root_(run_ / ("sheetbatch-" + std::to_string(::getpid()) + "-" + period_tag(i))),
+      root_(fs::absolute(place) / ("sheetbatch-" + std::to_string(::getpid()) + "-" + period_tag(i))),
       work_(working_folder(root_, inputs)) {
     std::error_code error;
     if (!fs::create_directory(root_, error)) {
@@ -88,9 +77,6 @@ JobFolder::JobFolder(const fs::path& run_folder, int i, const std::vector<JobInp
             if (error) job_folder_error("Cannot place the input " + input.name + " in the job folder", error);
             const fs::path inside = place.lexically_normal().lexically_relative(work_);
             if (!inside.empty() && *inside.begin() != "..") placed_.insert(inside.begin()->string());
-        }
-        for (const std::string& name : taken) {
-            if (placed_.insert(name).second) std::ofstream(work_ / name).close();
         }
     } catch (...) {
         fs::remove_all(root_, error);
@@ -115,11 +101,12 @@ std::vector<fs::path> JobFolder::made_files() const {
     return files;
 }
 
-void JobFolder::move_into_place() const {
+void JobFolder::move_into(const fs::path& folder) const {
     for (const fs::path& file : made_files()) {
+        if (is_work_file_name(file.filename().string())) continue;
         std::error_code error;
-        fs::rename(file, run_ / file.filename(), error);
-        if (error) job_folder_error("Cannot move " + file.filename().string() + " into the run folder", error);
+        fs::rename(file, folder / file.filename(), error);
+        if (error) job_folder_error("Cannot move " + file.filename().string() + " out of the job folder", error);
     }
 }
 

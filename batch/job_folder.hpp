@@ -1,8 +1,8 @@
-// The scratch folder in which one period runs away from the others: a folder of its own under
-// the run folder, where the period's answer files, work files, kernel file and reports have
+// The scratch folder in which one period runs away from the others: a folder of its own (in the
+// sweep's own folder, or with MPI in a rank's current folder), where the period's answer files, work files, kernel file and reports have
 // the names a serial sweep gives them, and its inputs are found under the names the answers
-// give. When the period is done its files are moved into the run folder (or carried as data
-// from another machine) and the folder is removed.
+// give. When the period is done its files are moved to where they wait for the sweep's commit
+// (or carried as data from another machine) and the folder is removed.
 #pragma once
 #include <filesystem>
 #include <optional>
@@ -22,16 +22,20 @@ struct JobInput {
     std::optional<std::string> contents;
 };
 
-// The names of period i's files that must be new (the answer file "task", the engine reports
-// and the diagram report) and are taken in `folder` already. A serial sweep would fail on them.
-std::vector<std::string> names_taken(const std::filesystem::path& folder, int i);
+// Where the periods of a sweep run and leave their files: the run folder (where the answers'
+// inputs are found), the folder the job folders are made in, and the folder where the files the
+// periods keep wait for the sweep's commit.
+struct SweepPlaces {
+    std::filesystem::path run;
+    std::filesystem::path jobs;
+    std::filesystem::path staged;
+};
 
 class JobFolder {
 public:
-    // Creates the job folder of period i in `run_folder`. Each of `taken` gets an empty file of
-    // its name, so that the period fails on it as the serial sweep would.
-    JobFolder(const std::filesystem::path& run_folder, int i, const std::vector<JobInput>& inputs,
-              const std::vector<std::string>& taken);
+    // Creates the job folder of period i in `place`, its inputs found in `run_folder`.
+    JobFolder(const std::filesystem::path& run_folder, const std::filesystem::path& place, int i,
+              const std::vector<JobInput>& inputs);
     ~JobFolder();
     JobFolder(const JobFolder&) = delete;
     JobFolder& operator=(const JobFolder&) = delete;
@@ -39,9 +43,9 @@ public:
     // The folder the period runs in.
     const std::filesystem::path& work() const { return work_; }
 
-    // Moves every file the period made into the run folder under its own name. Throws
-    // FatalError when a file cannot be moved.
-    void move_into_place() const;
+    // Moves every file the period made, except its work files, into `folder` under its own
+    // name. Throws FatalError when a file cannot be moved.
+    void move_into(const std::filesystem::path& folder) const;
 
     // The files the period made, as data; the work files only when `with_work_files`.
     std::vector<CarriedFile> carry(bool with_work_files) const;

@@ -20,6 +20,7 @@
 
 #include "batch/byte_codec.hpp"
 #include "batch/job_folder.hpp"
+#include "batch/sweep_interrupt.hpp"
 
 namespace sheet::batch {
 
@@ -148,8 +149,12 @@ PeriodOutcome outcome_of(const Job& job, const std::optional<std::string>& messa
 // still runs when it goes is ended.
 class JobProcesses {
 public:
-    JobProcesses(const PeriodWork& work, const std::vector<float>& T, int size)
-        : work_(work), T_(T), size_(size), inputs_{{work.setup.DATAFN.name(), {}}, {work.setup.PointFn.name(), {}}} {}
+    JobProcesses(const PeriodWork& work, const std::vector<float>& T, int size, const SweepPlaces& places)
+        : work_(work),
+          T_(T),
+          size_(size),
+          places_(places),
+          inputs_{{work.setup.DATAFN.name(), {}}, {work.setup.PointFn.name(), {}}} {}
     JobProcesses(const JobProcesses&) = delete;
     JobProcesses& operator=(const JobProcesses&) = delete;
     ~JobProcesses() {
@@ -169,8 +174,7 @@ public:
     void start(std::size_t index) {
         const int i = static_cast<int>(index) + 1;
         Job& job = free_job();
-        job.period = RunningPeriod{
-            index, std::make_unique<JobFolder>(fs::current_path(), i, inputs_, names_taken(fs::current_path(), i))};
+        job.period = RunningPeriod{index, std::make_unique<JobFolder>(places_.run, places_.jobs, i, inputs_)};
         send_message(job.socket, encode_order(i, job.period->folder->work()));  // a job gone by now is seen in wait_any
     }
 
@@ -218,6 +222,7 @@ private:
         if (::socketpair(AF_UNIX, SOCK_STREAM, 0, sockets) != 0)
             throw std::runtime_error("cannot connect a period job");
         std::cout.flush();
+        const pid_t sweep = ::getpid();
         const pid_t pid = ::fork();
         if (pid < 0) {
             ::close(sockets[0]);
@@ -225,12 +230,14 @@ private:
             throw std::runtime_error("cannot start a period job");
         }
         if (pid == 0) {
+            become_job_process(sweep);
             // The other jobs must see their socket close when the parent closes it.
             for (const Job& other : jobs_) ::close(other.socket);
             ::close(sockets[0]);
             serve_periods(work_, T_, sockets[1], size_);
         }
         ::close(sockets[1]);
+        note_job_process(pid);
         jobs_.push_back({pid, sockets[0], std::nullopt});
         return jobs_.back();
     }
@@ -238,6 +245,7 @@ private:
     static int wait_for(pid_t pid) {
         int status = 0;
         while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+        forget_job_process(pid);
         return status;
     }
 
@@ -250,6 +258,7 @@ private:
     const PeriodWork& work_;
     const std::vector<float>& T_;
     int size_;
+    SweepPlaces places_;
     std::vector<JobInput> inputs_;
     std::vector<Job> jobs_;
 };
@@ -269,8 +278,9 @@ int job_count(int jobs_option, std::size_t periods) {
     return static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(wanted), std::max<std::size_t>(periods, 1)));
 }
 
-void run_period_jobs(const PeriodWork& work, const std::vector<float>& T, int jobs, const CommitOutcome& commit) {
-    JobProcesses running(work, T, jobs);
+void run_period_jobs(const PeriodWork& work, const std::vector<float>& T, int jobs, const SweepPlaces& places,
+                     const CommitOutcome& commit) {
+    JobProcesses running(work, T, jobs, places);
     std::map<std::size_t, FinishedPeriod> finished;
     std::size_t next_start = 0;
     std::size_t next_commit = 0;
@@ -280,7 +290,7 @@ void run_period_jobs(const PeriodWork& work, const std::vector<float>& T, int jo
             FinishedPeriod period = std::move(it->second);
             finished.erase(it);
             ++next_commit;
-            period.folder->move_into_place();
+            period.folder->move_into(places.staged);
             commit(std::move(period.outcome));
             continue;
         }

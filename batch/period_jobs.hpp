@@ -12,6 +12,7 @@
 #pragma once
 #include <vector>
 
+#include "batch/job_folder.hpp"
 #include "batch/period_outcome.hpp"
 #include "batch/period_run.hpp"
 
@@ -27,11 +28,12 @@ void take_share_of_cores(int processes);
 int job_count(int jobs_option, std::size_t periods);
 
 // Runs the periods T (1-based tags in list order) up to `jobs` at once in child processes, each
-// period in a job folder of its own under the current folder. In list order, each
-// period's files are moved into the current folder and its outcome handed to `commit`. When a
+// period in a job folder of its own in `places.jobs`. In list order, each period's files are
+// moved into `places.staged` and its outcome handed to `commit`. When a
 // period fails, no later period is started and the running later ones are ended; the earlier
 // ones still finish, so the first failure in list order is the one committed. Every job folder
 // is gone when this returns or throws.
-void run_period_jobs(const PeriodWork& work, const std::vector<float>& T, int jobs, const CommitOutcome& commit);
+void run_period_jobs(const PeriodWork& work, const std::vector<float>& T, int jobs, const SweepPlaces& places,
+                     const CommitOutcome& commit);
 
 }  // namespace sheet::batch

@@ -17,7 +17,7 @@ enum class PeriodEnd {
     Internal,  // an unexpected failure inside the program: `message` is its reason
 };
 
-// A file a period leaves in the run folder, carried as data.
+// A file a period keeps (until the sweep commits it), carried as data.
 struct CarriedFile {
     std::string name;
     std::string bytes;

@@ -24,6 +24,22 @@ std::string trimmed(std::string text) {
     return text;
 }
 
+// The points of the point deck, checked against the grid, and the deck's base point number.
+struct DeckPoints {
+    std::vector<OutputPoint> points;
+    int NBASE = 0;
+};
+
+DeckPoints deck_points(NameField& name, int NX, int NY) {
+    std::ifstream stream;
+    OPEN_DATA(stream, name);
+    TextInput text(stream, "point file");
+    const diagram::PointDeck deck = diagram::read_point_deck(text);
+    diagram::PointList list = diagram::point_list(deck);
+    diagram::check_point_indices(list.points, NX, NY);
+    return {std::move(list.points), deck.NBASE};
+}
+
 // The transfer functions at cell (IDG, JDG) of `p` from `fields`.
 PointTransfer point_transfer(const OutputPoint& p, const PointFields& fields, const SweepModel& model,
                              const diagram::DirectionTables& dirs) {
@@ -78,12 +94,9 @@ PeriodResult result_at(const NameField& work_x, const NameField& work_y, const P
 }  // namespace
 
 PeriodResult period_result(const NameField& work_x, const NameField& work_y, NameField point_file, double period) {
-    std::ifstream stream;
-    OPEN_DATA(stream, point_file);
-    TextInput deck(stream, "point file");
-    const std::vector<OutputPoint> points = diagram::point_list(diagram::read_point_deck(deck)).points;
     return result_at(
-        work_x, work_y, [&](const SweepModel&) { return points; }, true, period);
+        work_x, work_y, [&](const SweepModel& m) { return deck_points(point_file, m.NX, m.NY).points; }, true,
+        period);
 }
 
 PeriodResult station_result(const NameField& work_x, const NameField& work_y, const std::vector<Station>& stations,
@@ -103,6 +116,20 @@ PeriodResult station_result(const NameField& work_x, const NameField& work_y, co
         result.points[n].y = stations[n].at.y + 0.5 * grid.NY * grid.DY;
     }
     return result;
+}
+
+std::vector<PointTransfer> deck_response_points(NameField point_file, int NX, int NY) {
+    const DeckPoints deck = deck_points(point_file, NX, NY);
+    diagram::base_point_index(deck.NBASE, deck.points.size());
+    std::vector<PointTransfer> points;
+    for (const OutputPoint& p : deck.points) {
+        PointTransfer point;
+        point.name = trimmed(p.name);
+        point.i = p.IDG;
+        point.j = p.JDG;
+        points.push_back(std::move(point));
+    }
+    return points;
 }
 
 double decimal_period(float T) {

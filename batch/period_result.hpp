@@ -54,6 +54,11 @@ PeriodResult period_result(const NameField& work_x, const NameField& work_y, Nam
 PeriodResult station_result(const NameField& work_x, const NameField& work_y, const std::vector<Station>& stations,
                             double period);
 
+// The response points of the point deck as the sweep's diagram step reads them (name and cell
+// only), with its checks made before the first period: every point on the NX by NY grid and
+// the base point NBASE among them. Throws FatalError with the diagram program's messages.
+std::vector<PointTransfer> deck_response_points(NameField point_file, int NX, int NY);
+
 // A period of the single-precision period list as the decimal it was written as: 0.1F gives 0.1,
 // not 0.100000001490116 (the shortest decimal that reads back to the same float).
 double decimal_period(float T);

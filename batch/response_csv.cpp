@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "batch/station_place.hpp"
-#include "common/output_file.hpp"
+#include "common/text_encoding.hpp"
 #include "export/mt_quantities.hpp"
 
 namespace sheet::batch {
@@ -44,10 +44,10 @@ std::string degrees(double v) {
     return std::string(buffer, end);
 }
 
-// A text field, quoted with its quotes doubled.
+// A text field as valid UTF-8 on one line, quoted with its quotes doubled.
 std::string csv_text(std::string_view text) {
     std::string q = "\"";
-    for (char c : text) {
+    for (char c : utf8_text(text)) {
         q += c;
         if (c == '"') q += '"';
     }
@@ -88,7 +88,7 @@ std::string csv_row(const PointTransfer& p, const PeriodResult& period, const st
 void write_response_csv(std::ostream& out, const std::vector<PeriodResult>& periods,
                         const std::optional<SurveyOrigin>& origin) {
     out << kConventionLine << origin_note(origin) << '\n';
-    if (!periods.empty()) out << "# model: " << periods.front().model.title << '\n';
+    if (!periods.empty()) out << "# model: " << utf8_text(periods.front().model.title) << '\n';
     out << kHeaderRow;
     const std::size_t points = periods.empty() ? 0 : periods.front().points.size();
     for (std::size_t p = 0; p < points; ++p) {
@@ -96,13 +96,6 @@ void write_response_csv(std::ostream& out, const std::vector<PeriodResult>& peri
             if (p < period.points.size()) out << csv_row(period.points[p], period, origin);
         }
     }
-}
-
-void write_response_csv_file(const std::filesystem::path& path, const std::vector<PeriodResult>& periods,
-                             const std::optional<SurveyOrigin>& origin) {
-    OutputFile file(path);
-    write_response_csv(file.stream(), periods, origin);
-    file.commit();
 }
 
 }  // namespace sheet::batch

@@ -21,9 +21,4 @@ namespace sheet::batch {
 void write_response_csv(std::ostream& out, const std::vector<PeriodResult>& periods,
                         const std::optional<SurveyOrigin>& origin);
 
-// The same into the file `path`, written whole under a temporary name and then renamed. Throws
-// std::runtime_error with a one-line reason when it cannot be written.
-void write_response_csv_file(const std::filesystem::path& path, const std::vector<PeriodResult>& periods,
-                             const std::optional<SurveyOrigin>& origin);
-
 }  // namespace sheet::batch

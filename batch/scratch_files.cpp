@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
-#include <vector>
 
 #include "common/errors.hpp"
 #include "common/file_open.hpp"
@@ -53,16 +52,6 @@ void remove_scratch_file(const std::string& name) {
 
 bool is_work_file_name(const std::string& name) {
     return name.size() >= 6 && name.starts_with("wr") && name.ends_with(".wkf");
-}
-
-void remove_work_files() {
-    std::error_code error;
-    std::vector<std::string> names;
-    for (fs::directory_iterator it(".", error), end; !error && it != end; it.increment(error)) {
-        const std::string name = it->path().filename().string();
-        if (is_work_file_name(name)) names.push_back(name);
-    }
-    for (const std::string& name : names) remove_scratch_file(name);
 }
 
 }  // namespace sheet::batch

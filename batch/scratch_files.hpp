@@ -24,8 +24,4 @@ void remove_scratch_file(const std::string& name);
 // True for the name of a period's work file: it begins with "wr" and ends with ".wkf".
 bool is_work_file_name(const std::string& name);
 
-// Removes every file of the current folder whose name begins with "wr" and ends with ".wkf"
-// (the work files of all periods); failures are ignored as above.
-void remove_work_files();
-
 }  // namespace sheet::batch

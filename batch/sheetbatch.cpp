@@ -2,6 +2,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -13,6 +16,8 @@
 #include "batch/period_run.hpp"
 #include "batch/response_table.hpp"
 #include "batch/scratch_files.hpp"
+#include "batch/sweep_folder.hpp"
+#include "batch/sweep_interrupt.hpp"
 #include "batch/sweep_outputs.hpp"
 #include "batch/sweep_setup.hpp"
 #include "batch/sweep_stations.hpp"
@@ -35,10 +40,10 @@ namespace fs = std::filesystem;
     throw FatalError(report + "\n" + std::string(ending));
 }
 
-// The response file, opened under a temporary name before the first period, so that a name
-// that cannot be written ends the sweep before hours of runs and a sweep that fails leaves no
-// table. A response file named as one of the sweep's inputs is refused.
-OutputFile open_response_file(const SweepSetup& setup) {
+// The response file's place, checked before the first period, so that a name that cannot be
+// written ends the sweep before hours of runs. A response file named as one of the sweep's
+// inputs is refused. Nothing is created.
+fs::path check_response_file(const SweepSetup& setup) {
     constexpr std::string_view kOpenError = "<<<  Wdata_File open error  >>>";
     const NameField name = response_file(setup);
     const std::vector<fs::path> inputs = sweep_inputs(setup);
@@ -50,10 +55,43 @@ OutputFile open_response_file(const SweepSetup& setup) {
         response_file_error(" <<<  File= " + name.field() + " is a folder  >>>", kOpenError);
     }
     try {
-        return OutputFile(name.name());
+        check_output_place(name.name());
     } catch (const std::runtime_error& error) {
-        response_file_error(std::string(" <<<  ") + error.what() + "  >>>", kOpenError);
+        std::string reason = error.what();
+        if (!reason.starts_with("cannot write ")) reason.insert(0, "cannot write ");
+        response_file_error(" <<<  " + reason + "  >>>", kOpenError);
     }
+    return name.name();
+}
+
+// The files every period keeps: its two engine reports and its diagram report.
+std::vector<std::string> kept_files(int period) {
+    const PeriodFiles files(period);
+    return {files.report_x, files.report_y, files.diagram_report};
+}
+
+// Every output of the sweep, checked before the first period: the reports of every period, the
+// response table, and the outputs of the options. None may be an input or another output.
+OutputSet planned_outputs(const SweepSetup& setup, const SweepOptions& options,
+                          const std::optional<std::vector<Station>>& stations, std::size_t periods) {
+    OutputSet outputs;
+    std::vector<fs::path> inputs = sweep_inputs(setup);
+    if (options.stations) inputs.push_back(*options.stations);
+    const auto add = [&](const fs::path& place) {
+        try {
+            outputs.add(place, inputs);
+        } catch (const std::runtime_error& error) {
+            throw FatalError(std::string(" <<<  ") + error.what() + "  >>>");
+        }
+    };
+    add(check_response_file(setup));
+    for (int i = 1; i <= static_cast<int>(periods); ++i) {
+        for (const std::string& name : kept_files(i)) add(name);
+    }
+    // The point deck is checked even with stations: the response table is made at its points.
+    const std::vector<PointTransfer> deck_points = deck_response_points(setup.PointFn, setup.mesh.NX, setup.mesh.NY);
+    add_option_outputs(options, stations ? station_response_points(*stations, setup) : deck_points, inputs, outputs);
+    return outputs;
 }
 
 PeriodResponse read_report(const std::string& name) {
@@ -63,49 +101,68 @@ PeriodResponse read_report(const std::string& name) {
     return read_diagram_report(report, name);
 }
 
-// The response step. The " Period" lines go to the response file with the table: once the
-// file is open it is where the driver's output goes, so the table starts with the periods it
-// gathered.
-void write_responses(OutputFile& out, int periods) {
+// The response step, in the folder of the staged reports. The " Period" lines go before the
+// table: the table starts with the periods it gathered.
+std::string response_text(int periods) {
+    std::ostringstream out;
     std::vector<PeriodResponse> responses;
     for (int i = 1; i <= periods; ++i) {
         responses.push_back(read_report(PeriodFiles(i).diagram_report));
-        out.stream() << period_line(responses.back().T);
+        out << period_line(responses.back().T);
     }
-    write_response_table(out.stream(), responses);
-    try {
-        out.commit();
-    } catch (const std::runtime_error&) {
-        NameField name(NameField::kShortWidth, out.final_path().string());
-        response_file_error(" <<<  File= " + name.field() + " >>>", "<<<  Wdata_File write error  >>>");
-    }
+    write_response_table(out, responses);
+    return std::move(out).str();
+}
+
+std::string file_bytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw FatalError(" <<<  Cannot read " + file.string() + "  >>>");
+    return {std::istreambuf_iterator<char>(in), {}};
 }
 
 // A period that ran away from the driver, taken in list order: its screen, the files it
 // carries, its result; a failed period ends the sweep as it would have ended it in place.
-void take_outcome(Console& console, std::vector<PeriodResult>& results, PeriodOutcome&& outcome) {
+void take_outcome(Console& console, const fs::path& staged, std::vector<PeriodResult>& results,
+                  PeriodOutcome&& outcome) {
     console.screen() << outcome.screen;
     console.screen().flush();
-    write_carried_files(fs::current_path(), outcome.files);
+    write_carried_files(staged, outcome.files);
     if (outcome.result) results.push_back(std::move(*outcome.result));
     if (outcome.end == PeriodEnd::Fatal) throw FatalError(outcome.message, outcome.status);
     if (outcome.end == PeriodEnd::Internal) throw std::runtime_error(outcome.message);
 }
 
-// Runs every period: one after another in the current folder, N at once in job processes, or
-// on the ranks of a distributor.
+// Period i run in this process, in a job folder of its own; its kept files staged.
+std::optional<PeriodResult> run_period_here(const PeriodWork& work, int i, float T, const SweepPlaces& places,
+                                            std::ostream& screen) {
+    const std::vector<JobInput> inputs{{work.setup.DATAFN.name(), {}}, {work.setup.PointFn.name(), {}}};
+    const JobFolder folder(places.run, places.jobs, i, inputs);
+    std::optional<PeriodResult> result;
+    {
+        const InFolder inside(folder.work());
+        result = run_period(work, i, T, screen);
+    }
+    folder.move_into(places.staged);
+    return result;
+}
+
+// Runs every period: one after another in this process, N at once in job processes, or on the
+// ranks of a distributor.
 std::vector<PeriodResult> run_periods(Console& console, const PeriodWork& work, const std::vector<float>& T,
-                                      const SweepOptions& options, PeriodDistributor* distributor) {
+                                      const SweepOptions& options, const SweepPlaces& places,
+                                      PeriodDistributor* distributor) {
     std::vector<PeriodResult> results;
-    const CommitOutcome take = [&](PeriodOutcome&& outcome) { take_outcome(console, results, std::move(outcome)); };
+    const CommitOutcome take = [&](PeriodOutcome&& outcome) {
+        take_outcome(console, places.staged, results, std::move(outcome));
+    };
     const int jobs = job_count(options.jobs, T.size());
     if (distributor != nullptr) {
         distributor->run(work, T, take);
     } else if (jobs > 1) {
-        run_period_jobs(work, T, jobs, take);
+        run_period_jobs(work, T, jobs, places, take);
     } else {
         for (std::size_t i = 0; i < T.size(); ++i) {
-            if (auto result = run_period(work, static_cast<int>(i) + 1, T[i], console.screen())) {
+            if (auto result = run_period_here(work, static_cast<int>(i) + 1, T[i], places, console.screen())) {
                 results.push_back(std::move(*result));
             }
         }
@@ -113,12 +170,22 @@ std::vector<PeriodResult> run_periods(Console& console, const PeriodWork& work, 
     return results;
 }
 
-// The files of the sweep that the outputs of its options must not replace.
-std::vector<fs::path> sweep_files(const SweepSetup& setup, const SweepOptions& options) {
-    std::vector<fs::path> files = sweep_inputs(setup);
-    files.emplace_back(response_file(setup).name());
-    if (options.stations) files.push_back(*options.stations);
-    return files;
+// The contents of the sweep's own outputs: the staged reports and the response table.
+void fill_sweep_outputs(OutputSet& outputs, const fs::path& response, const fs::path& staged, int periods) {
+    const InFolder inside(staged);
+    outputs.set_contents(response, response_text(periods));
+    for (int i = 1; i <= periods; ++i) {
+        for (const std::string& name : kept_files(i)) outputs.set_contents(name, file_bytes(name));
+    }
+}
+
+void commit_outputs(OutputSet& outputs) {
+    const SignalsHeld held;
+    try {
+        outputs.commit();
+    } catch (const std::runtime_error& error) {
+        throw FatalError(std::string(" <<<  ") + error.what() + "  >>>");
+    }
 }
 
 // A note for a sweep whose EDI files will hold one frequency.
@@ -132,16 +199,22 @@ void note_single_frequency(Console& console, const SweepOptions& options, std::s
 void run_sweep(Console& console, const BatchSteps& steps, const SweepOptions& options, PeriodDistributor* distributor) {
     SweepSetup setup = ask_setup(console);
     const std::vector<float> T = read_periods(setup.PERIODS);
-    OutputFile response = open_response_file(setup);
-    check_sweep_outputs(options, sweep_files(setup, options));
+    check_model_deck(setup);
     const std::optional<std::vector<Station>> stations = sweep_stations(options, setup);
     note_single_frequency(console, options, T.size());
+    const SweepLock lock(fs::current_path());
+    remove_stale_sweep_folders(fs::current_path());
+    OutputSet outputs = planned_outputs(setup, options, stations, T.size());
+    const SweepFolder folder(fs::current_path());
+    const SweepInterrupt interrupt(folder.path());
+    const SweepPlaces places{fs::current_path(), folder.path(), folder.staged()};
     const PeriodWork work{steps, setup, wants_period_results(options) ? result_step(stations) : ResultStep()};
-    const std::vector<PeriodResult> results = run_periods(console, work, T, options, distributor);
-    write_responses(response, static_cast<int>(T.size()));
-    // After the sweep, the EDI files and the table from the list of PeriodResult.
-    write_sweep_outputs(options, results);
-    remove_work_files();
+    const std::vector<PeriodResult> results = run_periods(console, work, T, options, places, distributor);
+    // After the sweep, the response table from the staged reports, the EDI files and the table
+    // from the list of PeriodResult; then every output at once.
+    fill_sweep_outputs(outputs, outputs.places().front(), places.staged, static_cast<int>(T.size()));
+    fill_option_outputs(options, results, outputs);
+    commit_outputs(outputs);
 }
 
 }  // namespace

@@ -24,10 +24,11 @@ struct BatchSteps {
 };
 
 // Runs the batch driver with `keyboard` for its own dialogue and `screen` for everything the
-// driver and its steps write to the screen. Works in the current folder (periods run at once
-// work each in a folder of their own under it). A fatal error (in
-// the dialogue, an engine run or a diagram step) throws sheet::FatalError with the screen at the
-// start of a line; the scratch files of the current period stay in place.
+// driver and its steps write to the screen. Works in the current folder: every period runs in
+// a folder of its own inside the sweep's own folder, and the outputs are written into the
+// current folder together when the last period has succeeded. A fatal error (in the dialogue,
+// an engine run or a diagram step) throws sheet::FatalError with the screen at the start of a
+// line; no output is written then and the sweep's own folder is removed.
 void run_sheetbatch(std::istream& keyboard, std::ostream& screen);
 void run_sheetbatch(std::istream& keyboard, std::ostream& screen, const BatchSteps& steps);
 // The same with the command-line options of a sweep (outputs and parallelism).

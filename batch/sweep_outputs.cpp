@@ -1,12 +1,12 @@
 #include "batch/sweep_outputs.hpp"
 
+#include <sstream>
 #include <stdexcept>
 #include <string>
 
 #include "batch/edi_file.hpp"
 #include "batch/response_csv.hpp"
 #include "common/errors.hpp"
-#include "common/output_file.hpp"
 
 namespace sheet::batch {
 
@@ -18,21 +18,27 @@ namespace {
     throw FatalError("<<<  " + option + " " + path.string() + ": " + reason + "  >>>");
 }
 
-// A file can be created in the folder of `path`: a temporary file is opened there and removed.
-void check_writable(const std::string& option, const fs::path& path) {
+// `output` must be none of the sweep's inputs and outputs so far; its place is then added.
+void add_output(const std::string& option, const fs::path& shown, const fs::path& output,
+                std::span<const fs::path> inputs, OutputSet& outputs) {
+    std::vector<fs::path> files(inputs.begin(), inputs.end());
+    files.insert(files.end(), outputs.places().begin(), outputs.places().end());
+    for (const fs::path& file : files) {
+        if (same_place(output, file)) {
+            const std::string what = output == shown ? "" : output.filename().string() + " ";
+            fail(option, shown, what + "is the sweep's file " + file.string());
+        }
+    }
     try {
-        OutputFile probe(path);
-    } catch (const std::exception& error) {
-        fail(option, path, error.what());
+        outputs.add(output);
+    } catch (const std::runtime_error& error) {
+        const std::string reason = error.what();
+        const std::string own = output.string() + ": ";
+        fail(option, shown, output == shown && reason.starts_with(own) ? reason.substr(own.size()) : reason);
     }
 }
 
-// The same file as an existing input, or the same name as a file the sweep is still to write.
-bool names_sweep_file(const fs::path& output, const fs::path& file) {
-    std::error_code ignored;
-    const auto spelled = [&](const fs::path& p) { return fs::weakly_canonical(fs::absolute(p, ignored), ignored); };
-    return same_file(output, file) || spelled(output) == spelled(file);
-}
+fs::path edi_place(const fs::path& folder, const std::string& stem) { return folder / (stem + ".edi"); }
 
 }  // namespace
 
@@ -40,39 +46,33 @@ bool wants_period_results(const SweepOptions& options) {
     return options.edi_folder.has_value() || options.table_file.has_value();
 }
 
-void check_sweep_outputs(const SweepOptions& options, std::span<const fs::path> sweep_files) {
+void add_option_outputs(const SweepOptions& options, const std::vector<PointTransfer>& points,
+                        std::span<const fs::path> inputs, OutputSet& outputs) {
     if (options.edi_folder) {
         const fs::path& folder = *options.edi_folder;
         std::error_code error;
         fs::create_directories(folder, error);
         if (error) fail("--edi", folder, error.message());
         if (!fs::is_directory(folder)) fail("--edi", folder, "not a folder");
-        check_writable("--edi", folder / "sweep.edi");
-    }
-    if (options.table_file) {
-        const fs::path& table = *options.table_file;
-        for (const fs::path& file : sweep_files) {
-            if (names_sweep_file(table, file)) fail("--table", table, "is the sweep's file " + file.string());
+        for (const std::string& stem : edi_file_stems(points)) {
+            add_output("--edi", folder, edi_place(folder, stem), inputs, outputs);
         }
-        if (fs::is_directory(table)) fail("--table", table, "is a folder");
-        check_writable("--table", table);
     }
+    if (options.table_file) add_output("--table", *options.table_file, *options.table_file, inputs, outputs);
 }
 
-void write_sweep_outputs(const SweepOptions& options, const std::vector<PeriodResult>& periods) {
-    if (options.edi_folder) {
-        try {
-            write_edi_files(*options.edi_folder, periods, EdiSettings{options.origin, options.error_floor, today()});
-        } catch (const std::exception& error) {
-            fail("--edi", *options.edi_folder, error.what());
+void fill_option_outputs(const SweepOptions& options, const std::vector<PeriodResult>& periods, OutputSet& outputs) {
+    if (options.edi_folder && !periods.empty()) {
+        const std::vector<std::string> stems = edi_file_stems(periods.front().points);
+        const EdiSettings settings{options.origin, options.error_floor, today()};
+        for (std::size_t p = 0; p < stems.size(); ++p) {
+            outputs.set_contents(edi_place(*options.edi_folder, stems[p]), edi_text(periods, p, stems[p], settings));
         }
     }
     if (options.table_file) {
-        try {
-            write_response_csv_file(*options.table_file, periods, options.origin);
-        } catch (const std::exception& error) {
-            fail("--table", *options.table_file, error.what());
-        }
+        std::ostringstream table;
+        write_response_csv(table, periods, options.origin);
+        outputs.set_contents(*options.table_file, std::move(table).str());
     }
 }
 

@@ -7,6 +7,7 @@
 #include "batch/period_list.hpp"
 #include "common/errors.hpp"
 #include "common/file_open.hpp"
+#include "engine/model/model_input.hpp"
 
 namespace sheet::batch {
 
@@ -62,7 +63,14 @@ void check_periods(const std::vector<float>& T) {
             line.pop_back();
             throw FatalError(line);
         }
+        engine::check_period(period_as_answered(T[i]));
     }
+}
+
+void check_model_deck(const SweepSetup& setup) {
+    std::ifstream deck;
+    NameField name = setup.DATAFN;
+    OPEN_DATA(deck, name);
 }
 
 NameField response_file(const SweepSetup& setup) {

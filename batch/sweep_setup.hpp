@@ -30,9 +30,15 @@ std::vector<float> read_periods(NameField& PERIODS);
 // The largest period a diagram report holds: its period field is F13.5.
 inline constexpr float kPeriodLimit = 1.0e7F;
 
-// Refuses a period that reaches kPeriodLimit as the engine runs read it (six digits) or is no
-// number, before the sweep starts, with " <<<  Period " i " of the list is " T " s: periods must stay below 1.0E+07 s  >>>".
+// Refuses, before the sweep starts, a period that reaches kPeriodLimit as the engine runs read it
+// (six digits) or is no number, with
+// " <<<  Period " i " of the list is " T " s: periods must stay below 1.0E+07 s  >>>", and a
+// period the modelling runs would refuse (not positive, below 1E-06 s) with their own message.
 void check_periods(const std::vector<float>& T);
+
+// Opens the model deck as the modelling runs will, before the first period: a deck that is
+// missing or cannot be read ends the sweep with their messages.
+void check_model_deck(const SweepSetup& setup);
 
 // The response file's name with its default extension.
 NameField response_file(const SweepSetup& setup);

@@ -52,6 +52,20 @@ std::optional<std::vector<Station>> sweep_stations(const SweepOptions& options, 
     return stations;
 }
 
+std::vector<PointTransfer> station_response_points(const std::vector<Station>& stations, const SweepSetup& setup) {
+    const StationGrid grid = sweep_grid(setup);
+    std::vector<PointTransfer> points;
+    for (const Station& s : stations) {
+        const auto [i, j] = station_cell(s, grid);
+        PointTransfer point;
+        point.name = s.name;
+        point.i = i;
+        point.j = j;
+        points.push_back(std::move(point));
+    }
+    return points;
+}
+
 ResultStep result_step(const std::optional<std::vector<Station>>& stations) {
     if (!stations) return full_precision_result;
     return [stations = *stations](const SweepSetup&, int i, float T) {

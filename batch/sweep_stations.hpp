@@ -16,6 +16,9 @@ namespace sheet::batch {
 // "<<<  --stations FILE: REASON  >>>" for a table that cannot be read or a station off the grid.
 std::optional<std::vector<Station>> sweep_stations(const SweepOptions& options, const SweepSetup& setup);
 
+// The stations as response points: each one's name and the cell that holds it.
+std::vector<PointTransfer> station_response_points(const std::vector<Station>& stations, const SweepSetup& setup);
+
 // The step that makes a period's full-precision result: at the stations when there are any,
 // otherwise at the points of the point deck.
 ResultStep result_step(const std::optional<std::vector<Station>>& stations);

@@ -109,7 +109,7 @@ private:
     const GroupInput::Member& find(const std::string& name) const {
         for (const auto& m : members_)
             if (m.name == name) return m;
-        fail(nullptr, "unknown member " + name);
+        fail(nullptr, "unknown member " + shown_in_message(name));
     }
 
     static std::size_t extent(const GroupInput::Member& m) {

@@ -1,9 +1,13 @@
 #include "common/output_file.hpp"
 
+#include <limits.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <stdexcept>
 #include <system_error>
 
@@ -17,6 +21,26 @@ bool same_file(const fs::path& a, const fs::path& b) {
     return !error && same;
 }
 
+namespace {
+
+fs::path resolved_place(const fs::path& p) {
+    std::error_code error;
+    const fs::path absolute = fs::absolute(p, error);
+    if (error) return p;
+    const fs::path resolved = fs::weakly_canonical(absolute, error);
+    return error ? absolute.lexically_normal() : resolved;
+}
+
+[[noreturn]] void refuse(const fs::path& place, const std::string& reason) {
+    throw std::runtime_error(place.string() + ": " + reason);
+}
+
+}  // namespace
+
+bool same_place(const fs::path& a, const fs::path& b) {
+    return same_file(a, b) || resolved_place(a) == resolved_place(b);
+}
+
 fs::path input_named_as_output(const fs::path& output, std::span<const fs::path> inputs) {
     for (const fs::path& input : inputs) {
         if (same_file(output, input)) return input;
@@ -24,19 +48,55 @@ fs::path input_named_as_output(const fs::path& output, std::span<const fs::path>
     return {};
 }
 
-namespace {
-
-fs::path temporary_name(const fs::path& final_path) {
-    fs::path name = final_path;
-    name += ".partial-" + std::to_string(::getpid());
-    return name;
+OutputKind output_kind(const fs::path& final_path) {
+    if (final_path.empty()) throw std::runtime_error("an output needs a non-empty name");
+    const fs::path name = final_path.filename();
+    if (name.empty() || name == "." || name == "..") refuse(final_path, "is a folder, not a file name");
+    std::error_code error;
+    const fs::file_status status = fs::status(final_path, error);
+    switch (status.type()) {
+        case fs::file_type::not_found:
+        case fs::file_type::regular:
+            return OutputKind::Replaced;
+        case fs::file_type::directory:
+            refuse(final_path, "is a folder");
+        case fs::file_type::character:
+        case fs::file_type::fifo:
+            return OutputKind::Direct;
+        case fs::file_type::none:
+            refuse(final_path, error.message());
+        default:
+            refuse(final_path, "is a special file, not a regular file, a device or a pipe; refused");
+    }
 }
 
-}  // namespace
+void check_output_place(const fs::path& final_path) {
+    if (output_kind(final_path) == OutputKind::Direct) {
+        if (::access(final_path.c_str(), W_OK) != 0) refuse(final_path, std::strerror(errno));
+        return;
+    }
+    OutputFile probe(final_path);  // created and, without a commit, removed
+}
 
-OutputFile::OutputFile(fs::path final_path, std::ios::openmode mode)
-    : final_(std::move(final_path)), temporary_(temporary_name(final_)) {
-    stream_.open(temporary_, mode | std::ios::out | std::ios::trunc);
+fs::path temporary_name(const fs::path& final_path) {
+    const std::string pid = std::to_string(::getpid());
+    const std::string name = final_path.filename().string() + ".partial-" + pid;
+    if (name.size() <= NAME_MAX) return final_path.parent_path() / name;
+    char hash[24];
+    std::snprintf(hash, sizeof hash, "%zx", std::hash<std::string>{}(final_path.filename().string()));
+    return final_path.parent_path() / (".partial-" + pid + "-" + hash);
+}
+
+OutputFile::OutputFile(fs::path final_path, std::ios::openmode mode) : final_(std::move(final_path)), target_(final_) {
+    const OutputKind kind = output_kind(final_);
+    if (kind == OutputKind::Direct) {
+        stream_.open(final_, mode | std::ios::out);
+    } else {
+        std::error_code error;
+        if (fs::is_symlink(fs::symlink_status(final_, error))) target_ = resolved_place(final_);
+        temporary_ = temporary_name(target_);
+        stream_.open(temporary_, mode | std::ios::out | std::ios::trunc);
+    }
     if (!stream_) {
         const int code = errno;
         throw std::runtime_error("cannot write " + final_.string() + ": " + std::strerror(code));
@@ -47,25 +107,70 @@ OutputFile::~OutputFile() {
     if (committed_) return;
     stream_.close();
     std::error_code ignored;
-    fs::remove(temporary_, ignored);
+    if (!temporary_.empty()) fs::remove(temporary_, ignored);
 }
 
-void OutputFile::commit() {
+void OutputFile::close() {
     stream_.close();
     if (!stream_) {
         std::error_code ignored;
-        fs::remove(temporary_, ignored);
+        if (!temporary_.empty()) fs::remove(temporary_, ignored);
         committed_ = true;
         throw std::runtime_error("cannot write " + final_.string() + ": a write failed");
     }
-    std::error_code error;
-    fs::rename(temporary_, final_, error);
+}
+
+void OutputFile::place() {
     committed_ = true;
+    if (temporary_.empty()) return;
+    std::error_code error;
+    fs::rename(temporary_, target_, error);
     if (error) {
         std::error_code ignored;
         fs::remove(temporary_, ignored);
         throw std::runtime_error("cannot write " + final_.string() + ": " + error.message());
     }
+}
+
+void OutputFile::commit() {
+    close();
+    place();
+}
+
+void OutputSet::add(const fs::path& final_path, std::span<const fs::path> inputs) {
+    const fs::path input = input_named_as_output(final_path, inputs);
+    if (!input.empty()) refuse(final_path, "is the input " + input.string() + "; refused");
+    if (holds(final_path)) refuse(final_path, "is named for two outputs of the run");
+    check_output_place(final_path);
+    places_.push_back(final_path);
+    contents_.emplace_back();
+}
+
+bool OutputSet::holds(const fs::path& path) const {
+    for (const fs::path& place : places_) {
+        if (same_place(place, path)) return true;
+    }
+    return false;
+}
+
+void OutputSet::set_contents(const fs::path& final_path, std::string bytes) {
+    for (std::size_t k = 0; k < places_.size(); ++k) {
+        if (places_[k] == final_path) {
+            contents_[k] = std::move(bytes);
+            return;
+        }
+    }
+    throw std::logic_error("no output " + final_path.string() + " in the set");
+}
+
+void OutputSet::commit() {
+    std::vector<std::unique_ptr<OutputFile>> files;
+    for (std::size_t k = 0; k < places_.size(); ++k) {
+        files.push_back(std::make_unique<OutputFile>(places_[k], std::ios::binary));
+        files.back()->stream() << contents_[k];
+        files.back()->close();
+    }
+    for (const auto& file : files) file->place();
 }
 
 }  // namespace sheet

@@ -4,6 +4,12 @@
 
 namespace sheet {
 
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+}  // namespace
+
 std::string shown_in_message(std::string_view text) {
     constexpr std::size_t kShown = 32;
     if (text.size() <= kShown) return std::string(text);
@@ -14,6 +20,8 @@ std::optional<std::string> TextInput::next_line() {
     std::string line;
     if (!std::getline(in_, line)) return std::nullopt;
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    // A byte-order mark that an editor put at the start of the file is no part of the answer.
+    if (line_ == 0 && line.starts_with(kByteOrderMark)) line.erase(0, kByteOrderMark.size());
     ++line_;
     return line;
 }

@@ -1,10 +1,12 @@
 #include "common/work_reader.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <utility>
 
 #include "common/edit_list.hpp"
@@ -323,8 +325,31 @@ std::optional<int> WorkFileReader::status_word() {
     return parse_status_text(word);
 }
 
+namespace {
+
+// The group a text deck begins with ("&OUTPUT_POINTS"), when the first bytes are one: printable
+// text up to a '&' followed by a name.
+std::optional<std::string> deck_group(WorkSource& source) {
+    std::string head(512, '\0');
+    source.read(0, std::as_writable_bytes(std::span(head)));
+    const std::size_t amp = head.find('&');
+    if (amp == std::string::npos) return std::nullopt;
+    const auto printable = [](char c) { return c == '\n' || c == '\r' || c == '\t' || (c >= 0x20 && c < 0x7F); };
+    if (!std::all_of(head.begin(), head.begin() + static_cast<std::ptrdiff_t>(amp), printable)) return std::nullopt;
+    std::size_t end = amp + 1;
+    while (end < head.size() && (std::isalnum(static_cast<unsigned char>(head[end])) || head[end] == '_')) ++end;
+    if (end == amp + 1) return std::nullopt;
+    return head.substr(amp, end - amp);
+}
+
+}  // namespace
+
 void WorkFileReader::require_complete() {
-    if (status_word() != kCompleteStatus) fail(WorkFault::NotComplete, "the run's output step has not finished");
+    if (status_word() == kCompleteStatus) return;
+    if (const std::optional<std::string> group = deck_group(*source_)) {
+        fail(WorkFault::NotComplete, "is a text deck (" + *group + "), not a work file");
+    }
+    fail(WorkFault::NotComplete, "the run's output step has not finished");
 }
 
 const std::string& WorkFileReader::header_text() {

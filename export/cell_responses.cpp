@@ -1,5 +1,7 @@
 #include "export/cell_responses.hpp"
 
+#include <algorithm>
+
 #include <limits>
 
 #include "diagram/transfer_pair.hpp"
@@ -80,6 +82,11 @@ CellResponses cell_responses(const FieldPair& pair) {
     for (std::size_t k = 0; k < x.cells(); ++k) {
         set_impedance(r, k, pair_of(x, y, &GridFields::Ex, k), pair_of(x, y, &GridFields::Ey, k));
         set_tipper(r, k, pair_of(x, y, &GridFields::Hz, k));
+    }
+    if (std::all_of(r.Z_singular.begin(), r.Z_singular.end(), [](std::uint8_t flag) { return flag != 0; })) {
+        throw ExportError(
+            "the magnetic fields of the two files are parallel in every cell, so there is no response: "
+            "they are not the X and Y runs of one model");
     }
     return r;
 }

@@ -33,7 +33,9 @@ struct CellResponses {
     }
 };
 
-// The responses of every cell from the pair (see polarization_pair for its checks).
+// The responses of every cell from the pair (see polarization_pair for its checks). Throws
+// ExportError when the magnetic fields are parallel in every cell (two runs of one polarization,
+// one of them relabelled): every map would be empty.
 CellResponses cell_responses(const FieldPair& pair);
 
 }  // namespace sheet::exporter

@@ -14,6 +14,8 @@
 #include <system_error>
 #include <vector>
 
+#include "common/output_file.hpp"
+
 extern char** environ;
 
 namespace sheet::exporter {
@@ -25,19 +27,30 @@ std::optional<fs::path> find_program(std::string_view name, std::string_view sea
     while (start <= search_path.size()) {
         std::size_t end = search_path.find(':', start);
         if (end == std::string_view::npos) end = search_path.size();
-        const std::string_view folder = search_path.substr(start, end - start);
-        const fs::path candidate = (folder.empty() ? fs::path(".") : fs::path(folder)) / name;
+        const fs::path folder(search_path.substr(start, end - start));
+        start = end + 1;
+        if (!folder.is_absolute()) continue;  // never the working folder, whatever its spelling
+        const fs::path candidate = folder / name;
         std::error_code error;
         if (fs::is_regular_file(candidate, error) && ::access(candidate.c_str(), X_OK) == 0) return candidate;
-        start = end + 1;
     }
     return std::nullopt;
 }
 
-std::string environment_search_path() {
-    const char* value = std::getenv("PATH");
-    return value ? value : "";
+std::string trusted_search_path(const char* path_value) {
+    if (path_value == nullptr) return std::string(kStandardSearchPath);
+    const std::string_view value(path_value);
+    std::size_t start = 0;
+    while (start <= value.size()) {
+        std::size_t end = value.find(':', start);
+        if (end == std::string_view::npos) end = value.size();
+        if (!fs::path(value.substr(start, end - start)).is_absolute()) return std::string(kStandardSearchPath);
+        start = end + 1;
+    }
+    return std::string(value);
 }
+
+std::string environment_search_path() { return trusted_search_path(std::getenv("PATH")); }
 
 std::string gnuplot_string(std::string_view text) {
     std::string quoted = "'";
@@ -118,6 +131,23 @@ Finished run_collecting_errors(const fs::path& program, const std::vector<std::s
     return finished;
 }
 
+// Puts the rendered picture `written` in place: renamed over a file, copied into a device or a
+// pipe (never renamed over it), following a link to the file it names.
+void place_picture(const fs::path& written, const fs::path& png) {
+    if (output_kind(png) == OutputKind::Direct) {
+        std::ifstream in(written, std::ios::binary);
+        OutputFile out(png, std::ios::binary);
+        out.stream() << in.rdbuf();
+        out.commit();
+        fs::remove(written);
+        return;
+    }
+    std::error_code error;
+    const fs::path target = fs::is_symlink(fs::symlink_status(png, error)) ? fs::weakly_canonical(png, error) : png;
+    fs::rename(written, target, error);
+    if (error) throw std::runtime_error("cannot write " + png.string() + ": " + error.message());
+}
+
 }  // namespace
 
 void render_png(const fs::path& script, const fs::path& png, std::string_view search_path) {
@@ -138,11 +168,11 @@ void render_png(const fs::path& script, const fs::path& png, std::string_view se
         throw ExportError("gnuplot could not render " + script.string() +
                           (reason.empty() ? std::string(" (no PNG written)") : ": " + reason));
     }
-    std::error_code error;
-    fs::rename(written, png, error);
-    if (error) {
+    try {
+        place_picture(written, png);
+    } catch (const std::runtime_error& error) {
         fs::remove(written, ignored);
-        throw ExportError("cannot write " + png.string() + ": " + error.message());
+        throw ExportError(error.what());
     }
 }
 

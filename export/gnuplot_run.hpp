@@ -13,10 +13,19 @@
 namespace sheet::exporter {
 
 // The first executable regular file `name` in the folders of `search_path` (a PATH value: folders
-// separated by ':', an empty entry meaning the working folder); empty when there is none.
+// separated by ':'); empty when there is none. Empty and relative entries are passed over: a
+// program is never taken from the working folder.
 std::optional<std::filesystem::path> find_program(std::string_view name, std::string_view search_path);
 
-// The value of PATH in this process's environment (empty when unset).
+// The system's standard folders of programs, searched when PATH cannot be trusted.
+inline constexpr std::string_view kStandardSearchPath = "/usr/local/bin:/usr/bin:/bin";
+
+// The folders to search for a program given the value of PATH (null: unset): PATH itself when
+// every entry is an absolute folder, otherwise kStandardSearchPath, so that an unset PATH or an
+// empty or relative entry never leads to a program planted in the working folder.
+std::string trusted_search_path(const char* path_value);
+
+// trusted_search_path of this process's PATH.
 std::string environment_search_path();
 
 // `text` as a gnuplot string constant: in single quotes, a quote doubled.

@@ -176,6 +176,16 @@ std::optional<int> arrow_step_option(const CommandLine& line) {
     return every;
 }
 
+// An arrow is drawn at the middle cell of each K-by-K block: a step of more than twice the
+// shorter side of the grid leaves no cell to draw.
+void require_arrow_in_grid(int every, const GridGeometry& grid) {
+    const int most = 2 * std::min(grid.nx, grid.ny);
+    if ((every - 1) / 2 >= std::min(grid.nx, grid.ny)) {
+        throw ExportError("--every " + std::to_string(every) + " draws no arrow on the " + std::to_string(grid.nx) +
+                          " x " + std::to_string(grid.ny) + " grid (at most " + std::to_string(most) + ")");
+    }
+}
+
 }  // namespace
 
 std::span<const OptionSpec> map_options() { return kMapOptions; }
@@ -224,6 +234,7 @@ void run_arrows(const CommandLine& line, std::ostream& out) {
     const std::array<GridFields, 2> fields = read_pair(inputs);
     const CellResponses r = responses_of(fields, inputs);
     const GridFields& x = fields[0];
+    if (every) require_arrow_in_grid(*every, geometry_of(x));
     ArrowMap map{
         caption_of(x), geometry_of(x), x.S, {}, convention, every.value_or(default_arrow_step(geometry_of(x)))};
     map.parkinson.reserve(r.real_arrow.size());

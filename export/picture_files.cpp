@@ -10,6 +10,9 @@ namespace sheet::exporter {
 namespace fs = std::filesystem;
 
 PictureNames picture_names(const fs::path& png) {
+    if (png.filename() == ".png") {
+        throw std::invalid_argument("the picture's name '" + png.string() + "' has no name before .png");
+    }
     if (png.extension() != ".png" || png.stem().empty()) {
         throw std::invalid_argument("the picture's name '" + png.string() + "' does not end in .png");
     }
@@ -23,6 +26,13 @@ void refuse_inputs_as_outputs(const PictureNames& names, std::span<const fs::pat
     for (const fs::path& output : {names.png, names.script, names.data}) {
         const fs::path input = input_named_as_output(output, inputs);
         if (!input.empty()) throw ExportError("the output " + output.string() + " is the input " + input.string());
+    }
+    for (const fs::path& output : {names.png, names.script, names.data}) {
+        try {
+            check_output_place(output);
+        } catch (const std::runtime_error& error) {
+            throw ExportError(error.what());
+        }
     }
 }
 

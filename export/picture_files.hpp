@@ -23,7 +23,8 @@ struct PictureText {
     std::string script;
 };
 
-// Throws ExportError when one of the picture's files is one of `inputs`.
+// Before any work: throws ExportError when one of the picture's files is one of `inputs`, or its
+// place cannot take it (a folder, a special file, a folder that does not take new files).
 void refuse_inputs_as_outputs(const PictureNames& names, std::span<const std::filesystem::path> inputs);
 
 // Writes the data file and the script (each complete or not at all), then renders the PNG with

@@ -8,6 +8,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "common/text_encoding.hpp"
 #include "export/gnuplot_run.hpp"
 
 namespace sheet::exporter {
@@ -190,7 +191,7 @@ std::string grid_block(const GridGeometry& grid, std::span<const DataColumn> col
 
 std::string picture_title(std::string_view subject, std::string_view model_title, std::optional<double> period) {
     const std::string when = period ? ", T = " + number(*period, "%g") + " s" : "";
-    return gnuplot_string(model_title) + ".\"\\n\"." + gnuplot_string(std::string(subject) + when);
+    return gnuplot_string(utf8_text(model_title)) + ".\"\\n\"." + gnuplot_string(std::string(subject) + when);
 }
 
 }  // namespace sheet::exporter

@@ -119,6 +119,22 @@ std::vector<std::string> notes_of(const GridFields& f, bool pair) {
     return notes;
 }
 
+// The VTK file's name ends in ".vti" (as ParaView recognises it), unless it names a device or a
+// pipe; its place takes a file.
+void check_vtk_name(const fs::path& output) {
+    try {
+        if (output_kind(output) == OutputKind::Direct) return;
+        if (output.extension() != ".vti" || output.stem().empty() || output.filename() == ".vti") {
+            throw UsageError("the VTK file's name '" + output.string() + "' does not end in .vti after a name");
+        }
+        check_output_place(output);
+    } catch (const UsageError&) {
+        throw;
+    } catch (const std::runtime_error& error) {
+        throw ExportError(error.what());
+    }
+}
+
 // The checks of the command line that need no file.
 struct VtkRequest {
     std::vector<fs::path> inputs;
@@ -134,6 +150,7 @@ VtkRequest request_of(const CommandLine& line) {
     VtkRequest r{{line.operands.begin(), line.operands.end()}, *output};
     const fs::path input = input_named_as_output(r.output, r.inputs);
     if (!input.empty()) throw ExportError(r.output.string() + ": is the input " + input.string() + "; refused");
+    check_vtk_name(r.output);
     return r;
 }
 

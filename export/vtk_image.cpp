@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "common/text_encoding.hpp"
+
 namespace sheet::exporter {
 
 namespace {
@@ -31,8 +33,10 @@ void write_array(std::ostream& out, const VtkArray& a) {
     out << text << "        </DataArray>\n";
 }
 
-// Dashes doubled in an XML comment would end it early.
-std::string comment_safe(std::string text) {
+// A note as the text of an XML comment: valid UTF-8 without control characters, and no doubled
+// dash (which would end the comment early).
+std::string comment_safe(std::string_view note) {
+    std::string text = utf8_text(note);
     for (std::size_t at = text.find("--"); at != std::string::npos; at = text.find("--", at)) text[at + 1] = ' ';
     return text;
 }

@@ -137,22 +137,14 @@ SweepMessage decode_sweep(std::string_view bytes) {
     return sweep;
 }
 
-// A period handed to a rank, with the names of its files that are taken in rank 0's folder.
-std::string encode_period(int i, const std::vector<std::string>& taken) {
+// A period handed to a rank: its tag (0: no more periods).
+std::string encode_period(int i) {
     ByteWriter out;
     out.whole(i);
-    out.whole(static_cast<std::int64_t>(taken.size()));
-    for (const std::string& name : taken) out.text(name);
     return out.bytes();
 }
 
-int decode_period(std::string_view bytes, std::vector<std::string>& taken) {
-    ByteReader in(bytes);
-    const auto i = static_cast<int>(in.whole());
-    taken.resize(static_cast<std::size_t>(in.count()));
-    for (std::string& name : taken) name = in.text();
-    return i;
-}
+int decode_period(std::string_view bytes) { return static_cast<int>(ByteReader(bytes).whole()); }
 
 // The model deck and the point deck as data, for ranks whose folder is on another machine. A
 // file that cannot be read travels as a link, so that the period fails on it as in place.
@@ -172,9 +164,9 @@ std::vector<JobInput> inputs_as_data(const SweepSetup& setup) {
 // Period i run by this rank in a job folder under its current folder; the files it leaves
 // travel with the outcome (the work files only from a failed period, as a serial sweep leaves
 // them; a finished period's are removed at the end of the sweep anyway).
-PeriodOutcome run_here(const SweepMessage& sweep, int i, const std::vector<std::string>& taken) {
+PeriodOutcome run_here(const SweepMessage& sweep, int i) {
     try {
-        const JobFolder folder(fs::current_path(), i, sweep.inputs, taken);
+        const JobFolder folder(fs::current_path(), fs::current_path(), i, sweep.inputs);
         PeriodOutcome outcome;
         {
             const InFolder inside(folder.work());
@@ -216,7 +208,7 @@ public:
             if (next_start < end_) {
                 const int i = static_cast<int>(next_start) + 1;
                 ++next_start;
-                accept(run_here(sweep_, i, names_taken(fs::current_path(), i)));
+                accept(run_here(sweep_, i));
             } else {
                 accept(receive_outcome());
             }
@@ -232,7 +224,7 @@ public:
             return;
         }
         while (busy_ > 0) receive_outcome();
-        for (int rank = 1; rank < ranks_; ++rank) send_bytes(encode_period(0, {}), rank, kPeriodTag);
+        for (int rank = 1; rank < ranks_; ++rank) send_bytes(encode_period(0), rank, kPeriodTag);
     }
 
 private:
@@ -251,7 +243,7 @@ private:
 
     void hand_out(std::size_t index, int rank) {
         const int i = static_cast<int>(index) + 1;
-        send_bytes(encode_period(i, names_taken(fs::current_path(), i)), rank, kPeriodTag);
+        send_bytes(encode_period(i), rank, kPeriodTag);
         ++in_hand_[static_cast<std::size_t>(rank)];
         ++busy_;
     }
@@ -296,10 +288,9 @@ int serve_periods() {
     if (bytes.empty()) return 0;
     const SweepMessage sweep = decode_sweep(bytes);
     for (;;) {
-        std::vector<std::string> taken;
-        const int i = decode_period(receive_bytes(0, kPeriodTag), taken);
+        const int i = decode_period(receive_bytes(0, kPeriodTag));
         if (i == 0) return 0;
-        send_bytes(encode(run_here(sweep, i, taken)), 0, kOutcomeTag);
+        send_bytes(encode(run_here(sweep, i)), 0, kOutcomeTag);
     }
 }
 

@@ -21,15 +21,7 @@ float ask_period(Console& console) {
     console.write("(/,A,$)", {" <<  Enter  period            : "});
     float T = 0.0f;
     console.read(T);
-    // Every frequency-domain quantity of the run divides by the period.
-    if (!(T > 0.0f) || !std::isfinite(T)) throw FatalError("<<<  Error: the period must be positive  >>>");
-    // From radio-frequency soundings to the longest geomagnetic variations; a period beyond
-    // drives the layered-earth quantities out of single precision.
-    constexpr float kMinPeriod = 1e-6f;
-    constexpr float kMaxPeriod = 1e8f;
-    if (T < kMinPeriod || T > kMaxPeriod)
-        throw FatalError("<<<  Error: the period " + fmt::short_real(T) + " s lies outside " +
-                         fmt::short_real(kMinPeriod) + " .. " + fmt::short_real(kMaxPeriod) + " s  >>>");
+    check_period(T);
     return T;
 }
 
@@ -161,6 +153,18 @@ void write_planes(const Model& m, SourceMode SYB, const WorkFile& work, const Mo
 }
 
 }  // namespace
+
+void check_period(float T) {
+    // Every frequency-domain quantity of the run divides by the period.
+    if (!(T > 0.0f) || !std::isfinite(T)) throw FatalError("<<<  Error: the period must be positive  >>>");
+    // From radio-frequency soundings to the longest geomagnetic variations; a period beyond
+    // drives the layered-earth quantities out of single precision.
+    constexpr float kMinPeriod = 1e-6f;
+    constexpr float kMaxPeriod = 1e8f;
+    if (T < kMinPeriod || T > kMaxPeriod)
+        throw FatalError("<<<  Error: the period " + fmt::short_real(T) + " s lies outside " +
+                         fmt::short_real(kMinPeriod) + " .. " + fmt::short_real(kMaxPeriod) + " s  >>>");
+}
 
 Model run_model_input(const Model& grid, RunConfig& config, const WorkFile& work, Console& console, TextInput& deck) {
     ModelDeck d;

@@ -83,6 +83,12 @@ void check_mesh(Console& console, int NX, int NY) {
     }
     // A product that passes both checks with a factor below 1 (0 x 512, -16 x -32) is no grid.
     if (NX < 1 || NY < 1) throw FatalError("<<<  NX and NY must be at least 1  >>>");
+    // The doubled-grid transforms need two cells in each direction; one cell wide, their work
+    // arrays do not fit (the set-up's check would report it as an allocation failure).
+    if (NX < 2 || NY < 2) {
+        throw FatalError("<<<  The grid is too narrow: NX and NY must be at least 2 (NX=" + std::to_string(NX) +
+                         ", NY=" + std::to_string(NY) + ")  >>>");
+    }
 }
 
 void ask_file_names(SheetRun& run) {

@@ -39,7 +39,15 @@ using Cd = std::complex<double>;
 
 int exit_status(int wait_status) { return WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1; }
 
-void append_log(const char* log, const std::string& text) { std::ofstream(log, std::ios::app) << text << "----\n"; }
+// The logs go to the run folder of run_driver_in (the steps themselves run in the sweep's job
+// folders), or to the working folder.
+constexpr const char* kLogFolderVariable = "SHEET_TEST_LOG_FOLDER";
+
+void append_log(const char* log, const std::string& text) {
+    const char* folder = std::getenv(kLogFolderVariable);
+    const fs::path file = folder != nullptr ? fs::path(folder) / log : fs::path(log);
+    std::ofstream(file, std::ios::app) << text << "----\n";
+}
 
 std::string slurp(std::istream& in) { return {std::istreambuf_iterator<char>(in), {}}; }
 
@@ -257,6 +265,7 @@ Outcome run_driver_in(const fs::path& folder, const std::string& keyboard, const
         int status = 0;
         {
             fs::current_path(folder);
+            ::setenv(kLogFolderVariable, fs::current_path().c_str(), 1);
             std::ofstream screen("screen.txt");
             std::istringstream in(keyboard);
             try {

@@ -4,10 +4,16 @@
 // singular values and of single periods is checked on results built here; outputs that cannot
 // be written end the sweep before its first period.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <complex>
 #include <numbers>
+#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -236,6 +242,23 @@ std::vector<PeriodResult> built_results(std::size_t periods) {
     return results;
 }
 
+// Titles and point names in Latin-1 or with control characters: the EDI file stays printable
+// ASCII and the CSV table valid UTF-8, every row on one line.
+TEST(EdiFile, DeckTextIsWrittenAsAsciiInEdiAndUtf8InCsv) {
+    std::vector<PeriodResult> periods = built_results(2);
+    for (PeriodResult& period : periods) {
+        period.model.title = "K\xF6ln\tbasin\n>END";
+        period.points[0].name = "Stn \"\xE9\"\x1B";
+    }
+    for (char c : edi_text(periods, 0)) EXPECT_TRUE((c >= 0x20 && c < 0x7F) || c == '\n') << int(c);
+    EXPECT_NE(edi_text(periods, 0).find("MODEL: K?ln?basin?>END"), std::string::npos);
+    std::ostringstream csv;
+    write_response_csv(csv, periods);
+    const std::vector<std::string> lines = split_lines(csv.str());
+    EXPECT_EQ(lines.size(), 2U + 2U * 2U);
+    EXPECT_NE(csv.str().find("\"Stn \"\"\xC3\xA9\"\"?\""), std::string::npos) << csv.str();
+}
+
 TEST(EdiFile, ConjugatedFieldUnitsEmptyValuesAndNotes) {
     const std::vector<PeriodResult> two = built_results(2);
     const double unit = 1.0e4 / (4.0 * std::numbers::pi);
@@ -334,7 +357,11 @@ TEST(EdiFile, FileNamesAreSafeVisibleAndUniqueAsAreTheirDataIds) {
         for (const PointTransfer& p : points) r.points.push_back(PointTransfer{p.name, p.i, p.j, 50.0, 50.0});
     }
     TempFolder folder;
-    write_edi_files(folder / "edi", results, EdiSettings{});
+    fs::create_directories(folder / "edi");
+    const std::vector<std::string> stems = edi_file_stems(results.front().points);
+    for (std::size_t p = 0; p < stems.size(); ++p) {
+        std::ofstream(folder / "edi" / (stems[p] + ".edi")) << edi_text(results, p, stems[p], EdiSettings{});
+    }
     std::set<std::string> files, ids;
     for (const auto& file : fs::directory_iterator(folder / "edi")) {
         const std::string name = file.path().filename().string();
@@ -345,6 +372,62 @@ TEST(EdiFile, FileNamesAreSafeVisibleAndUniqueAsAreTheirDataIds) {
     EXPECT_EQ(files.size(), points.size());
     EXPECT_EQ(ids.size(), points.size());
     EXPECT_FALSE(fs::exists(folder / "evil.edi"));
+}
+
+// A socket file, a special file that is neither a device nor a pipe, bound under a short name
+// (a socket's name is short) and reached through a link at `place`.
+class Socket {
+public:
+    explicit Socket(const fs::path& place)
+        : descriptor_(::socket(AF_UNIX, SOCK_STREAM, 0)),
+          bound_("/tmp/sheet-socket-" + std::to_string(::getpid()) + "-" + std::to_string(++count_)) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const std::string name = bound_.string();
+        std::copy(name.begin(), name.end(), address.sun_path);
+        ::bind(descriptor_, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+        fs::create_symlink(bound_, place);
+    }
+    ~Socket() {
+        ::close(descriptor_);
+        std::error_code ignored;
+        fs::remove(bound_, ignored);
+    }
+    Socket(const Socket&) = delete;
+    Socket& operator=(const Socket&) = delete;
+
+private:
+    int descriptor_;
+    fs::path bound_;
+    static inline int count_ = 0;
+};
+
+// Devices and pipes are written directly, never renamed over; a link to the table is kept.
+TEST(ExchangeOutputs, TableWrittenThroughDevicesAndLinks) {
+    TempFolder folder;
+    write_file(folder / "model.dat", small_model_deck());
+    write_file(folder / "periods.dat", "1\n10.\n");
+    write_file(folder / "points.dat", point_deck(1));
+    fs::create_symlink("/dev/null", folder / "nulldev");
+    fs::create_directory(folder / "tables");
+    write_file(folder / "tables" / "kept.csv", "an earlier table\n");
+    fs::create_symlink("tables/kept.csv", folder / "link.csv");
+    // A null device of the folder's own where the test may make one (as root); the system's
+    // /dev/null is never named, so that a fault cannot replace it.
+    std::vector<std::string> tables{"nulldev", "link.csv", "wr_table.wkf"};
+    if (::mknod((folder / "device").c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0) tables.emplace_back("device");
+    for (const std::string& table : tables) {
+        SCOPED_TRACE(table);
+        const Outcome outcome =
+            run_program_in(folder.path(), "16 32\nmodel\nperiods\npoints\nresponse\n", {"--table", table});
+        EXPECT_EQ(outcome.status, 0) << outcome.screen;
+    }
+    EXPECT_TRUE(fs::is_symlink(folder / "nulldev"));
+    EXPECT_TRUE(!fs::exists(folder / "device") || fs::is_character_file(folder / "device"));
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    EXPECT_TRUE(fs::is_symlink(folder / "link.csv"));
+    EXPECT_TRUE(read_file(folder / "tables" / "kept.csv").starts_with("#")) << "the linked file holds the table";
+    EXPECT_TRUE(read_file(folder / "wr_table.wkf").starts_with("#")) << "a table of a work file's name stays";
 }
 
 struct RefusedOutput {
@@ -364,6 +447,17 @@ TEST(ExchangeOutputs, OutputsThatCannotBeWrittenEndTheSweepBeforeItsFirstPeriod)
         {"table is a folder", {"--table", "."}, "--table .: is a folder"},
         {"table in a missing folder", {"--table", "missing/table.csv"}, "--table missing/table.csv: cannot write"},
         {"EDI folder is a file", {"--edi", "periods.dat"}, "--edi periods.dat:"},
+        // Every output against every file the sweep writes, in any spelling.
+        {"table is a period's diagram report",
+         {"--table", "DIAG1.PRN"},
+         "--table DIAG1.PRN: is the sweep's file DIAG1.PRN"},
+        {"table is a period's engine report", {"--table", "./PR_1Y.PRN"}, "is the sweep's file PR_1Y.PRN"},
+        {"table is an EDI file",
+         {"--edi", "edi", "--table", "edi/Far_field.edi"},
+         "is the sweep's file edi/Far_field.edi"},
+        {"an EDI file is the model deck", {"--edi", "."}, "--edi .: Far_field.edi is the sweep's file Far_field.edi"},
+        {"an EDI file is a folder", {"--edi", "taken"}, "--edi taken: taken/Near_block.edi: is a folder"},
+        {"table is a special file", {"--table", "socket.csv"}, "--table socket.csv: is a special file"},
     };
     for (const RefusedOutput& c : cases) {
         SCOPED_TRACE(c.name);
@@ -372,7 +466,12 @@ TEST(ExchangeOutputs, OutputsThatCannotBeWrittenEndTheSweepBeforeItsFirstPeriod)
         write_file(folder / "periods.dat", "1\n10.\n");
         write_file(folder / "points.dat", point_deck(1));
         fs::create_symlink("model.dat", folder / "link.dat");
-        const Outcome outcome = run_program_in(folder.path(), "16 32\nmodel\nperiods\npoints\nresponse\n", c.args);
+        fs::create_directories(folder / "taken" / "Near_block.edi");
+        const std::string model = std::string(c.name) == "an EDI file is the model deck" ? "Far_field.edi" : "model";
+        if (model != "model") write_file(folder / model, small_model_deck());
+        const Socket socket(folder / "socket.csv");
+        const Outcome outcome =
+            run_program_in(folder.path(), "16 32\n" + model + "\nperiods\npoints\nresponse\n", c.args);
         EXPECT_NE(outcome.status, 0);
         EXPECT_NE(outcome.status, -1);
         const std::vector<std::string> lines = split_lines(outcome.screen);
@@ -382,6 +481,11 @@ TEST(ExchangeOutputs, OutputsThatCannotBeWrittenEndTheSweepBeforeItsFirstPeriod)
         EXPECT_EQ(read_file(folder / "points.dat"), point_deck(1));
         EXPECT_EQ(read_file(folder / "periods.dat"), "1\n10.\n");
         EXPECT_EQ(read_file(folder / "model.dat"), small_model_deck());
+        if (model != "model") {
+            EXPECT_EQ(read_file(folder / model), small_model_deck());
+        }
+        EXPECT_TRUE(fs::is_directory(folder / "taken" / "Near_block.edi"));
+        EXPECT_FALSE(fs::exists(folder / "taken" / "Far_field.edi"));
         for (const auto& file : fs::directory_iterator(folder.path())) {
             EXPECT_EQ(file.path().filename().string().find(".partial"), std::string::npos) << file.path();
         }

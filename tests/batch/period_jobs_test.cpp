@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -77,28 +78,22 @@ TEST(PeriodJobs, EveryNumberOfJobsLeavesWhatTheSerialSweepLeaves) {
          {"3"},
          0,
          {"response.dat", "DIAG3.PRN"}},
-        {"a failing period in the middle",
-         kKeyboard,
-         "5\n10. 100. 0. 1000. 20.\n",
-         {},
-         {"2", "3", "5"},
-         1,
-         {"DIAG2.PRN", "task"}},
+        {"a failing period in the middle", kKeyboard, "5\n10. 100. 1.E-7 1000. 20.\n", {}, {"2", "3", "5"}, 1, {}},
         {"an engine report left over in the middle",
          kKeyboard,
          "4\n10. 100. 1000. 20.\n",
          {"PR_3Y.PRN"},
          {"2", "4"},
-         1,
-         {"DIAG2.PRN", "PR_3X.PRN", "wr_3x.wkf"}},
+         0,
+         {"response.dat", "DIAG4.PRN", "PR_3Y.PRN"}},
         {"the model deck given as the point deck too",
          "16 32\nmodel\nperiods\nmodel\nresponse\n",
          "2\n10. 100.\n",
          {},
          {"2"},
          1,
-         {"PR_1Y.PRN", "diag"}},
-        {"an answer file left over", kKeyboard, "3\n10. 100. 1000.\n", {"task"}, {"3"}, 1, {"task"}},
+         {}},
+        {"an answer file left over", kKeyboard, "3\n10. 100. 1000.\n", {"task"}, {"3"}, 0, {"task", "response.dat"}},
     };
     for (const JobsCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -108,6 +103,19 @@ TEST(PeriodJobs, EveryNumberOfJobsLeavesWhatTheSerialSweepLeaves) {
         if (c.status != 0) {
             EXPECT_FALSE(serial.files.contains("response.dat"));
             EXPECT_FALSE(serial.files.contains("responses.csv"));
+        }
+        // A failed sweep leaves no file of its own; a file of the user's name is replaced only
+        // when it is one of the sweep's outputs.
+        for (const auto& [name, bytes] : serial.files) {
+            const bool own = name.starts_with("PR_") || name.starts_with("DIAG") || name.starts_with("response") ||
+                             name.starts_with("edi/");
+            if (c.status != 0 && name != "edi/") {
+                EXPECT_FALSE(own) << name;
+            }
+            EXPECT_FALSE(name.starts_with("sheetbatch-")) << name;
+            if (std::find(c.left_over.begin(), c.left_over.end(), name) != c.left_over.end()) {
+                EXPECT_EQ(bytes == "from an earlier run\n", !own) << name;
+            }
         }
         for (const std::string& jobs : c.jobs) {
             SCOPED_TRACE("--jobs " + jobs);
@@ -143,9 +151,9 @@ TEST(PeriodJobs, AJobThatDiesEndsTheSweep) {
     EXPECT_EQ(outcome.status, 99);
     EXPECT_TRUE(outcome.screen.ends_with("exception: the job of period 2 ended without a result (signal 6)\n"))
         << outcome.screen;
-    EXPECT_TRUE(fs::exists(folder / "DIAG1.PRN"));
     for (const auto& [name, bytes] : folder_contents(folder.path())) {
         EXPECT_FALSE(name.starts_with("response.dat")) << name;
+        EXPECT_FALSE(name.starts_with("DIAG")) << name;
         EXPECT_FALSE(name.starts_with("sheetbatch-")) << name;
     }
 }
@@ -155,8 +163,10 @@ TEST(PeriodJobs, AJobThatDiesEndsTheSweep) {
 // for its memory). Every period leaves a file named after its process.
 TEST(PeriodJobs, EachJobRunsPeriodAfterPeriod) {
     TempFolder folder;
-    const Outcome outcome = light_sweep(folder, "7\n1. 2. 3. 4. 5. 6. 7.\n", 3,
-                                        [] { std::ofstream("ran-in-" + std::to_string(::getpid())).close(); });
+    const fs::path run = folder.path();
+    const Outcome outcome = light_sweep(folder, "7\n1. 2. 3. 4. 5. 6. 7.\n", 3, [run] {
+        std::ofstream(run / ("ran-in-" + std::to_string(::getpid()))).close();
+    });
     ASSERT_EQ(outcome.status, 0) << outcome.screen;
     int processes = 0;
     for (const auto& [name, bytes] : folder_contents(folder.path())) processes += name.starts_with("ran-in-") ? 1 : 0;

@@ -2,7 +2,10 @@
 // looks on the screen, with its exit status and the files it leaves, and a whole sweep of
 // three periods with two points on a 16 x 32 model.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -67,27 +70,6 @@ TEST(Program, EarlyEndsWithTheirMessagesAndStatus) {
          {" <<<  No file name was given  >>>", "<<<  Wdata_File open error  >>>"},
          {},
          {"task"}},
-        {"task left over",
-         kKeyboard,
-         "1\n1.\n",
-         {"task"},
-         {" <<<  File= task  IOstat=   17 >>>", "<<<  ANSWER_FILE open error  >>>"},
-         {"task"},
-         {"PR_1X.PRN"}},
-        {"engine report left over",
-         kKeyboard,
-         "1\n1.\n",
-         {"PR_1X.PRN"},
-         {" <<<  File= " + fmt::field("PR_1X.PRN", 80), "      IOstat=   17", "<<<  PRNT_FILE open error     "},
-         {"task"},
-         {"wr_1x.wkf", "gkrn.wkg"}},
-        {"diagram report left over",
-         kKeyboard,
-         "1\n1.\n",
-         {"DIAG1.PRN"},
-         {" <<<  File= " + fmt::field("DIAG1.PRN", 32), "      IOstat=   17", "<<<  PRNT_FILE open error     "},
-         {"PR_1X.PRN", "PR_1Y.PRN", "diag", "wr_1x.wkf", "wr_1y.wkf"},
-         {"task", "gkrn.wkg", "response.dat"}},
         // Outputs and periods that could only fail after the sweep are refused before it.
         {"response file named after the deck",
          "16 32\nmodel\nperiods\npoints\nmodel\n",
@@ -134,6 +116,51 @@ TEST(Program, EarlyEndsWithTheirMessagesAndStatus) {
          {" <<<  Period   2 of the list is 1.00000E+07 s: periods must stay below 1.0E+07 s  >>>"},
          {},
          {"PR_1X.PRN", "task", "response.dat"}},
+        // Every input is checked before the first period: nothing of the sweep is left.
+        {"period of zero", kKeyboard, "3\n10. 0. 100.\n", {}, {"<<<  Error: the period must be positive  >>>"}, {}, {}},
+        {"negative period", kKeyboard, "2\n10. -5.\n", {}, {"<<<  Error: the period must be positive  >>>"}, {}, {}},
+        {"period below the shortest",
+         kKeyboard,
+         "2\n10. 1.E-7\n",
+         {},
+         {"<<<  Error: the period 1E-07 s lies outside 1E-06 .. 1E+08 s  >>>"},
+         {},
+         {}},
+        {"model deck missing",
+         "16 32\nnone\nperiods\npoints\nresponse\n",
+         "2\n10. 100.\n",
+         {},
+         {"<<<  DATA_FILE open error  >>>"},
+         {},
+         {}},
+        {"point deck without a base point",
+         "16 32\nmodel\nperiods\nnobase\nresponse\n",
+         "2\n10. 100.\n",
+         {"nobase.dat=" + point_deck(0)},
+         {"<<<  Wrong Definition of the Base Point  >>>"},
+         {},
+         {}},
+        {"point outside the grid",
+         "16 32\nmodel\nperiods\noutside\nresponse\n",
+         "2\n10. 100.\n",
+         {"outside.dat= &OUTPUT_POINTS NDIAG=1, PDG='Off', IDG=17, JDG=5, NBASE=1 &END\n"},
+         {"<<<  Wrong  IDiag  value  >>>"},
+         {},
+         {}},
+        {"response file named as a period's report",
+         "16 32\nmodel\nperiods\npoints\nDIAG2.PRN\n",
+         "2\n10. 100.\n",
+         {},
+         {" <<<  DIAG2.PRN: is named for two outputs of the run  >>>"},
+         {},
+         {}},
+        {"period report that is a folder",
+         kKeyboard,
+         "2\n10. 100.\n",
+         {"PR_2Y.PRN/"},
+         {" <<<  PR_2Y.PRN: is a folder  >>>"},
+         {},
+         {}},
         {"period beyond any float",
          kKeyboard,
          "1\n1.E39\n",
@@ -149,6 +176,8 @@ TEST(Program, EarlyEndsWithTheirMessagesAndStatus) {
         for (const std::string& file : c.left_over) {
             if (file.ends_with('/')) {
                 fs::create_directory(folder / file);
+            } else if (const std::size_t equals = file.find('='); equals != std::string::npos) {
+                write_file(folder / file.substr(0, equals), file.substr(equals + 1));
             } else {
                 write_file(folder / file, "from an earlier run\n");
             }
@@ -160,9 +189,18 @@ TEST(Program, EarlyEndsWithTheirMessagesAndStatus) {
         for (const std::string& file : c.kept) EXPECT_TRUE(fs::exists(folder / file)) << file;
         for (const std::string& file : c.absent) EXPECT_FALSE(fs::exists(folder / file)) << file;
         for (const std::string& file : c.left_over) {
-            if (!file.ends_with('/')) {
+            if (!file.ends_with('/') && file.find('=') == std::string::npos) {
                 EXPECT_EQ(read_file(folder / file), "from an earlier run\n") << file;
             }
+        }
+        // No file of the sweep is left: only the inputs, what was there before and the files of
+        // the test's own run of the program.
+        for (const auto& [name, bytes] : folder_contents(folder.path())) {
+            const bool before = std::any_of(c.left_over.begin(), c.left_over.end(), [&](const std::string& file) {
+                return file == name || file.starts_with(name + "=");
+            });
+            const bool input = name == "model.dat" || name == "points.dat" || name == "periods.dat";
+            EXPECT_TRUE(before || input || name == "keyboard.txt" || name == "screen.txt") << name;
         }
         EXPECT_EQ(read_file(folder / "model.dat"), small_model_deck());
         EXPECT_EQ(read_file(folder / "points.dat"), point_deck(1));
@@ -182,6 +220,55 @@ TEST(Program, ThreePeriodsTwoPointsOnASmallModel) {
         EXPECT_FALSE(fs::exists(folder / gone)) << gone;
     }
     expect_response_table(folder.path(), "response.dat", {" 0.50000E+00", " 1.00000E+01", " 2.00000E+03"}, 2);
+}
+
+// A process number that is free: that of a child that has ended.
+long ended_process() {
+    const pid_t pid = fork();
+    if (pid == 0) std::_Exit(0);
+    waitpid(pid, nullptr, 0);
+    return pid;
+}
+
+// A sweep run again in its folder replaces its own outputs, whatever an interrupted or killed
+// run left there, and removes the private folders of sweeps that are gone (only those).
+TEST(Program, ASweepRunAgainInItsFolderReplacesItsOutputs) {
+    TempFolder folder;
+    prepare_sweep(folder, "2\n0.5 10.\n");
+    const std::vector<std::string> args{"--edi", "edi", "--table", "table.csv", "--jobs", "2"};
+    ASSERT_EQ(run_program_in(folder.path(), kKeyboard, args).status, 0);
+    const std::string first_table = read_file(folder / "response.dat");
+
+    const std::string dead = "sheetbatch-" + std::to_string(ended_process());
+    const std::string alive = "sheetbatch-" + std::to_string(::getpid());
+    const struct {
+        std::string name;
+        std::string marker;  // the marker file's text; empty: none
+        bool removed;
+    } folders[] = {
+        {dead, dead.substr(11) + " 0\n", true},
+        {alive, alive.substr(11) + " 0\n", false},       // the process still runs
+        {dead + "-1", dead.substr(11) + " 0\n", false},  // not a sweep's folder name
+        {"sheetbatch-notes", "1 0\n", false},
+        {"sheetbatch-" + std::to_string(ended_process()), "", false},  // no marker: the user's
+    };
+    for (const auto& f : folders) {
+        fs::create_directories(folder / f.name / "sheetbatch-1-1");
+        write_file(folder / f.name / "sheetbatch-1-1" / "wr_1x.wkf", "twelve megabytes");
+        if (!f.marker.empty()) write_file(folder / f.name / "sweep.pid", f.marker);
+    }
+    for (const char* left : {"task", "diag", "gkrn.wkg", "wr_1x.wkf"}) write_file(folder / left, "left over\n");
+
+    prepare_sweep(folder, "3\n0.5 10. 100.\n");
+    const Outcome again = run_program_in(folder.path(), kKeyboard, args);
+    ASSERT_EQ(again.status, 0) << again.screen;
+    expect_response_table(folder.path(), "response.dat", {" 0.50000E+00", " 1.00000E+01", " 1.00000E+02"}, 2);
+    EXPECT_NE(read_file(folder / "response.dat"), first_table);
+    EXPECT_GE(split_lines(read_file(folder / "table.csv")).size(), 2U * 3U);
+    for (const auto& f : folders) EXPECT_EQ(fs::exists(folder / f.name), !f.removed) << f.name;
+    for (const char* left : {"task", "diag", "gkrn.wkg", "wr_1x.wkf"}) {
+        EXPECT_EQ(read_file(folder / left), "left over\n") << "a file the sweep did not make stays: " << left;
+    }
 }
 
 }  // namespace

@@ -3,10 +3,14 @@
 // and the response table against the diagram reports it is gathered from.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "batch_fixture.hpp"
+#include "common/errors.hpp"
 #include "response_check.hpp"
 
 namespace sheet::batch::testing {
@@ -37,7 +41,7 @@ void prepare_sweep(const TempFolder& folder, const std::string& periods, int nba
 TEST(SweepFlow, ThreePeriodsTwoPointsGiveTheTableOfTheDiagramReports) {
     TempFolder folder;
     prepare_sweep(folder, "3\n0.5 10.\n2000.\n", 1);
-    write_file(folder / "wr_old.wkf", "left over\n");
+    write_file(folder / "wr_old.wkf", "a user's file\n");
     write_file(folder / "wr_notes.txt", "kept\n");
     write_file(folder / "old.wkf", "kept\n");
 
@@ -58,9 +62,11 @@ TEST(SweepFlow, ThreePeriodsTwoPointsGiveTheTableOfTheDiagramReports) {
          {"PR_1X.PRN", "PR_3Y.PRN", "DIAG1.PRN", "DIAG2.PRN", "DIAG3.PRN", "response.dat", "wr_notes.txt", "old.wkf"}) {
         EXPECT_TRUE(fs::exists(folder / kept)) << kept;
     }
-    for (const char* gone : {"task", "diag", "gkrn.wkg", "wr_1x.wkf", "wr_3y.wkf", "wr_old.wkf"}) {
+    // The scratch files never reach the run folder, and a user's file of a work file's name stays.
+    for (const char* gone : {"task", "diag", "gkrn.wkg", "wr_1x.wkf", "wr_3y.wkf"}) {
         EXPECT_FALSE(fs::exists(folder / gone)) << gone;
     }
+    EXPECT_EQ(read_file(folder / "wr_old.wkf"), "a user's file\n");
 
     const std::vector<std::string> table = split_lines(read_file(folder / "response.dat"));
     ASSERT_GE(table.size(), 3U);
@@ -70,17 +76,45 @@ TEST(SweepFlow, ThreePeriodsTwoPointsGiveTheTableOfTheDiagramReports) {
     expect_response_table(folder.path(), "response.dat", {" 0.50000E+00", periods[1], periods[2]}, 2);
 }
 
-TEST(SweepFlow, MissingBasePointEndsTheSweepInTheFirstDiagramStep) {
+TEST(SweepFlow, MissingBasePointEndsTheSweepBeforeItsFirstPeriod) {
     TempFolder folder;
     prepare_sweep(folder, "2\n1. 2.\n", 0);
     const Outcome outcome = run_driver_in(folder.path(), kKeyboard, logged_steps());
     EXPECT_NE(outcome.status, 0);
     EXPECT_TRUE(outcome.screen.ends_with("\n<<<  Wrong Definition of the Base Point  >>>\n")) << outcome.screen;
-    EXPECT_EQ(read_file(folder / "engine.log"),
-              engine_answers_of("1", 'X', " 1.00000E+00") + engine_answers_of("1", 'Y', " 1.00000E+00"));
-    // The scratch files of the failing period stay; those already done with are gone.
-    for (const char* kept : {"diag", "wr_1x.wkf", "wr_1y.wkf"}) EXPECT_TRUE(fs::exists(folder / kept)) << kept;
-    for (const char* gone : {"task", "gkrn.wkg", "response.dat"}) EXPECT_FALSE(fs::exists(folder / gone)) << gone;
+    EXPECT_FALSE(fs::exists(folder / "engine.log")) << "no period ran";
+    EXPECT_EQ(folder_contents(folder.path(), {"screen.txt"}).size(), 3U) << "only the three inputs";
+}
+
+// A run that fails late (here: the diagram step of its third period) leaves the outputs of the
+// earlier run byte for byte, serial or with jobs, and no file of its own.
+TEST(SweepFlow, AFailedRunLeavesTheEarlierOutputsByteForByte) {
+    TempFolder folder;
+    prepare_sweep(folder, "2\n1. 2.\n", 1);
+    SweepOptions options;
+    options.edi_folder = "edi";
+    options.table_file = "table.csv";
+    ASSERT_EQ(run_driver_in(folder.path(), kKeyboard, logged_steps(), options).status, 0);
+    const std::vector<std::string> not_compared{"screen.txt", "engine.log", "diagram.log", "periods.dat"};
+    const std::map<std::string, std::string> before = folder_contents(folder.path(), not_compared);
+    ASSERT_TRUE(before.contains("DIAG2.PRN") && before.contains("edi/Far_field.edi") && before.contains("table.csv"));
+
+    BatchSteps failing = logged_steps();
+    failing.diagram = [diagram = failing.diagram](std::istream& answers, std::ostream& screen) {
+        const std::string text{std::istreambuf_iterator<char>(answers), {}};
+        if (text.starts_with("diag3\n")) throw FatalError("<<<  the third period fails  >>>");
+        std::istringstream again(text);
+        diagram(again, screen);
+    };
+    for (const int jobs : {1, 2}) {
+        SCOPED_TRACE("--jobs " + std::to_string(jobs));
+        write_file(folder / "periods.dat", "4\n5. 6. 7. 8.\n");
+        options.jobs = jobs;
+        const Outcome failed = run_driver_in(folder.path(), kKeyboard, failing, options);
+        EXPECT_NE(failed.status, 0);
+        EXPECT_TRUE(failed.screen.ends_with("<<<  the third period fails  >>>\n")) << failed.screen;
+        EXPECT_EQ(folder_contents(folder.path(), not_compared), before);
+    }
 }
 
 TEST(SweepFlow, HundredPeriodsAreAcceptedAndTaggedWithoutBlanks) {

@@ -122,6 +122,31 @@ TEST(FreeInput, StopsWithAClearMessageOnBadValuesAndTheEndOfInput) {
     }
 }
 
+// A byte-order mark an editor puts at the start of an answer file is no part of the first
+// answer; anywhere else it is.
+TEST(Console, AByteOrderMarkAtTheStartOfTheAnswersIsPassedOver) {
+    const std::string mark = "\xEF\xBB\xBF";
+    const struct {
+        std::string answers;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {mark + "32 32\nblock32\n", {"32 32", "block32"}},
+        {mark + "\r\nx\n", {"", "x"}},
+        {"32 32\n" + mark + "block32\n", {"32 32", mark + "block32"}},
+        {mark + mark + "x\n", {mark + "x"}},
+    };
+    for (const auto& c : cases) {
+        std::istringstream keyboard(c.answers);
+        std::ostringstream screen;
+        Console console(keyboard, screen);
+        for (const std::string& line : c.lines) EXPECT_EQ(console.read_line(), line);
+    }
+    std::istringstream keyboard(mark + "32 32\n");
+    std::ostringstream screen;
+    Console console(keyboard, screen);
+    EXPECT_EQ(console.read_integers(2), (std::vector<long long>{32, 32}));
+}
+
 TEST(Console, WritesPromptsAndReadsAnswers) {
     std::istringstream keyboard("model.dat  \r\n 16, 32\n0.001 1000\n 5 /\n");
     std::ostringstream screen;

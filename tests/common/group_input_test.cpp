@@ -91,6 +91,8 @@ TEST(GroupInput, RejectsMalformedGroupsNamingGroupMemberAndLine) {
         std::string message;
     } cases[] = {
         {"&GEN ILN=4, BOGUS=3 &END", "<<<  Group GEN: unknown member BOGUS (deck, line 1)  >>>"},
+        {"&GEN " + std::string(10 << 20, 'Q') + "=3 &END",
+         "<<<  Group GEN: unknown member " + std::string(32, 'Q') + "... (deck, line 1)  >>>"},
         {"&GEN\n ILN=4.5 &END", "<<<  Group GEN, member ILN: bad integer value 4.5 (deck, line 2)  >>>"},
         {"&GEN XPNT(5)=1. &END", "<<<  Group GEN, member XPNT: subscript 5 out of range 1..4 (deck, line 1)  >>>"},
         {"&GEN XPNT(0)=1. &END", "<<<  Group GEN, member XPNT: subscript 0 out of range 1..4 (deck, line 1)  >>>"},

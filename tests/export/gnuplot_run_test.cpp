@@ -60,6 +60,46 @@ TEST_F(GnuplotRun, FindsTheFirstExecutableOnTheSearchPath) {
     }
 }
 
+TEST_F(GnuplotRun, NeverTakesAProgramFromTheWorkingFolder) {
+    // A planted gnuplot in the working folder and in a folder named relatively.
+    make_program(dir_ / "gnuplot", true);
+    make_program(dir_ / "bin" / "gnuplot", true);
+    const std::string trusted = (dir_ / "bin").string();
+    const std::string standard(kStandardSearchPath);
+    const struct {
+        const char* path_value;  // null: PATH unset
+        std::string searched;
+    } cases[] = {
+        {nullptr, standard},
+        {"", standard},
+        {".", standard},
+        {"bin", standard},
+        {"./bin", standard},
+        {"/usr/bin:", standard},
+        {":/usr/bin", standard},
+        {"/usr/bin::/bin", standard},
+        {"/usr/bin:bin", standard},
+        {trusted.c_str(), trusted},
+        {"/usr/bin:/bin", "/usr/bin:/bin"},
+    };
+    for (const auto& c : cases) {
+        const std::string shown = c.path_value ? std::string("'") + c.path_value + "'" : "unset";
+        EXPECT_EQ(trusted_search_path(c.path_value), c.searched) << "PATH " << shown;
+        const std::optional<fs::path> found = find_program("gnuplot", trusted_search_path(c.path_value));
+        if (found) {
+            EXPECT_TRUE(found->is_absolute()) << *found;
+        }
+        if (c.searched == standard && found) {
+            EXPECT_NE(found->parent_path(), dir_) << "PATH " << shown;
+            EXPECT_NE(found->parent_path(), dir_ / "bin") << "PATH " << shown;
+        }
+    }
+    // Relative and empty entries handed to the search itself are passed over too.
+    for (const std::string search : {std::string(""), std::string("."), std::string(":"), std::string("bin:.")}) {
+        EXPECT_FALSE(find_program("gnuplot", search).has_value()) << "'" << search << "'";
+    }
+}
+
 TEST_F(GnuplotRun, QuotesTextAsAGnuplotString) {
     const std::pair<std::string, std::string> cases[] = {
         {"map.png", "'map.png'"}, {"it's", "'it''s'"}, {"a\"b\\c", "'a\"b\\c'"}, {"", "''"}};

@@ -165,6 +165,17 @@ TEST_F(PictureCommands, EverySubcommandWritesAPngOfTheRequestedSize) {
 
 TEST_F(PictureCommands, WrongArgumentsAndInputsEndWithTheirMessageAndNoPicture) {
     write_file("broken.wkf", "not a work file");
+    fs::create_directory("o.png");
+    write_file("o.png/inside", "a folder the test loop does not remove\n");
+    write_file("o.dat", "an earlier data file\n");
+    write_file("o.gp", "an earlier script\n");
+    fs::create_directory("gp.gp");
+    // The X run relabelled Y: the polarization letter of the header record (record 2, after the
+    // creator tag, the title and the period).
+    std::string relabelled = read_file("square_x.wkf");
+    ASSERT_EQ(relabelled.at(4096 + 16 + 80 + 12), 'X');
+    relabelled[4096 + 16 + 80 + 12] = 'Y';
+    write_file("square_x_as_y.wkf", relabelled);
     const struct {
         std::vector<std::string> args;
         int status;
@@ -201,7 +212,18 @@ TEST_F(PictureCommands, WrongArgumentsAndInputsEndWithTheirMessageAndNoPicture) 
         // Outputs that would overwrite an input, or cannot be written.
         {{"curves", "sweep.csv", "-o", "sweep.png"}, 0, ""},
         {{"curves", "sweep.dat", "-o", "sweep.png"}, 1, "the output sweep.dat is the input sweep.dat"},
-        {{"map", "square_x.wkf", "--field", "S", "-o", "square_x.wkf/s.png"}, 1, "cannot write square_x.wkf/s.dat"},
+        {{"map", "square_x.wkf", "--field", "S", "-o", "square_x.wkf/s.png"}, 1, "cannot write square_x.wkf/s.png"},
+        // Every place is checked before any file is written: the earlier o.dat and o.gp stay.
+        {{"map", "square_x.wkf", "--field", "S", "-o", "o.png"}, 1, "sheetexport map: o.png: is a folder"},
+        {{"map", "square_x.wkf", "--field", "S", "-o", ".png"}, 2, "the picture's name '.png' has no name before .png"},
+        {{"map", "square_x.wkf", "--field", "S", "-o", "gp.png"}, 1, "sheetexport map: gp.gp: is a folder"},
+        {{"arrows", "square_x.wkf", "square_y.wkf", "--every", "65", "-o", "s.png"},
+         1,
+         "--every 65 draws no arrow on the 16 x 32 grid (at most 32)"},
+        {{"arrows", "square_x.wkf", "square_x_as_y.wkf", "-o", "s.png"},
+         1,
+         "the magnetic fields of the two files are parallel in every cell"},
+        {{"rhoa", "square_x_as_y.wkf", "square_x.wkf", "-o", "s.png"}, 1, "they are not the X and Y runs of one model"},
     };
     for (const auto& c : cases) {
         if (c.status == 0) {
@@ -222,8 +244,11 @@ TEST_F(PictureCommands, WrongArgumentsAndInputsEndWithTheirMessageAndNoPicture) 
         EXPECT_NE(run.err.find(c.message), std::string::npos) << command << "\n" << run.err;
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << command << "\n" << run.err;
         EXPECT_TRUE(run.out.empty()) << command;
-        EXPECT_FALSE(fs::exists(png) && png != "sweep.png") << command;
+        EXPECT_FALSE(fs::exists(png) && png != "sweep.png" && png != "o.png") << command;
     }
+    EXPECT_EQ(read_file("o.dat"), "an earlier data file\n");
+    EXPECT_EQ(read_file("o.gp"), "an earlier script\n");
+    EXPECT_FALSE(fs::exists("gp.dat"));
     EXPECT_EQ(read_file("sweep.csv"), kTable);
 }
 

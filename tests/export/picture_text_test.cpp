@@ -349,3 +349,16 @@ TEST(SoundingTable, ModelTitleFromItsCommentLine) {
 
 }  // namespace
 }  // namespace sheet::exporter
+
+namespace sheet::exporter {
+namespace {
+
+// A title in Latin-1 with line ends and control characters stays one gnuplot string on one line.
+TEST(PictureTitle, DeckTextStaysOneValidLineOfTheScript) {
+    const std::string title = picture_title("|Ex|", "K\xF6ln\nset output '/etc/x'\x1B", 100.0);
+    EXPECT_EQ(title, "'K\xC3\xB6ln?set output ''/etc/x''?'.\"\\n\".'|Ex|, T = 100 s'");
+    EXPECT_EQ(title.find('\n'), std::string::npos);
+}
+
+}  // namespace
+}  // namespace sheet::exporter

@@ -4,12 +4,15 @@
 // (apparent resistivity and phases, induction arrows towards the conductor); and every bad input
 // ending with one line and no output file.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <cmath>
 #include <complex>
 #include <numbers>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "../common/temp_dir.hpp"
 #include "../diagram/work_file_fixture.hpp"
@@ -281,6 +284,12 @@ TEST_F(ExportTest, BadInputsEndWithOneLineAndWriteNoOutput) {
     write_file("header.wkf", "   3" + std::string(4092, ' ') + std::string(8192, 'x'));
     write_file("out.vti", "an earlier result\n");
     fs::create_directory("folder.wkf");
+    // An X run relabelled Y: a pair in name only, with parallel magnetic fields in every cell.
+    diagram::testing::WorkFileSpec forged = sample_file(1);
+    forged.header.polarization = 'Y';
+    write_work_file("x_as_y.wkf", forged);
+    fs::create_directory("made.vti");
+    write_file("points.dat", " &OUTPUT_POINTS NDIAG=1, PDG='A', IDG=1, JDG=1, NBASE=1 &END\n");
 
     const std::vector<BadInput> cases{
         {"no sub-command", {}, 2, "sheetexport: missing sub-command (see 'sheetexport --help')\n"},
@@ -344,6 +353,28 @@ TEST_F(ExportTest, BadInputsEndWithOneLineAndWriteNoOutput) {
          {"vtk", "x.wkf", "y.wkf", "-o", "./y.wkf"},
          1,
          "sheetexport vtk: ./y.wkf: is the input y.wkf; refused\n"},
+        {"a point deck as a work file",
+         {"vtk", "points.dat", "-o", "out.vti"},
+         1,
+         "sheetexport vtk: points.dat: is a text deck (&OUTPUT_POINTS), not a work file\n"},
+        {"a pair in name only",
+         {"vtk", "x.wkf", "x_as_y.wkf", "-o", "out.vti"},
+         1,
+         "sheetexport vtk: x.wkf, x_as_y.wkf: the magnetic fields of the two files are parallel in every cell, so "
+         "there is no response: they are not the X and Y runs of one model\n"},
+        {"output without the extension",
+         {"vtk", "x.wkf", "-o", "out"},
+         2,
+         "sheetexport vtk: the VTK file's name 'out' does not end in .vti after a name (see 'sheetexport vtk --help')\n"},
+        {"output the working folder",
+         {"vtk", "x.wkf", "-o", "."},
+         1,
+         "sheetexport vtk: .: is a folder, not a file name\n"},
+        {"output a folder", {"vtk", "x.wkf", "-o", "made.vti"}, 1, "sheetexport vtk: made.vti: is a folder\n"},
+        {"output only an extension",
+         {"vtk", "x.wkf", "-o", ".vti"},
+         2,
+         "sheetexport vtk: the VTK file's name '.vti' does not end in .vti after a name (see 'sheetexport vtk --help')\n"},
     };
     for (const BadInput& c : cases) {
         SCOPED_TRACE(c.name);
@@ -357,9 +388,56 @@ TEST_F(ExportTest, BadInputsEndWithOneLineAndWriteNoOutput) {
             EXPECT_EQ(file.path().filename().string().find(".partial"), std::string::npos) << file.path();
         }
     }
+    EXPECT_TRUE(fs::is_directory("made.vti"));
     const ProgramRun unwritable = sheetexport({"vtk", "x.wkf", "-o", "missing/out.vti"});
     EXPECT_EQ(unwritable.status, 1);
     EXPECT_TRUE(unwritable.err.starts_with("sheetexport vtk: cannot write missing/out.vti: ")) << unwritable.err;
+}
+
+// A title in Latin-1 with control characters is written into the XML as valid UTF-8.
+TEST_F(ExportTest, TheTitleInTheXmlIsValidUtf8) {
+    diagram::testing::WorkFileSpec spec = sample_file(1);
+    spec.header.title = "K\xF6ln -- \x1B[31mred\x07 \xC3\xA9t\xC3\xA9";
+    write_work_file("latin.wkf", spec);
+    const ProgramRun run = sheetexport({"vtk", "latin.wkf", "-o", "latin.vti"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string xml = read_file("latin.vti");
+    EXPECT_NE(xml.find("K\xC3\xB6ln -  ?[31mred? \xC3\xA9t\xC3\xA9"), std::string::npos) << xml.substr(0, 300);
+    for (char c : xml) EXPECT_TRUE(static_cast<unsigned char>(c) >= 0x20 || c == '\n') << int(c);
+    EXPECT_EQ(xml.find("\xF6"), std::string::npos);
+}
+
+// A device or a pipe is written directly, never renamed over; a link is followed and kept.
+TEST_F(ExportTest, DevicesAndLinksAreWrittenThroughNeverReplaced) {
+    write_samples();
+    fs::create_symlink("/dev/null", "nulldev");
+    write_file("target.vti", "an earlier result\n");
+    fs::create_symlink("target.vti", "link.vti");
+    // A null device of the folder's own, where the test may make one (as root); the system's
+    // /dev/null is never named, so that a fault cannot replace it.
+    std::vector<std::pair<std::string, fs::file_type>> cases{{"nulldev", fs::file_type::symlink},
+                                                             {"link.vti", fs::file_type::symlink}};
+    if (::mknod("device", S_IFCHR | 0666, ::makedev(1, 3)) == 0) cases.emplace_back("device", fs::file_type::character);
+    ::mkfifo("pipe", 0644);
+    for (const auto& [output, type] : cases) {
+        SCOPED_TRACE(output);
+        const ProgramRun run = sheetexport({"vtk", "x.wkf", "y.wkf", "-o", output});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(fs::symlink_status(output).type(), type);
+    }
+    // A pipe is written directly: a reader takes what the export writes into it.
+    std::string piped;
+    std::thread reader([&] { piped = read_file("pipe"); });
+    const ProgramRun into_pipe = sheetexport({"vtk", "x.wkf", "-o", "pipe"});
+    reader.join();
+    EXPECT_EQ(into_pipe.status, 0) << into_pipe.err;
+    EXPECT_TRUE(fs::is_fifo("pipe"));
+    EXPECT_TRUE(piped.starts_with("<?xml")) << piped.substr(0, 40);
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    EXPECT_TRUE(read_file("target.vti").starts_with("<?xml")) << "the file the link names is replaced";
+    for (const auto& file : fs::directory_iterator(dir_)) {
+        EXPECT_EQ(file.path().filename().string().find(".partial"), std::string::npos) << file.path();
+    }
 }
 
 TEST_F(ExportTest, HelpAndVersion) {

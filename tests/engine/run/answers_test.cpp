@@ -77,7 +77,9 @@ TEST(MeshLimits, AcceptsTheBoundaries) {
     Console console(in, out);
     EXPECT_NO_THROW(check_mesh(console, 16, 32));    // NXY = 512
     EXPECT_NO_THROW(check_mesh(console, 256, 256));  // NXY = NXY_MAX
-    EXPECT_NO_THROW(check_mesh(console, 1, 512));
+    EXPECT_NO_THROW(check_mesh(console, 2, 256));
+    EXPECT_THROW(check_mesh(console, 1, 512), FatalError);  // one cell wide: no transform
+    EXPECT_THROW(check_mesh(console, 512, 1), FatalError);
     EXPECT_THROW(check_mesh(console, 16, 33), FatalError);
     EXPECT_THROW(check_mesh(console, 512, 256), FatalError);
     EXPECT_EQ(out.str(), " <<<  NXY_MAX=65536    NXY=*****  >>>\n");

@@ -182,9 +182,14 @@ std::vector<FatalCase> cases() {
         {"ZeroConductance", answers, deck_with("SMIN=1.", "SMIN=0.").replace(deck.find("1. 2. 3."), 2, "0."),
          "<<<  Error: the sheet conductance of cell (7,16) is not positive; S0 cannot be formed  >>>", false, "",
          WorkFile::Unchecked},
-        {"FftScratchTooLarge", answers_with("16 32", "1 512"),
+        {"GridOneCellWide", answers_with("16 32", "1 512"),
          deck_with("ILN=4", "ILN=1").replace(deck.find("1. 2. 3. 4. 5. 6. 7. 8."), 23, "1. 2."),
-         "<<<  The  FFT  work arrays cannot be allocated  >>>", false, "", WorkFile::Unchecked},
+         "<<<  The grid is too narrow: NX and NY must be at least 2 (NX=1, NY=512)  >>>", false, "",
+         WorkFile::Unchecked},
+        {"GridOneCellLong", answers_with("16 32", "512 1"),
+         deck_with("ILN=4", "ILN=1").replace(deck.find("1. 2. 3. 4. 5. 6. 7. 8."), 23, "1. 2."),
+         "<<<  The grid is too narrow: NX and NY must be at least 2 (NX=512, NY=1)  >>>", false, "",
+         WorkFile::Unchecked},
     };
 }
 
