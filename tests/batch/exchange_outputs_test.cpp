@@ -250,12 +250,15 @@ TEST(EdiFile, DeckTextIsWrittenAsAsciiInEdiAndUtf8InCsv) {
         period.model.title = "K\xF6ln\tbasin\n>END";
         period.points[0].name = "Stn \"\xE9\"\x1B";
     }
-    for (char c : edi_text(periods, 0)) EXPECT_TRUE((c >= 0x20 && c < 0x7F) || c == '\n') << int(c);
-    EXPECT_NE(edi_text(periods, 0).find("MODEL: K?ln?basin?>END"), std::string::npos);
+    const std::string stem = edi_file_stems(periods.front().points).front();
+    const std::string edi = edi_text(periods, 0, stem, EdiSettings{});
+    for (char c : edi) EXPECT_TRUE((c >= 0x20 && c < 0x7F) || c == '\n') << int(c);
+    EXPECT_NE(edi.find("MODEL: K?ln?basin?>END"), std::string::npos);
     std::ostringstream csv;
-    write_response_csv(csv, periods);
+    write_response_csv(csv, periods, std::nullopt);
     const std::vector<std::string> lines = split_lines(csv.str());
-    EXPECT_EQ(lines.size(), 2U + 2U * 2U);
+    EXPECT_EQ(lines.size(), 3U + 2U * 2U);
+    EXPECT_EQ(lines[1], "# model: K\xC3\xB6ln?basin?>END");
     EXPECT_NE(csv.str().find("\"Stn \"\"\xC3\xA9\"\"?\""), std::string::npos) << csv.str();
 }
 
@@ -465,6 +468,7 @@ TEST(ExchangeOutputs, OutputsThatCannotBeWrittenEndTheSweepBeforeItsFirstPeriod)
         write_file(folder / "model.dat", small_model_deck());
         write_file(folder / "periods.dat", "1\n10.\n");
         write_file(folder / "points.dat", point_deck(1));
+        write_file(folder / "stations.csv", "name,x,y\nCentre,0,0\n");
         fs::create_symlink("model.dat", folder / "link.dat");
         fs::create_directories(folder / "taken" / "Near_block.edi");
         const std::string model = std::string(c.name) == "an EDI file is the model deck" ? "Far_field.edi" : "model";
