@@ -7,6 +7,7 @@
 #include "common/errors.hpp"
 #include "common/free_input.hpp"
 #include "common/number_text.hpp"
+#include "engine/core/model.hpp"
 #include "engine/hankel/normal_response.hpp"
 #include "engine/model/model_deck.hpp"
 #include "engine/model/model_planes.hpp"
@@ -21,15 +22,7 @@ float ask_period(Console& console) {
     console.write("(/,A,$)", {" <<  Enter  period            : "});
     float T = 0.0f;
     console.read(T);
-    // Every frequency-domain quantity of the run divides by the period.
-    if (!(T > 0.0f) || !std::isfinite(T)) throw FatalError("<<<  Error: the period must be positive  >>>");
-    // From radio-frequency soundings to the longest geomagnetic variations; a period beyond
-    // drives the layered-earth quantities out of single precision.
-    constexpr float kMinPeriod = 1e-6f;
-    constexpr float kMaxPeriod = 1e8f;
-    if (T < kMinPeriod || T > kMaxPeriod)
-        throw FatalError("<<<  Error: the period " + fmt::short_real(T) + " s lies outside " +
-                         fmt::short_real(kMinPeriod) + " .. " + fmt::short_real(kMaxPeriod) + " s  >>>");
+    core::check_period(T);
     return T;
 }
 
