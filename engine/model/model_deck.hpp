@@ -9,7 +9,8 @@
 
 #include "common/text_input.hpp"
 #include "engine/core/model.hpp"
-#include "engine/run/run_state.hpp"
+#include "engine/model/model.hpp"
+#include "engine/run/run_config.hpp"
 
 namespace sheet::engine {
 

@@ -8,6 +8,7 @@
 #include "common/free_input.hpp"
 #include "common/number_text.hpp"
 #include "engine/core/model.hpp"
+#include "engine/files/workspace.hpp"
 #include "engine/hankel/normal_response.hpp"
 #include "engine/model/model_deck.hpp"
 #include "engine/model/model_planes.hpp"
@@ -132,17 +133,15 @@ void write_planes(const Model& m, SourceMode SYB, const WorkFile& work, const Mo
 
     if (SYB == SourceMode::EDIP) {
         GridPlanePair x(NXY), y(NXY);
-        const ComplexPlane px{x.re, x.im}, py{y.re, y.im};
-        electric_moment_planes(d, NY, px, py);
-        work.write_source(Component::x, {px.re, px.im});
-        work.write_source(Component::y, {py.re, py.im});
+        electric_moment_planes(d, NY, x.view(), y.view());
+        work.write_source(Component::x, x.view());
+        work.write_source(Component::y, y.view());
     } else if (SYB == SourceMode::MDIP) {
         GridPlanePair x(NXY), y(NXY), z(NXY);
-        const ComplexPlane mx{x.re, x.im}, my{y.re, y.im}, mz{z.re, z.im};
-        magnetic_moment_planes(d, NY, mx, my, mz);
-        work.write_normal_h(Component::x, {mx.re, mx.im});
-        work.write_normal_h(Component::y, {my.re, my.im});
-        work.write_normal_h(Component::z, {mz.re, mz.im});
+        magnetic_moment_planes(d, NY, x.view(), y.view(), z.view());
+        work.write_normal_h(Component::x, x.view());
+        work.write_normal_h(Component::y, y.view());
+        work.write_normal_h(Component::z, z.view());
     }
 }
 
