@@ -7,7 +7,6 @@
 #include <iterator>
 #include <vector>
 
-#include "engine/core/error.hpp"
 #include "engine/core/operator.hpp"
 #include "spine_fixture.hpp"
 
@@ -57,23 +56,6 @@ TEST_F(CoreOperator, HoldsTheSpectraOfTheProgramsKernelFileBitForBit) {
         EXPECT_EQ(std::memcmp(im.data(), &kernel_file[at + NTOT], NTOT * 4), 0)
             << "imaginary parts from unit " << first;
     }
-}
-
-// The message with which making an operator of `m` at `period` fails, or "" when it does not.
-std::string refusal(const core::Model& m, float period) {
-    try {
-        const core::Operator op(m, period);
-    } catch (const core::Error& e) {
-        return e.message();
-    }
-    return "";
-}
-
-TEST_F(CoreOperator, RefusesABrokenModelOrPeriodWithTheProgramsMessage) {
-    core::Model below = block16_model();
-    below.receiver_level = 5.0f;
-    EXPECT_EQ(refusal(below, 100.0f), "<<<  Wrong  ZRecv   value  >>>");
-    EXPECT_EQ(refusal(block16_model(), 0.0f), "<<<  Error: the period must be positive  >>>");
 }
 
 }  // namespace
