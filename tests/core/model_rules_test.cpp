@@ -8,6 +8,7 @@
 #include <limits>
 #include <string>
 
+#include "core_models.hpp"
 #include "engine/core/error.hpp"
 #include "engine/core/model.hpp"
 
@@ -16,14 +17,9 @@ namespace {
 
 // A 32 x 16 grid of 10 S with a 1 S block, over 1 km of 0.01 S/m on a 0.1 S/m half-space.
 Model block_model() {
-    Model m;
-    m.grid = {32, 16, 1000.0f, 1000.0f};
-    m.S.assign(m.grid.cells(), 10.0f);
+    Model m = testing::uniform_model(32, 16, 10.0f, {0.0, {1000.0}, {0.01, 0.1}});
     for (int i = 13; i <= 20; ++i)
         for (int j = 5; j <= 12; ++j) m.S[static_cast<std::size_t>(i - 1) * 16 + (j - 1)] = 1.0f;
-    m.Sn.assign(m.grid.cells(), 10.0f);
-    m.Snorm = 10.0f;
-    m.earth = {0.0, {1000.0}, {0.01, 0.1}};
     m.receiver_level = -10.0f;
     return m;
 }

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "core_models.hpp"
 #include "engine/core/error.hpp"
 #include "engine/core/operator.hpp"
 
@@ -12,15 +13,7 @@ namespace sheet::core {
 namespace {
 
 // A 16 x 32 grid of 10 S over a 0.01 S/m half-space.
-Model small_model() {
-    Model m;
-    m.grid = {16, 32, 1000.0f, 1000.0f};
-    m.S.assign(m.grid.cells(), 10.0f);
-    m.Sn.assign(m.grid.cells(), 10.0f);
-    m.Snorm = 10.0f;
-    m.earth = {0.0, {}, {0.01}};
-    return m;
-}
+Model small_model() { return testing::uniform_model(16, 32, 10.0f, {0.0, {}, {0.01}}); }
 
 // The message with which making an operator of `m` at `period` fails, or "" when it does not.
 std::string refusal(const Model& m, float period) {
