@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "batch/station_list.hpp"
 #include "common/name_field.hpp"
 
 namespace sheet::batch {
@@ -17,8 +18,8 @@ struct PointTransfer {
     std::string name;  // the point's name as the point deck gives it (trailing blanks removed)
     int i = 0;         // its cell
     int j = 0;
-    double x = 0.0;  // its coordinates in metres: the cell centre, (i − 0.5)·DX and (j − 0.5)·DY
-    double y = 0.0;
+    double x = 0.0;  // its coordinates in metres from the grid's corner: for a point of the point deck the
+    double y = 0.0;  // cell centre (i − 0.5)·DX and (j − 0.5)·DY, for a station its own place
     std::array<std::complex<double>, 4> Z{};  // Zxx, Zxy, Zyx, Zyy
     bool Z_singular = false;                  // parallel H fields: Z undefined
     std::array<std::complex<double>, 2> T{};  // Tzx, Tzy
@@ -46,6 +47,12 @@ struct PeriodResult {
 // period list gives it. A work file or point deck that cannot be read ends the run with the
 // diagram program's messages.
 PeriodResult period_result(const NameField& work_x, const NameField& work_y, NameField point_file, double period);
+
+// The result of one period at stations: the transfer functions of the cell that holds each
+// station, from the fields as stored (no base-side rule), with the station's own coordinates.
+// A station outside the grid throws std::invalid_argument.
+PeriodResult station_result(const NameField& work_x, const NameField& work_y, const std::vector<Station>& stations,
+                            double period);
 
 // A period of the single-precision period list as the decimal it was written as: 0.1F gives 0.1,
 // not 0.100000001490116 (the shortest decimal that reads back to the same float).

@@ -15,6 +15,7 @@
 #include "batch/scratch_files.hpp"
 #include "batch/sweep_outputs.hpp"
 #include "batch/sweep_setup.hpp"
+#include "batch/sweep_stations.hpp"
 #include "common/console.hpp"
 #include "common/errors.hpp"
 #include "common/file_open.hpp"
@@ -113,19 +114,29 @@ std::vector<PeriodResult> run_periods(Console& console, const PeriodWork& work, 
 }
 
 // The files of the sweep that the outputs of its options must not replace.
-std::vector<fs::path> sweep_files(const SweepSetup& setup) {
+std::vector<fs::path> sweep_files(const SweepSetup& setup, const SweepOptions& options) {
     std::vector<fs::path> files = sweep_inputs(setup);
     files.emplace_back(response_file(setup).name());
+    if (options.stations) files.push_back(*options.stations);
     return files;
+}
+
+// A note for a sweep whose EDI files will hold one frequency.
+void note_single_frequency(Console& console, const SweepOptions& options, std::size_t periods) {
+    if (options.edi_folder && periods == 1) {
+        console.screen() << " <<<  Note: one period only: the EDI files hold one frequency, and some EDI readers "
+                            "need two or more  >>>\n";
+    }
 }
 
 void run_sweep(Console& console, const BatchSteps& steps, const SweepOptions& options, PeriodDistributor* distributor) {
     SweepSetup setup = ask_setup(console);
     const std::vector<float> T = read_periods(setup.PERIODS);
     OutputFile response = open_response_file(setup);
-    check_sweep_outputs(options, sweep_files(setup));
-    const PeriodWork work{steps, setup,
-                          wants_period_results(options) ? ResultStep(full_precision_result) : ResultStep()};
+    check_sweep_outputs(options, sweep_files(setup, options));
+    const std::optional<std::vector<Station>> stations = sweep_stations(options, setup);
+    note_single_frequency(console, options, T.size());
+    const PeriodWork work{steps, setup, wants_period_results(options) ? result_step(stations) : ResultStep()};
     const std::vector<PeriodResult> results = run_periods(console, work, T, options, distributor);
     write_responses(response, static_cast<int>(T.size()));
     // After the sweep, the EDI files and the table from the list of PeriodResult.

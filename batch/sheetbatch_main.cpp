@@ -10,7 +10,9 @@
 
 int main(int argc, char** argv) {
     const sheet::ProgramInfo info{
-        "sheetbatch", "sheetbatch [--edi DIR] [--table FILE] [--jobs N] [--mpi] < answers",
+        "sheetbatch",
+        "sheetbatch [--edi DIR] [--table FILE] [--origin LAT,LON[,AZ]] [--error-floor F]\n"
+        "                  [--stations FILE] [--jobs N] [--mpi] < answers",
         "Period sweeps of one model deck: for every period of a list, the modelling runs of both\n"
         "polarizations and the diagram step, then one response table of all periods and points. It asks\n"
         "its questions on the console (answers can be piped from a file); the options add outputs and\n"
@@ -31,6 +33,9 @@ int main(int argc, char** argv) {
     if (options.mpi) {
         if (options.jobs != 1) {
             return sheet::usage_failure(info, "--jobs and --mpi do not go together: start one rank per core instead");
+        }
+        if (options.stations) {
+            return sheet::usage_failure(info, "--stations and --mpi do not go together yet: use --jobs N");
         }
 #if SUITE_MPI
         return sheet::batch::run_mpi_sheetbatch(options);

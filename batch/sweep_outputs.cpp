@@ -62,14 +62,14 @@ void check_sweep_outputs(const SweepOptions& options, std::span<const fs::path> 
 void write_sweep_outputs(const SweepOptions& options, const std::vector<PeriodResult>& periods) {
     if (options.edi_folder) {
         try {
-            write_edi_files(*options.edi_folder, periods);
+            write_edi_files(*options.edi_folder, periods, EdiSettings{options.origin, options.error_floor, today()});
         } catch (const std::exception& error) {
             fail("--edi", *options.edi_folder, error.what());
         }
     }
     if (options.table_file) {
         try {
-            write_response_csv_file(*options.table_file, periods);
+            write_response_csv_file(*options.table_file, periods, options.origin);
         } catch (const std::exception& error) {
             fail("--table", *options.table_file, error.what());
         }

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
+#include <ostream>
 
 #include "common/errors.hpp"
 
@@ -122,6 +124,38 @@ void OPEN_DATA(std::ifstream& stream, NameField& name) {
         if (!stream.is_open()) code = stream_open_error();
     }
     if (code != 0) fail_one_line(name, code, kDataEnding);
+}
+
+std::string other_case_file(const std::string& path) {
+    std::error_code error;
+    if (std::filesystem::exists(path, error)) return {};
+    const std::filesystem::path given(path);
+    const std::string extension = given.extension().string();
+    const std::string stem =
+        given.parent_path().empty() ? given.stem().string() : (given.parent_path() / given.stem()).string();
+    const std::string swapped_extension =
+        stem + (extension == LOWCASE(extension) ? UPCASE(extension) : LOWCASE(extension));
+    const std::string folder = given.parent_path().string();
+    const std::string file = given.filename().string();
+    const auto in_folder = [&](const std::string& name) {
+        return folder.empty() ? name : (std::filesystem::path(folder) / name).string();
+    };
+    for (const std::string& candidate : {swapped_extension, in_folder(LOWCASE(file)), in_folder(UPCASE(file))}) {
+        if (candidate != path && std::filesystem::is_regular_file(candidate, error)) return candidate;
+    }
+    return {};
+}
+
+void OPEN_DECK(std::ifstream& stream, NameField& name, std::ostream& screen) {
+    require_name(name, kDataEnding);
+    ADD_EXT(name, ".dat");
+    const std::string other = other_case_file(name.name());
+    if (!other.empty()) {
+        screen << "\n <<<  Note: " + name.name() + " does not exist; reading " + other +
+                      ", the same name in the other case  >>>\n";
+        name.assign(other);
+    }
+    OPEN_DATA(stream, name);
 }
 
 void OPEN_WDATA(std::ofstream& stream, NameField& name) {

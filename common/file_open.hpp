@@ -35,6 +35,19 @@ void OPEN_PRNT(PrintStream& stream, NameField& name, PrintFileRule rule);
 // Opens an existing input deck for reading; the name gets ".DAT" when it has no extension.
 void OPEN_DATA(std::ifstream& stream, NameField& name);
 
+// Opens an existing deck for reading as its prompt "[.dat]" says: the name gets ".dat" when it has
+// no extension. When that file does not exist but the same name in the other case does (the
+// extension in the other case first, "basin.DAT" for "basin.dat", then the whole name in lower and
+// in upper case), that file is opened, the field is given its name and `screen` gets the note
+// " <<<  Note: NAME does not exist; reading OTHER, the same name in the other case  >>>" on a line
+// of its own.
+// A failed open ends the program as OPEN_DATA's does.
+void OPEN_DECK(std::ifstream& stream, NameField& name, std::ostream& screen);
+
+// The existing file whose name is `path` in the other case, as OPEN_DECK looks for it; empty when
+// `path` exists or no such file does.
+std::string other_case_file(const std::string& path);
+
 // Opens an output data file, creating it or replacing an existing one; default extension ".DAT".
 void OPEN_WDATA(std::ofstream& stream, NameField& name);
 

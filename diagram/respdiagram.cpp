@@ -54,6 +54,8 @@ public:
 
     NameField name(std::string_view prompt, const NameUse& use) { return whole_name(answer(prompt), use); }
 
+    std::ostream& screen() { return console_.screen(); }
+
     void option_hints() {
         static const fmt::EditList hints("(3(/,A))");
         if (prompts_) {
@@ -98,9 +100,9 @@ void check_pair(const WorkHead& first, const WorkHead& second, Console& console)
 }
 
 PointDeck read_points(Dialogue& dialogue, const std::string& print_path) {
-    NameField name = dialogue.name(kPointPrompt, text_file_name(NameField::kShortWidth, ".DAT"));
+    NameField name = dialogue.name(kPointPrompt, text_file_name(NameField::kShortWidth, ".dat"));
     std::ifstream stream;
-    OPEN_DATA(stream, name);
+    OPEN_DECK(stream, name, dialogue.screen());
     refuse_print_file(name, name.name(), print_path);
     TextInput deck(stream, "point file");
     return read_point_deck(deck);

@@ -14,10 +14,24 @@ std::array<float, 4> arrows_in(ArrowConvention convention, const std::array<floa
 
 int default_arrow_step(const GridGeometry& grid) { return std::max(1, (std::max(grid.nx, grid.ny) + 23) / 24); }
 
+namespace {
+constexpr double kWeakest = 0.05;  // arrows shorter than this are drawn as if the longest had it
+}
+
+double reference_arrow_length(double longest) {
+    const double reach = std::max(longest, kWeakest);
+    const double decade = std::pow(10.0, std::floor(std::log10(reach)));
+    double length = decade;
+    for (double factor : {2.0, 5.0, 10.0}) {
+        if (factor * decade <= reach * (1.0 + 1e-12)) length = factor * decade;
+    }
+    return length;
+}
+
 double arrow_scale_km(const GridGeometry& grid, int every, double longest) {
     const double spacing = every * std::min(grid.dx, grid.dy) / 1000.0;
-    const double widest = 0.45 * grid.ny * grid.dy / 1000.0 / 0.5;
-    return std::min(0.9 * spacing / std::max(longest, 0.05), widest);
+    const double widest = 0.45 * grid.ny * grid.dy / 1000.0 / reference_arrow_length(longest);
+    return std::min(0.9 * spacing / std::max(longest, kWeakest), widest);
 }
 
 namespace {
@@ -65,6 +79,8 @@ PictureText arrow_picture(const ArrowMap& map, const PictureNames& names, const 
     const std::string convention = map.convention == ArrowConvention::parkinson ? "Parkinson" : "Wiese";
     const DataColumn conductance{map.conductance, true};
     const std::vector<std::pair<int, int>> cells = drawn_cells(map);
+    const double longest = longest_arrow(map, cells);
+    const std::string reference = data_value(reference_arrow_length(longest));
     PictureText text;
     text.data = "# sheet conductance S: x_km (north) y_km (east) S\n" + grid_block(map.grid, {&conductance, 1}) +
                 "\n# induction arrows (" + convention + "), every " + std::to_string(map.every) +
@@ -73,13 +89,18 @@ PictureText arrow_picture(const ArrowMap& map, const PictureNames& names, const 
         script_head(size, names.png.filename().string(), names.data.filename().string()) +
         map_frame(map.grid,
                   picture_title("induction arrows (" + convention + ")", map.caption.title, map.caption.period)) +
-        colour_bar(colour_scale(map.conductance, ScaleKind::logarithmic, "S (S)"), kGrey) +
-        "# An arrow of length 1 is drawn `scale` km long.\n"
+        colour_bar(colour_scale(map.conductance, ScaleKind::logarithmic, "conductance (siemens)"), kGrey) +
+        "# An arrow of length 1 is drawn `scale` km long; the reference arrow has length `reference`.\n"
         "scale = " +
-        data_value(arrow_scale_km(map.grid, map.every, longest_arrow(map, cells))) +
+        data_value(arrow_scale_km(map.grid, map.every, longest)) +
         "\n"
-        "set arrow 1 from screen 0.04, screen 0.015 rto first 0.5*scale, first 0 head filled lc rgb 'black' lw 2 front\n"
-        "set label 1 sprintf('reference arrow 0.5 (%.3g km)', 0.5*scale) at screen 0.04, screen 0.04 left front\n"
+        "reference = " +
+        reference +
+        "\n"
+        "set arrow 1 from screen 0.04, screen 0.015 rto first reference*scale, first 0 head filled lc rgb 'black' lw 2 "
+        "front\n"
+        "set label 1 sprintf('reference arrow %g (%.3g km)', reference, reference*scale) at screen 0.04, "
+        "screen 0.04 left front\n"
         "set key below right\n"
         "plot datafile index 0 using 2:1:3 with image notitle, \\\n"
         "     datafile index 1 using 2:1:(scale*$6):(scale*$5) with vectors head filled lc rgb 'blue' lw 1.5 title 'imaginary', \\\n"

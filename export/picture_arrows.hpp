@@ -30,10 +30,15 @@ struct ArrowMap {
 // The default thinning: at most about 24 arrows along either side.
 int default_arrow_step(const GridGeometry& grid);
 
+// The length of the reference arrow below the map: the largest 1, 2 or 5 times a power of ten
+// that is not longer than the longest drawn arrow (`longest`), or than 0.05 when every arrow is
+// shorter; so the reference is between 0.4 and 1 times the longest arrow.
+double reference_arrow_length(double longest);
+
 // The length in km that an arrow of length 1 is drawn with: the longest drawn arrow (`longest`)
-// spans 90 % of the distance between drawn arrows, unless that would draw the reference arrow of
-// 0.5 longer than 45 % of the map's width; arrows all shorter than 0.05 are drawn as if the
-// longest were 0.05.
+// spans 90 % of the distance between drawn arrows, unless that would draw the reference arrow
+// longer than 45 % of the map's width; arrows all shorter than 0.05 are drawn as if the longest
+// were 0.05.
 double arrow_scale_km(const GridGeometry& grid, int every, double longest);
 
 PictureText arrow_picture(const ArrowMap& map, const PictureNames& names, const PictureSize& size);

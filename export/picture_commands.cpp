@@ -117,7 +117,9 @@ PlaneChoice component_plane(const std::vector<std::complex<float>>& field, const
     const std::string unit = name[0] == 'E' ? "V/m" : "A/m";
     PlaneChoice plane;
     plane.values.reserve(field.size());
-    for (const std::complex<float>& v : field) {
+    // The MT convention, time factor e^(+iωt): the conjugate of the stored value.
+    for (const std::complex<float> stored : field) {
+        const std::complex<float> v = std::conj(stored);
         plane.values.push_back(part == "re"    ? v.real()
                                : part == "im"  ? v.imag()
                                : part == "abs" ? std::abs(v)
@@ -127,17 +129,18 @@ PlaneChoice component_plane(const std::vector<std::complex<float>>& field, const
         plane = {std::move(plane.values), "|" + name + "|", "|" + name + "| (" + unit + ")",
                  ScaleKind::logarithmic_beyond_two_decades};
     } else if (part == "phase") {
-        plane = {std::move(plane.values), "phase of " + name + " (time factor exp(-iωt))", "phase " + name + " (°)",
+        plane = {std::move(plane.values), "phase of " + name + " (time factor exp(+iωt))", "phase " + name + " (°)",
                  ScaleKind::linear};
     } else {
         const std::string which = part == "re" ? "Re " : "Im ";
-        plane = {std::move(plane.values), which + name, which + name + " (" + unit + ")", ScaleKind::linear};
+        plane = {std::move(plane.values), which + name + (part == "im" ? " (time factor exp(+iωt))" : ""),
+                 which + name + " (" + unit + ")", ScaleKind::linear};
     }
     return plane;
 }
 
 PlaneChoice chosen_plane(const GridFields& f, const std::string& field, const std::string& part) {
-    if (field == "S") return {f.S, "sheet conductance S", "S (S)", ScaleKind::logarithmic};
+    if (field == "S") return {f.S, "sheet conductance S", "conductance (siemens)", ScaleKind::logarithmic};
     const std::array<std::pair<std::string_view, const std::vector<std::complex<float>>*>, 5> components{
         {{"Ex", &f.Ex}, {"Ey", &f.Ey}, {"Hx", &f.Hx}, {"Hy", &f.Hy}, {"Hz", &f.Hz}}};
     for (const auto& [name, plane] : components) {
@@ -191,8 +194,10 @@ void run_map(const CommandLine& line, std::ostream& out) {
     const GridFields fields = read_grid_fields(inputs[0]);
     PlaneChoice plane = chosen_plane(fields, field, part);
     const ColourScale scale = colour_scale(plane.values, plane.kind, plane.label);
-    const PlaneMap map{caption_of(fields),        geometry_of(fields), plane.subject, std::move(plane.values), scale,
-                       dipole_cells_of(inputs[0])};
+    ModelCaption caption = caption_of(fields);
+    if (field == "S") caption.period.reset();  // the conductance is the model's, at every period
+    const PlaneMap map{caption, geometry_of(fields),       plane.subject, std::move(plane.values),
+                       scale,   dipole_cells_of(inputs[0])};
     render(request, plane_map_picture(map, request.names, request.size), "map", out);
 }
 
@@ -236,7 +241,11 @@ void run_curves(const CommandLine& line, std::ostream& out) {
     if (!in) throw ExportError(inputs[0].string() + ": cannot be read");
     const std::vector<SoundingPoint> points =
         select_points(read_sounding_table(in, inputs[0].string()), line.values("--point"));
-    render(request, curves_picture(points, inputs[0].filename().string(), request.names, request.size), "curves", out);
+    in.clear();
+    in.seekg(0);
+    const std::string model = table_model_title(in);
+    const std::string title = model.empty() ? "the table " + inputs[0].filename().string() : model;
+    render(request, curves_picture(points, title, request.names, request.size), "curves", out);
 }
 
 }  // namespace sheet::exporter

@@ -4,7 +4,9 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <optional>
+#include <string_view>
 
 #include "export/gnuplot_run.hpp"
 
@@ -133,69 +135,120 @@ std::vector<SoundingPoint> select_points(const std::vector<SoundingPoint>& point
 
 namespace {
 
+// The yx phase moved by 180° into the quadrant of the xy phase (−135° shows as 45°), as MT
+// software draws the two modes together.
+double folded_yx_phase(double phase) { return phase > 0.0 ? phase - 180.0 : phase + 180.0; }
+
 std::string curves_data(const std::vector<SoundingPoint>& points) {
     std::string text;
     for (const SoundingPoint& point : points) {
-        text += "# point " + point.name + ": period_s rhoa_xy_ohmm phase_xy_deg rhoa_yx_ohmm phase_yx_deg\n";
+        text += "# point " + point.name +
+                ": period_s rhoa_xy_ohmm phase_xy_deg rhoa_yx_ohmm phase_yx_plus_180_deg (time factor exp(+iwt))\n";
         for (const SoundingSample& s : point.samples) {
             text += data_value(s.period) + ' ' + data_value(s.rhoa_xy, true) + ' ' + data_value(s.phase_xy) + ' ' +
-                    data_value(s.rhoa_yx, true) + ' ' + data_value(s.phase_yx) + '\n';
+                    data_value(s.rhoa_yx, true) + ' ' + data_value(folded_yx_phase(s.phase_yx)) + '\n';
         }
         text += "\n\n";
     }
     return text;
 }
 
+// A colour of its own for each of up to about 50 points: hues a golden angle apart, every other
+// one darker.
+std::string point_colour(std::size_t k) {
+    const double hue = std::fmod(static_cast<double>(k) * 0.618033988749895 + 0.6, 1.0) * 6.0;
+    const double value = k % 2 == 0 ? 0.85 : 0.6;
+    const double saturation = 0.9;
+    const double f = hue - std::floor(hue);
+    const double p = value * (1 - saturation), q = value * (1 - saturation * f), t = value * (1 - saturation * (1 - f));
+    const std::array<std::array<double, 3>, 6> sectors{
+        {{value, t, p}, {q, value, p}, {p, value, t}, {p, q, value}, {t, p, value}, {value, p, q}}};
+    const std::array<double, 3>& rgb = sectors[static_cast<std::size_t>(hue) % 6];
+    char text[16];
+    std::snprintf(text, sizeof text, "#%02x%02x%02x", static_cast<int>(rgb[0] * 255), static_cast<int>(rgb[1] * 255),
+                  static_cast<int>(rgb[2] * 255));
+    return text;
+}
+
 // The plot command of one panel: for every point its xy curve (filled circles, full line) and its
-// yx curve (open squares, dashed line) from data columns `xy_column` and `xy_column + 2`.
+// yx curve (open squares, dashed line) from data columns `xy_column` and `xy_column + 2`, in the
+// point's colour; the key names each point once and the two line styles once.
 std::string curves_plot(const std::vector<SoundingPoint>& points, int xy_column) {
     std::string plot = "plot";
     for (std::size_t k = 0; k < points.size(); ++k) {
         const std::string index = std::to_string(k);
-        const std::string colour = std::to_string(k + 1);
+        const std::string colour = "lc rgb '" + point_colour(k) + "'";
         plot += std::string(k == 0 ? " " : ", \\\n     ") + "datafile index " + index +
-                " using 1:" + std::to_string(xy_column) + " with linespoints pt 7 ps 1.4 lw 2 lc " + colour +
-                " title " + gnuplot_string(points[k].name + " xy") + ", \\\n" + "     datafile index " + index +
-                " using 1:" + std::to_string(xy_column + 2) + " with linespoints pt 4 ps 1.4 lw 2 dt 2 lc " + colour +
-                " title " + gnuplot_string(points[k].name + " yx");
+                " using 1:" + std::to_string(xy_column) + " with linespoints pt 7 ps 1.2 lw 2 " + colour + " title " +
+                gnuplot_string(points[k].name) + ", \\\n" + "     datafile index " + index +
+                " using 1:" + std::to_string(xy_column + 2) + " with linespoints pt 4 ps 1.2 lw 2 dt 2 " + colour +
+                " notitle";
     }
-    return plot + "\n";
+    return plot +
+           ", \\\n     keyentry with linespoints pt 7 lw 2 lc rgb 'black' title 'xy (filled, full line)'"
+           ", \\\n     keyentry with linespoints pt 4 lw 2 dt 2 lc rgb 'black' title 'yx (open, dashed)'\n";
 }
 
-// The phase axis: 0 to 90 degrees when every phase lies there, otherwise −180 to 180.
+// The phase axis: the 15° steps that hold every phase drawn, 0 … 90° at least.
 std::string phase_axis(const std::vector<SoundingPoint>& points) {
-    bool first_quadrant = true;
+    double low = 0.0, high = 90.0;
     for (const SoundingPoint& point : points) {
         for (const SoundingSample& s : point.samples) {
-            for (double phase : {s.phase_xy, s.phase_yx})
-                first_quadrant = first_quadrant && !(phase < 0.0 || phase > 90.0);
+            for (double phase : {s.phase_xy, folded_yx_phase(s.phase_yx)}) {
+                if (!std::isfinite(phase)) continue;
+                low = std::min(low, 15.0 * std::floor(phase / 15.0));
+                high = std::max(high, 15.0 * std::ceil(phase / 15.0));
+            }
         }
     }
-    return first_quadrant ? "set yrange [0:90]\nset ytics 15\n" : "set yrange [-180:180]\nset ytics 45\n";
+    char text[96];
+    std::snprintf(text, sizeof text, "set yrange [%g:%g]\nset ytics %d\n", low, high, high - low > 180.0 ? 45 : 15);
+    return text;
+}
+
+// The key below the upper panel, in columns, its font smaller for many points.
+std::string curves_key(std::size_t count) {
+    const int font = count <= 8 ? 11 : count <= 20 ? 10 : 8;
+    const std::size_t columns = count <= 4 ? count + 2 : count <= 20 ? 5 : 7;
+    return "set key below horizontal maxcols " + std::to_string(columns) + " font '," + std::to_string(font) +
+           "' samplen 2 spacing 1\n";
 }
 
 }  // namespace
 
-PictureText curves_picture(const std::vector<SoundingPoint>& points, const std::string& table_name,
+std::string table_model_title(std::istream& in) {
+    constexpr std::string_view kModel = "# model: ";
+    for (std::string line; std::getline(in, line) && line.starts_with("#");) {
+        if (line.starts_with(kModel)) return trimmed(line.substr(kModel.size()));
+    }
+    return "";
+}
+
+PictureText curves_picture(const std::vector<SoundingPoint>& points, const std::string& title,
                            const PictureNames& names, const PictureSize& size) {
     PictureText text;
     text.data = curves_data(points);
-    text.script = script_head(size, names.png.filename().string(), names.data.filename().string()) +
-                  "set multiplot layout 2,1 title " + gnuplot_string("Sounding curves of " + table_name) +
-                  "\n"
-                  "set logscale x\n"
-                  "set format x '%g'\n"
-                  "set offsets graph 0.05, graph 0.05, 0, 0\n"
-                  "set grid\n"
-                  "set key outside right top\n"
-                  "set xlabel 'period (s)'\n"
-                  "set logscale y\n"
-                  "set format y '%g'\n"
-                  "set ylabel 'ρa (Ω·m)'\n" +
-                  curves_plot(points, 2) +
-                  "unset logscale y\n"
-                  "set ylabel 'phase (°)'\n" +
-                  phase_axis(points) + curves_plot(points, 3) + "unset multiplot\n";
+    text.script =
+        script_head(size, names.png.filename().string(), names.data.filename().string()) +
+        "set multiplot layout 2,1 title " + gnuplot_string(title) + ".\"\\n\"." +
+        gnuplot_string("sounding curves of " + std::to_string(points.size()) +
+                       (points.size() == 1 ? " point" : " points") + "; phases of the exp(+iωt) impedance, yx + 180°") +
+        "\n"
+        "set logscale x\n"
+        "set format x '%g'\n"
+        "set offsets graph 0.05, graph 0.05, 0, 0\n"
+        "set grid\n" +
+        curves_key(points.size()) +
+        "unset xlabel\n"
+        "set logscale y\n"
+        "set format y '%g'\n"
+        "set ylabel 'ρa (Ω·m)'\n" +
+        curves_plot(points, 2) +
+        "unset key\n"
+        "set xlabel 'period (s)'\n"
+        "unset logscale y\n"
+        "set ylabel 'phase (°)'\n" +
+        phase_axis(points) + curves_plot(points, 3) + "unset multiplot\n";
     return text;
 }
 

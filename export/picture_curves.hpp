@@ -36,7 +36,13 @@ std::vector<SoundingPoint> read_sounding_table(std::istream& in, const std::stri
 std::vector<SoundingPoint> select_points(const std::vector<SoundingPoint>& points,
                                          const std::vector<std::string>& names);
 
-PictureText curves_picture(const std::vector<SoundingPoint>& points, const std::string& table_name,
+// The model title a sweep table names in its comment line "# model: TITLE" before its header;
+// empty when there is none.
+std::string table_model_title(std::istream& in);
+
+// The curves of `points` under the title `title` (the model's): ρa above, the phases below with
+// the yx phase moved by 180° into the quadrant of the xy phase.
+PictureText curves_picture(const std::vector<SoundingPoint>& points, const std::string& title,
                            const PictureNames& names, const PictureSize& size);
 
 }  // namespace sheet::exporter

@@ -105,7 +105,8 @@ PictureText resistivity_picture(const ResistivityMaps& maps, const PictureNames&
         const ColourScale rhoa = colour_scale(mode.rhoa, ScaleKind::logarithmic, "ρa " + mode.mode + " (Ω·m)");
         const ColourScale phase = colour_scale(mode.phase, ScaleKind::linear, "phase " + mode.mode + " (°)");
         text.script += panel(maps.grid, "apparent resistivity " + mode.mode, rhoa, kWarmLow, column, levels);
-        text.script += panel(maps.grid, "phase " + mode.mode, phase, kWarmHigh, column + 1, levels);
+        text.script +=
+            panel(maps.grid, "phase " + mode.mode + " (time factor exp(+iωt))", phase, kWarmHigh, column + 1, levels);
         column += 2;
     }
     text.script += "unset multiplot\n";

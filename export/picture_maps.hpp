@@ -2,6 +2,7 @@
 // apparent-resistivity and phase maps of a pair of polarizations with the conductance contours
 // overlaid. The functions build the data file and the script from plain data.
 #pragma once
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,8 +14,8 @@ namespace sheet::exporter {
 
 // What every picture of a work file names in its title.
 struct ModelCaption {
-    std::string title;    // the model title
-    double period = 0.0;  // seconds
+    std::string title;             // the model title
+    std::optional<double> period;  // seconds; none for a picture that does not depend on it
 };
 
 struct PlaneMap {

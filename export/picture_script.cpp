@@ -188,9 +188,9 @@ std::string grid_block(const GridGeometry& grid, std::span<const DataColumn> col
     return text;
 }
 
-std::string picture_title(std::string_view subject, std::string_view model_title, double period) {
-    return gnuplot_string(model_title) + ".\"\\n\"." +
-           gnuplot_string(std::string(subject) + ", T = " + number(period, "%g") + " s");
+std::string picture_title(std::string_view subject, std::string_view model_title, std::optional<double> period) {
+    const std::string when = period ? ", T = " + number(*period, "%g") + " s" : "";
+    return gnuplot_string(model_title) + ".\"\\n\"." + gnuplot_string(std::string(subject) + when);
 }
 
 }  // namespace sheet::exporter

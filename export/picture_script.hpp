@@ -2,6 +2,7 @@
 // sheet grid (north up, distances in km, square cells), colour bars with their units, and the
 // data file of values on the grid. The functions build text only.
 #pragma once
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -79,7 +80,8 @@ struct DataColumn {
 };
 std::string grid_block(const GridGeometry& grid, std::span<const DataColumn> columns);
 
-// The title of a picture: what it shows, then the model title and the period.
-std::string picture_title(std::string_view subject, std::string_view model_title, double period);
+// The title of a picture: what it shows, then the model title and the period (none for a
+// picture that does not depend on it).
+std::string picture_title(std::string_view subject, std::string_view model_title, std::optional<double> period);
 
 }  // namespace sheet::exporter

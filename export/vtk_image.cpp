@@ -39,26 +39,23 @@ std::string comment_safe(std::string text) {
 
 }  // namespace
 
-std::vector<float> vtk_cell_order(std::span<const float> plane, int NX, int NY) {
-    std::vector<float> cells(plane.size());
-    const auto nx = static_cast<std::size_t>(NX);
-    const auto ny = static_cast<std::size_t>(NY);
-    for (std::size_t i = 0; i < nx; ++i) {
-        for (std::size_t j = 0; j < ny; ++j) cells[j * nx + i] = plane[i * ny + j];
-    }
-    return cells;
+std::size_t vtk_cell(int i, int j, int NY) {
+    return static_cast<std::size_t>(i - 1) * static_cast<std::size_t>(NY) + static_cast<std::size_t>(j - 1);
 }
+
+std::array<float, 3> vtk_vector(const std::array<float, 3>& v) { return {v[1], v[0], -v[2]}; }
 
 void write_vti(std::ostream& out, const VtkGrid& grid, const std::vector<VtkArray>& arrays,
                const std::vector<std::string>& notes) {
-    const std::string extent = "0 " + std::to_string(grid.NX) + " 0 " + std::to_string(grid.NY) + " 0 0";
+    const std::string extent = "0 " + std::to_string(grid.NY) + " 0 " + std::to_string(grid.NX) + " 0 0";
+    const std::string origin = text_of(-0.5 * grid.NY * grid.DY) + " " + text_of(-0.5 * grid.NX * grid.DX) + " 0";
     out << "<?xml version=\"1.0\"?>\n"
         << "<VTKFile type=\"ImageData\" version=\"1.0\" byte_order=\"LittleEndian\" header_type=\"UInt64\">\n";
     out << "  <!--\n";
     for (const std::string& note : notes) out << "    " << comment_safe(note) << '\n';
     out << "  -->\n";
-    out << "  <ImageData WholeExtent=\"" << extent << "\" Origin=\"0 0 0\" Spacing=\"" << text_of(grid.DX) << ' '
-        << text_of(grid.DY) << " 1\">\n"
+    out << "  <ImageData WholeExtent=\"" << extent << "\" Origin=\"" << origin << "\" Spacing=\"" << text_of(grid.DY)
+        << ' ' << text_of(grid.DX) << " 1\">\n"
         << "    <Piece Extent=\"" << extent << "\">\n"
         << "      <CellData" << (arrays.empty() ? "" : " Scalars=\"" + arrays.front().name + "\"") << ">\n";
     for (const VtkArray& a : arrays) write_array(out, a);

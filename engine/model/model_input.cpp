@@ -34,6 +34,11 @@ Polarization ask_polarization(Console& console) {
         console.write("(/,A)", {" <<< ShPolar Subroutine Error :  Legal Input is {X,Y,Ndegree}   "});
         throw FatalError("5", 5);
     }
+    if (p->id == 'A') {
+        // The angle as read: "30" without a decimal point is 3.0 degrees.
+        console.write("(/,A,F8.2,A)", {" <<<  Polarization angle:", p->angle,
+                                       " degrees (without a decimal point the last digit is tenths)  >>>"});
+    }
     return *p;
 }
 
@@ -62,7 +67,9 @@ void choose_source_mode(Console& console, RunConfig& p, Model& m) {
             break;
     }
     // Only the electric and the magnetic dipole modes exist; "XDIP" would run without source.
-    throw FatalError("<<<  Error  regime  >>>");
+    throw FatalError(
+        "<<<  Error  regime: SYB must be LOCL, RGNL, EDIP, MDIP or TEST (locl, rgnl, edip and test also in lower "
+        "case)  >>>");
 }
 
 // The ILN*JLN conductance values that follow the groups; a deck that ends before them, or that

@@ -41,7 +41,7 @@ std::string fold_known(std::string text, std::initializer_list<std::string_view>
 void open_model_deck(SheetRun& run) {
     if (run.deck.is_open()) run.deck.close();
     run.deck.clear();
-    OPEN_DATA(run.deck, run.config.DATAFN);
+    OPEN_DECK(run.deck, run.config.DATAFN, run.console.screen());
 }
 
 // A work or kernel file that is the model deck would empty or overwrite it.
@@ -87,7 +87,7 @@ void ask_file_names(SheetRun& run) {
     constexpr std::size_t kField = NameField::kLongWidth;
     p.PRNTFN = whole_name(ask_line(run.console, " <<  Enter   PRNTFN    [.prn] : "), text_file_name(kField, ".PRN"));
     OPEN_PRNT(run.report.print, p.PRNTFN, PrintFileRule::MustBeNew);
-    p.DATAFN = whole_name(ask_line(run.console, " <<  Enter   DATAFN    [.dat] : "), text_file_name(kField, ".DAT"));
+    p.DATAFN = whole_name(ask_line(run.console, " <<  Enter   DATAFN    [.dat] : "), text_file_name(kField, ".dat"));
     p.WORKFN = whole_name(ask_line(run.console, " <<  Enter   WORKFN    [.wkf] : "), store_file_name(kField, ".wkf"));
     p.GKRNFN = whole_name(ask_line(run.console, " <<  Enter   GKRNFN    [.wkg] : "), store_file_name(kField, ".wkg"));
     ADD_EXT(p.GKRNFN, ".wkg");

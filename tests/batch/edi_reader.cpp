@@ -67,4 +67,17 @@ std::string entry(const EdiSection& s, const std::string& key) {
     return {};
 }
 
+double edi_degrees(const std::string& text) {
+    const bool negative = text.starts_with("-");
+    std::string rest = negative || text.starts_with("+") ? text.substr(1) : text;
+    double value = 0.0, scale = 1.0;
+    std::istringstream parts(rest);
+    std::string part;
+    while (std::getline(parts, part, ':')) {
+        value += std::stod(part) * scale;
+        scale /= 60.0;
+    }
+    return negative ? -value : value;
+}
+
 }  // namespace sheet::batch::testing

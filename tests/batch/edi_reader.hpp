@@ -25,4 +25,7 @@ const EdiSection& section(const std::vector<EdiSection>& edi, const std::string&
 // The value of KEY=VALUE in the lines of a section, quotes removed; empty when missing.
 std::string entry(const EdiSection& s, const std::string& key);
 
+// A latitude or longitude as the standard allows it: [-]DD:MM:SS.ss or decimal degrees.
+double edi_degrees(const std::string& text);
+
 }  // namespace sheet::batch::testing

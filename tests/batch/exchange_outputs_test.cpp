@@ -8,6 +8,7 @@
 #include <cmath>
 #include <complex>
 #include <numbers>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -95,8 +96,10 @@ CsvTable read_csv(const std::string& text) {
     const std::vector<std::string> lines = split_lines(text);
     CsvTable t;
     t.comment = lines.at(0);
-    t.header = csv_fields(lines.at(1));
-    for (std::size_t k = 2; k < lines.size(); ++k) {
+    std::size_t k = 1;
+    while (k < lines.size() && lines[k].starts_with("#")) ++k;
+    t.header = csv_fields(lines.at(k));
+    for (++k; k < lines.size(); ++k) {
         if (!lines[k].empty()) t.rows.push_back(csv_fields(lines[k]));
     }
     return t;
@@ -110,10 +113,11 @@ void expect_complex(Cd value, Cd reference, double tolerance, const std::string&
     EXPECT_LE(std::abs(value - reference), tolerance) << what << ": " << value << " against " << reference;
 }
 
-const std::vector<std::string> kSectionOrder{"HEAD",    "INFO",    "=DEFINEMEAS", "HMEAS", "HMEAS", "HMEAS", "EMEAS",
-                                             "EMEAS",   "=MTSECT", "FREQ",        "ZROT",  "ZXXR",  "ZXXI",  "ZXYR",
-                                             "ZXYI",    "ZYXR",    "ZYXI",        "ZYYR",  "ZYYI",  "TROT",  "TXR.EXP",
-                                             "TXI.EXP", "TYR.EXP", "TYI.EXP",     "END"};
+const std::vector<std::string> kSectionOrder{
+    "HEAD",    "INFO",    "=DEFINEMEAS", "HMEAS",   "HMEAS",   "HMEAS",     "EMEAS",   "EMEAS",
+    "=MTSECT", "FREQ",    "ZROT",        "ZXXR",    "ZXXI",    "ZXX.VAR",   "ZXYR",    "ZXYI",
+    "ZXY.VAR", "ZYXR",    "ZYXI",        "ZYX.VAR", "ZYYR",    "ZYYI",      "ZYY.VAR", "TROT",
+    "TXR.EXP", "TXI.EXP", "TXVAR.EXP",   "TYR.EXP", "TYI.EXP", "TYVAR.EXP", "END"};
 
 const std::vector<std::string> kImpedances{"Zxx", "Zxy", "Zyx", "Zyy"};
 const std::vector<std::string> kEdiImpedances{"ZXX", "ZXY", "ZYX", "ZYY"};
@@ -135,8 +139,8 @@ void expect_edi_of_point(const std::string& text, const CsvTable& csv, const std
     const std::string info = text.substr(text.find(">INFO"), text.find(">=DEFINEMEAS") - text.find(">INFO"));
     EXPECT_NE(info.find("(mV/km)/nT"), std::string::npos) << info;
     EXPECT_NE(info.find("exp(+i*omega*t)"), std::string::npos) << info;
-    EXPECT_EQ(std::stod(section(edi, "HMEAS").options.at("X")), csv.number(rows[0], "x_m"));
-    EXPECT_EQ(std::stod(section(edi, "HMEAS").options.at("Y")), csv.number(rows[0], "y_m"));
+    EXPECT_EQ(std::stod(section(edi, "HMEAS").options.at("X")), 0.0);
+    EXPECT_EQ(std::stod(section(edi, "HMEAS").options.at("Y")), 0.0);
 
     const std::size_t n = rows.size();
     EXPECT_EQ(entry(section(edi, "=MTSECT"), "NFREQ"), std::to_string(n));
@@ -161,13 +165,12 @@ void expect_edi_of_point(const std::string& text, const CsvTable& csv, const std
             const Cd z_edi(section(edi, kEdiImpedances[c] + "R").values.at(k),
                            section(edi, kEdiImpedances[c] + "I").values.at(k));
             const Cd z_csv = csv.complex(row, kImpedances[c]);
-            expect_complex(z_edi, std::conj(z_csv) * unit, 2e-6 * std::abs(csv.complex(row, "Zxy")) * unit,
-                           kEdiImpedances[c]);
+            expect_complex(z_edi, z_csv * unit, 2e-6 * std::abs(csv.complex(row, "Zxy")) * unit, kEdiImpedances[c]);
         }
         for (const auto& [edi_name, csv_name] : {std::pair{"TX", "Tzx"}, std::pair{"TY", "Tzy"}}) {
             const Cd t_edi(section(edi, std::string(edi_name) + "R.EXP").values.at(k),
                            section(edi, std::string(edi_name) + "I.EXP").values.at(k));
-            expect_complex(t_edi, std::conj(csv.complex(row, csv_name)), 1e-6, edi_name);
+            expect_complex(t_edi, csv.complex(row, csv_name), 1e-6, edi_name);
         }
         // What an MT reader makes of the file: ρa = 0.2·T·|Z|² in field units, phases in the
         // first and third quadrants.
@@ -190,7 +193,8 @@ TEST(ExchangeOutputs, HalfSpaceSweepGivesItsResistivityAndPhasesInEdiFilesAndTab
     ASSERT_EQ(outcome.status, 0) << outcome.screen;
 
     const CsvTable csv = read_csv(read_file(folder / "table.csv"));
-    EXPECT_TRUE(csv.comment.starts_with("# time factor exp(-i omega t); E = Z H with Z in ohm")) << csv.comment;
+    EXPECT_TRUE(csv.comment.starts_with("# time factor exp(+i omega t)")) << csv.comment;
+    EXPECT_NE(read_file(folder / "table.csv").find("\n# model: Uniform half-space of 100 ohm m\n"), std::string::npos);
     ASSERT_EQ(csv.rows.size(), 6U);
     const std::vector<double> sweep_periods{10.0, 0.1, 100.0};
     for (std::size_t r = 0; r < csv.rows.size(); ++r) {
@@ -198,7 +202,7 @@ TEST(ExchangeOutputs, HalfSpaceSweepGivesItsResistivityAndPhasesInEdiFilesAndTab
         const double T = csv.number(r, "period_s");
         EXPECT_EQ(T, sweep_periods[r % 3]);
         EXPECT_EQ(csv.rows[r][0], r < 3 ? "Near block" : "Far field");
-        const Cd Z = half_space_impedance(T);
+        const Cd Z = std::conj(half_space_impedance(T));
         expect_complex(csv.complex(r, "Zxy"), Z, 1e-6 * std::abs(Z), "Zxy");
         expect_complex(csv.complex(r, "Zyx"), -Z, 1e-6 * std::abs(Z), "Zyx");
         for (const char* zero : {"Zxx", "Zyy"}) expect_complex(csv.complex(r, zero), 0.0, 1e-6 * std::abs(Z), zero);
@@ -207,8 +211,8 @@ TEST(ExchangeOutputs, HalfSpaceSweepGivesItsResistivityAndPhasesInEdiFilesAndTab
         EXPECT_NEAR(csv.number(r, "phase_xy"), 45.0, 1e-5);
         EXPECT_NEAR(csv.number(r, "phase_yx"), -135.0, 1e-5);
     }
-    expect_edi_of_point(read_file(folder / "edi/Near_block.edi"), csv, {0, 1, 2}, "Near block");
-    expect_edi_of_point(read_file(folder / "edi/Far_field.edi"), csv, {3, 4, 5}, "Far field");
+    expect_edi_of_point(read_file(folder / "edi/Near_block.edi"), csv, {0, 1, 2}, "Near_block");
+    expect_edi_of_point(read_file(folder / "edi/Far_field.edi"), csv, {3, 4, 5}, "Far_field");
 }
 
 // Results built here: point "A" with an impedance of every quadrant, point "B" whose impedance is
@@ -236,7 +240,7 @@ TEST(EdiFile, ConjugatedFieldUnitsEmptyValuesAndNotes) {
     const std::vector<PeriodResult> two = built_results(2);
     const double unit = 1.0e4 / (4.0 * std::numbers::pi);
     // Point A: every element conjugated and scaled to field units.
-    const std::vector<EdiSection> a = read_edi(edi_text(two, 0));
+    const std::vector<EdiSection> a = read_edi(edi_text(two, 0, "A", EdiSettings{}));
     const std::vector<std::pair<std::string, double>> expected{
         {"ZXXR", unit},      {"ZXXI", -2 * unit}, {"ZXYR", 3 * unit},  {"ZXYI", 4 * unit},
         {"ZYXR", -5 * unit}, {"ZYXI", -6 * unit}, {"ZYYR", -7 * unit}, {"ZYYI", 8 * unit},
@@ -245,7 +249,7 @@ TEST(EdiFile, ConjugatedFieldUnitsEmptyValuesAndNotes) {
         for (double v : section(a, keyword).values) EXPECT_NEAR(v, value, 1e-6 * std::abs(value)) << keyword;
     }
     // Point B: EMPTY where singular, and a line in >INFO for each.
-    const std::string b_text = edi_text(two, 1);
+    const std::string b_text = edi_text(two, 1, "B", EdiSettings{});
     const std::vector<EdiSection> b = read_edi(b_text);
     for (const char* z : {"ZXXR", "ZXYI", "ZYYR"}) EXPECT_EQ(section(b, z).values.at(1), 1.0e32) << z;
     for (const char* t : {"TXR.EXP", "TYI.EXP"}) EXPECT_EQ(section(b, t).values.at(0), 1.0e32) << t;
@@ -254,16 +258,16 @@ TEST(EdiFile, ConjugatedFieldUnitsEmptyValuesAndNotes) {
     EXPECT_NE(b_text.find("tipper EMPTY at period 2 s"), std::string::npos) << b_text;
     EXPECT_EQ(b_text.find("two or more"), std::string::npos);
     // One period: a valid file with a note for the readers that need two frequencies.
-    const std::string one = edi_text(built_results(1), 0);
+    const std::string one = edi_text(built_results(1), 0, "A", EdiSettings{});
     EXPECT_EQ(*section(read_edi(one), "ZXYR").count, 1U);
     EXPECT_NE(one.find("some EDI readers need two or more"), std::string::npos);
 }
 
-TEST(ResponseCsv, EveryColumnSingularValuesEmptyAndNamesQuoted) {
+TEST(ResponseCsv, EveryColumnInTheMtConventionSingularValuesEmptyAndNamesQuoted) {
     std::vector<PeriodResult> two = built_results(2);
     two[0].points[0].name = "A, \"north\"";
     std::ostringstream out;
-    write_response_csv(out, two);
+    write_response_csv(out, two, std::nullopt);
     const CsvTable csv = read_csv(out.str());
     ASSERT_EQ(csv.rows.size(), 4U);
     EXPECT_EQ(csv.rows[0][0], "A, \"north\"");
@@ -282,34 +286,65 @@ TEST(ResponseCsv, EveryColumnSingularValuesEmptyAndNamesQuoted) {
     const std::vector<std::pair<std::string, double>> expected{
         {"i", 1},
         {"j", 2},
-        {"x_m", 50},
-        {"y_m", 300},
+        {"x_m", -150},
+        {"y_m", -12500},
         {"period_s", 2},
         {"Zxx_re", 1},
-        {"Zxx_im", 2},
+        {"Zxx_im", -2},
         {"Zxy_re", 3},
-        {"Zxy_im", -4},
+        {"Zxy_im", 4},
         {"Zyx_re", -5},
-        {"Zyx_im", 6},
+        {"Zyx_im", -6},
         {"Zyy_re", -7},
-        {"Zyy_im", -8},
+        {"Zyy_im", 8},
         {"Tzx_re", 0.1},
-        {"Tzx_im", 0.2},
+        {"Tzx_im", -0.2},
         {"Tzy_re", -0.3},
-        {"Tzy_im", 0.4},
+        {"Tzy_im", -0.4},
         {"rhoa_xy", 25.0 / (std::numbers::pi * kMu0)},
         {"phase_xy", std::atan2(4.0, 3.0) * 180.0 / std::numbers::pi},
         {"rhoa_yx", 61.0 / (std::numbers::pi * kMu0)},
         {"phase_yx", std::atan2(-6.0, -5.0) * 180.0 / std::numbers::pi}};
     for (const auto& [name, value] : expected) EXPECT_NEAR(csv.number(0, name), value, 1e-8 * std::abs(value)) << name;
-    EXPECT_EQ(csv.rows[0][column("x_m")], "5.00000000e+01");
+    EXPECT_EQ(csv.rows[0][column("x_m")], "-1.50000000e+02");
+    // One convention on every row: each phase is that of the impedance on its own row.
+    for (std::size_t r = 0; r < csv.rows.size(); ++r) {
+        if (csv.rows[r][column("Zxy_re")].empty()) continue;
+        for (const char* mode : {"xy", "yx"}) {
+            const Cd z = csv.complex(r, std::string("Z") + mode);
+            EXPECT_NEAR(csv.number(r, std::string("phase_") + mode), degrees(z), 1e-6) << mode << " row " << r;
+        }
+    }
 }
 
-TEST(EdiFile, FileNamesOfPoints) {
+TEST(EdiFile, FileNamesAreSafeVisibleAndUniqueAsAreTheirDataIds) {
     const std::vector<PointTransfer> points{
-        {"Near block", 3, 5}, {"", 7, 9}, {"a/b:c", 1, 1}, {"Near block", 4, 6}, {"Near_block", 8, 8}};
-    EXPECT_EQ(edi_file_names(points), (std::vector<std::string>{"Near_block.edi", "cell_7_9.edi", "a_b_c.edi",
-                                                                "Near_block_4_6.edi", "Near_block_8_8.edi"}));
+        {"Near block", 3, 5},        {"", 7, 9},        {"a/b:c", 1, 1}, {"Near block", 4, 6}, {"Near_block", 8, 8},
+        {"../evil", 2, 2},           {".hidden", 2, 3}, {"..", 2, 4},    {"NEAR BLOCK", 3, 5}, {"Near block", 3, 5},
+        {std::string(80, 'w'), 1, 2}};
+    const std::vector<std::string> expected{
+        "Near_block", "cell_7_9", "a_b_c",          "Near_block_4_6",   "Near_block_8_8",    "_._evil",
+        "_hidden",    "_.",       "NEAR_BLOCK_3_5", "Near_block_3_5_2", std::string(64, 'w')};
+    EXPECT_EQ(edi_file_stems(points), expected);
+
+    // Written: one visible file per point, each DATAID its own.
+    std::vector<PeriodResult> results = built_results(2);
+    for (PeriodResult& r : results) {
+        r.points.clear();
+        for (const PointTransfer& p : points) r.points.push_back(PointTransfer{p.name, p.i, p.j, 50.0, 50.0});
+    }
+    TempFolder folder;
+    write_edi_files(folder / "edi", results, EdiSettings{});
+    std::set<std::string> files, ids;
+    for (const auto& file : fs::directory_iterator(folder / "edi")) {
+        const std::string name = file.path().filename().string();
+        EXPECT_NE(name.front(), '.') << name;
+        files.insert(name);
+        ids.insert(entry(section(read_edi(read_file(file.path())), "HEAD"), "DATAID"));
+    }
+    EXPECT_EQ(files.size(), points.size());
+    EXPECT_EQ(ids.size(), points.size());
+    EXPECT_FALSE(fs::exists(folder / "evil.edi"));
 }
 
 struct RefusedOutput {
@@ -323,6 +358,9 @@ TEST(ExchangeOutputs, OutputsThatCannotBeWrittenEndTheSweepBeforeItsFirstPeriod)
         {"table is the point file", {"--table", "points.dat"}, "--table points.dat: is the sweep's file points.dat"},
         {"table is the response table", {"--table", "./response.dat"}, "is the sweep's file response.dat"},
         {"table is the model deck by a link", {"--table", "link.dat"}, "is the sweep's file model.dat"},
+        {"table is the station table",
+         {"--stations", "stations.csv", "--table", "./stations.csv"},
+         "--table ./stations.csv: is the sweep's file stations.csv"},
         {"table is a folder", {"--table", "."}, "--table .: is a folder"},
         {"table in a missing folder", {"--table", "missing/table.csv"}, "--table missing/table.csv: cannot write"},
         {"EDI folder is a file", {"--edi", "periods.dat"}, "--edi periods.dat:"},

@@ -103,9 +103,9 @@ TEST_P(DiagramHostile, EndsWithItsMessageAndChangesNoInput) {
     c.change(run);
     write_work_file(run.x_path, run.x);
     write_work_file("wy.wkf", run.y);
-    std::ofstream("points.DAT") << " &OUTPUT_POINTS NDIAG=2, PDG='A','B', IDG=3,7, JDG=2,9, NBASE=1 &END\n";
+    std::ofstream("points.dat") << " &OUTPUT_POINTS NDIAG=2, PDG='A','B', IDG=3,7, JDG=2,9, NBASE=1 &END\n";
     std::map<std::string, std::string> inputs;
-    for (const std::string& path : {run.x_path, std::string("wy.wkf"), std::string("points.DAT")}) {
+    for (const std::string& path : {run.x_path, std::string("wy.wkf"), std::string("points.dat")}) {
         inputs[path] = bytes_of(path);
     }
 

@@ -38,7 +38,7 @@ struct RunSetup {
     void write_files() const {
         write_work_file("wx.wkf", x);
         write_work_file("wy.wkf", y);
-        std::ofstream("points.DAT") << deck;
+        std::ofstream("points.dat") << deck;
         after_files();
     }
 };
@@ -114,7 +114,7 @@ const std::vector<FailureCase>& failure_cases() {
         {"SamePolarization", [](RunSetup& s) { s.y.header.polarization = 'x'; },
          "<<<  Wrong  Input File polarization  >>>"},
         {"OptionNotHexadecimal", [](RunSetup& s) { s.option = "00ZZ1111"; }, "<<<  Wrong  option  word  >>>"},
-        {"PointFileMissing", [](RunSetup& s) { s.after_files = [] { std::filesystem::remove("points.DAT"); }; },
+        {"PointFileMissing", [](RunSetup& s) { s.after_files = [] { std::filesystem::remove("points.dat"); }; },
          "<<<  DATA_FILE open error  >>>"},
         {"NegativePointCount", [](RunSetup& s) { s.deck = " &OUTPUT_POINTS NDIAG=-1 &END\n"; },
          "<<<  Wrong  Number  of  points  >>>"},

@@ -38,7 +38,7 @@ TEST_P(DiagramReport, MatchesGolden) {
     const ReportCase& c = GetParam();
     write_work_file("wx.wkf", sample_file(1));
     write_work_file("wy.wkf", sample_file(2));
-    put_file("points.DAT", kPointDeck);
+    put_file("points.dat", kPointDeck);
 
     std::istringstream keyboard(std::string("report\nwx\nwy\n") + c.option + "\npoints\n");
     std::ostringstream screen;

@@ -73,7 +73,7 @@ protected:
     std::vector<std::string> report_of(const WorkFileSpec& x, const WorkFileSpec& y) {
         write_work_file("wx.wkf", x);
         write_work_file("wy.wkf", y);
-        put_file("points.DAT", " &OUTPUT_POINTS NDIAG=1, IDG=3, JDG=2 &END\n");
+        put_file("points.dat", " &OUTPUT_POINTS NDIAG=1, IDG=3, JDG=2 &END\n");
         std::istringstream keyboard("report\nwx\nwy\n00110000\npoints\n");
         std::ostringstream screen;
         run_respdiagram(keyboard, screen);

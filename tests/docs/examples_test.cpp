@@ -83,5 +83,22 @@ TEST_F(ExampleRuns, EveryExampleRunsThroughItsAnswerFiles) {
     for (const std::string& name : results) EXPECT_TRUE(fs::exists(dir_ / name)) << "the guide promises " << name;
 }
 
+// The answer file the guide shows "as it stands" is the file itself, so that a copy of it runs.
+TEST(GuideExamples, TheAnswerFileShownAsItStandsIsTheFile) {
+    const std::vector<std::string> guide = text_lines(file_text(fs::path(SUITE_SOURCE_DIR) / "docs/guide.md"));
+    const std::regex shown(R"(.*`(\S+\.ans)`, as it stands:$)");
+    int checked = 0;
+    for (std::size_t k = 0; k < guide.size(); ++k) {
+        std::smatch m;
+        if (!std::regex_match(guide[k], m, shown)) continue;
+        std::string text;
+        for (std::size_t line = k + 2; line < guide.size() && guide[line].starts_with("    "); ++line)
+            text += guide[line].substr(4) + "\n";
+        EXPECT_EQ(text, file_text(examples() / m[1].str())) << m[1];
+        ++checked;
+    }
+    EXPECT_EQ(checked, 1);
+}
+
 }  // namespace
 }  // namespace sheet::testing

@@ -64,6 +64,28 @@ protected:
 
 fs::path PictureCommands::models_;
 
+// The phase maps of the fields and the phase of the resistivity picture use one convention, the
+// MT one (e^(+iωt)): where the X polarization's field is nearly 1-D (the grid's corner, far from
+// the square), phase(Ex) − phase(Hy) is the xy impedance phase, which lies in the first quadrant.
+TEST_F(PictureCommands, FieldPhaseMapsAndTheImpedancePhaseShareTheMtConvention) {
+    if (!have_gnuplot_) GTEST_SKIP() << "gnuplot is not installed";
+    for (const char* field : {"Ex", "Hy"}) {
+        ASSERT_EQ(
+            sheetexport({"map", "square_x.wkf", "--field", field, "--part", "phase", "-o", std::string(field) + ".png"})
+                .status,
+            0);
+        EXPECT_NE(read_file(dir_ / (std::string(field) + ".gp")).find("time factor exp(+iωt)"), std::string::npos);
+    }
+    ASSERT_EQ(sheetexport({"rhoa", "square_x.wkf", "square_y.wkf", "--mode", "xy", "-o", "rhoa.png"}).status, 0);
+    const auto ex = data_sets("Ex.dat").at(0), hy = data_sets("Hy.dat").at(0), rhoa = data_sets("rhoa.dat").at(0);
+    for (std::size_t k = 0; k < 3; ++k) {  // three cells of the grid's first row
+        const double phase_xy = rhoa.at(k).at(4);
+        EXPECT_GT(phase_xy, 0.0);
+        EXPECT_LT(phase_xy, 90.0);
+        EXPECT_NEAR(ex.at(k).at(2) - hy.at(k).at(2), phase_xy, 1.0) << "cell " << k;
+    }
+}
+
 // Above a conductive square the real Parkinson arrows point towards it, the Wiese arrows away.
 TEST_F(PictureCommands, RealInductionArrowsAroundAConductiveSquarePointTowardsIt) {
     if (!have_gnuplot_) GTEST_SKIP() << "gnuplot is not installed";

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <sstream>
 
 #include "export/picture_arrows.hpp"
@@ -208,12 +209,18 @@ TEST(ArrowPicture, DrawsArrowsAcrossAndUpAtAScaleTheReferenceArrowShows) {
         double scale;  // km per unit length
     } cases[] = {
         {1, 0.5, 0.9 * 1.0 / 0.5},  // strong arrows: the longest spans 90 % of the spacing
-        {2, 0.3, 0.9 * 2.0 / 0.3},
-        {1, 0.001, 0.9 * 1.0 / 0.05},   // weak arrows drawn as if the longest were 0.05
-        {10, 0.01, 0.45 * 40.0 / 0.5},  // the reference arrow at most 45 % of the width
+        {2, 0.3, 0.9 * 2.0 / 0.3},     {1, 0.001, 0.9 * 1.0 / 0.05},  // weak arrows drawn as if the longest were 0.05
+        {10, 0.07, 0.9 * 10.0 / 0.07},  // the reference arrow (0.05) no longer than the longest
+        {30, 0.5, 0.45 * 40.0 / 0.5},   // the reference arrow at most 45 % of the width
     };
     for (const auto& c : cases)
         EXPECT_NEAR(arrow_scale_km(grid, c.every, c.longest), c.scale, 1e-9) << c.every << " " << c.longest;
+    // The reference arrow: a 1-2-5 length between 0.4 and 1 times the longest arrow.
+    const std::vector<std::pair<double, double>> references{{0.07, 0.05}, {0.5, 0.5}, {0.49, 0.2},   {0.3, 0.2},
+                                                            {1.0, 1.0},   {2.4, 2.0}, {0.001, 0.05}, {0.0, 0.05}};
+    for (const auto& [longest, reference] : references) {
+        EXPECT_NEAR(reference_arrow_length(longest), reference, 1e-12) << longest;
+    }
 
     ArrowMap map{kCaption,
                  {2, 2, 1000.0, 1000.0},
@@ -225,9 +232,10 @@ TEST(ArrowPicture, DrawsArrowsAcrossAndUpAtAScaleTheReferenceArrowShows) {
     // The east component (column 4) across, the north one (column 3) up.
     EXPECT_NE(script.find("datafile index 1 using 2:1:(scale*$4):(scale*$3) with vectors"), std::string::npos)
         << script;
-    EXPECT_NE(script.find("set arrow 1 from screen 0.04, screen 0.015 rto first 0.5*scale, first 0"),
+    EXPECT_TRUE(has_line(script, "reference = 0.2")) << script;  // the longest arrow is |(0.1, 0.2)| = 0.22
+    EXPECT_NE(script.find("set arrow 1 from screen 0.04, screen 0.015 rto first reference*scale, first 0"),
               std::string::npos);
-    EXPECT_NE(script.find("'reference arrow 0.5"), std::string::npos);
+    EXPECT_NE(script.find("'reference arrow %g (%.3g km)'"), std::string::npos);
     EXPECT_NE(script.find("induction arrows (Parkinson)"), std::string::npos);
 }
 
@@ -288,11 +296,12 @@ TEST(SoundingTable, ReportsTheLineOfAFault) {
 TEST(CurvesPicture, PlotsResistivityLogLogAbovePhaseWithOneColourPerPoint) {
     const std::vector<SoundingPoint> points{{"A", {{10, 20, 45, 21, -135}, {100, 30, 50, 31, -130}}},
                                             {"B", {{10, 100, 44, 101, 46}}}};
-    const PictureText text = curves_picture(points, "sweep.csv", kNames, kSize);
+    const PictureText text = curves_picture(points, "Block model", kNames, kSize);
     const std::vector<DataSet> sets = data_sets(text.data);
     ASSERT_EQ(sets.size(), 2u);
-    EXPECT_EQ(sets[0][1], (Row{100, 30, 50, 31, -130}));
-    EXPECT_EQ(sets[1][0], (Row{10, 100, 44, 101, 46}));
+    EXPECT_EQ(sets[0][1], (Row{100, 30, 50, 31, 50}));  // yx phases moved by 180 degrees
+    EXPECT_EQ(sets[1][0], (Row{10, 100, 44, 101, -134}));
+    EXPECT_NE(text.script.find("title 'Block model'."), std::string::npos);
 
     const std::size_t phase = text.script.find("set ylabel 'phase (°)'");
     ASSERT_NE(phase, std::string::npos);
@@ -301,17 +310,41 @@ TEST(CurvesPicture, PlotsResistivityLogLogAbovePhaseWithOneColourPerPoint) {
     EXPECT_TRUE(has_line(upper, "set logscale x"));
     EXPECT_TRUE(has_line(upper, "set logscale y"));
     EXPECT_TRUE(has_line(lower, "unset logscale y") || has_line(upper, "unset logscale y"));
-    EXPECT_TRUE(has_line(lower, "set yrange [-180:180]")) << "yx phases in the third quadrant";
-    for (const char* curve : {"index 0 using 1:2 with linespoints pt 7 ps 1.4 lw 2 lc 1 title 'A xy'",
-                              "index 0 using 1:4 with linespoints pt 4 ps 1.4 lw 2 dt 2 lc 1 title 'A yx'",
-                              "index 1 using 1:2 with linespoints pt 7 ps 1.4 lw 2 lc 2 title 'B xy'"}) {
+    EXPECT_TRUE(has_line(lower, "set yrange [-135:90]")) << "B's yx phase lies at -134 degrees";
+    for (const char* curve : {"index 0 using 1:2 with linespoints pt 7 ps 1.2 lw 2 lc rgb '#", "' title 'A', \\",
+                              "index 0 using 1:4 with linespoints pt 4 ps 1.2 lw 2 dt 2 lc rgb '#", "' title 'B', \\",
+                              "keyentry with linespoints pt 4 lw 2 dt 2 lc rgb 'black' title 'yx"}) {
         EXPECT_NE(upper.find(curve), std::string::npos) << curve;
     }
-    EXPECT_NE(lower.find("index 1 using 1:5 with linespoints pt 4 ps 1.4 lw 2 dt 2 lc 2 title 'B yx'"),
-              std::string::npos);
+    EXPECT_NE(lower.find("index 1 using 1:5 with linespoints pt 4"), std::string::npos);
 
-    const std::vector<SoundingPoint> first_quadrant{{"A", {{10, 20, 45, 21, 50}, {100, 30, 0, 31, std::nan("")}}}};
-    EXPECT_TRUE(has_line(curves_picture(first_quadrant, "t.csv", kNames, kSize).script, "set yrange [0:90]"));
+    const std::vector<SoundingPoint> first_quadrant{{"A", {{10, 20, 45, 21, -130}, {100, 30, 0, 31, std::nan("")}}}};
+    EXPECT_TRUE(has_line(curves_picture(first_quadrant, "t", kNames, kSize).script, "set yrange [0:90]"));
+}
+
+TEST(CurvesPicture, FiftyPointsHaveFiftyColoursAndTheKeyNamesEachOnce) {
+    std::vector<SoundingPoint> points;
+    for (int k = 0; k < 50; ++k) points.push_back({"P" + std::to_string(k), {{10, 20, 45, 21, -135}}});
+    const std::string script = curves_picture(points, "m", kNames, kSize).script;
+    std::set<std::string> colours;
+    for (std::size_t at = script.find("lc rgb '#"); at != std::string::npos; at = script.find("lc rgb '#", at + 1)) {
+        colours.insert(script.substr(at + 8, 7));
+    }
+    EXPECT_EQ(colours.size(), 50u);
+    const std::string upper = script.substr(0, script.find("set ylabel 'phase"));
+    for (int k = 0; k < 50; ++k) {
+        const std::string title = "title 'P" + std::to_string(k) + "'";
+        EXPECT_NE(upper.find(title), std::string::npos) << title;
+        EXPECT_EQ(upper.find(title), upper.rfind(title)) << title;
+    }
+    EXPECT_NE(script.find("set key below horizontal maxcols 7 font ',8'"), std::string::npos);
+}
+
+TEST(SoundingTable, ModelTitleFromItsCommentLine) {
+    std::istringstream with("# time factor exp(+i omega t)\n# model: Block, 200 S \npoint,period_s\n# model: no\n");
+    EXPECT_EQ(table_model_title(with), "Block, 200 S");
+    std::istringstream without("# time factor\npoint,period_s\n");
+    EXPECT_EQ(table_model_title(without), "");
 }
 
 }  // namespace

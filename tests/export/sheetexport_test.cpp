@@ -9,6 +9,7 @@
 #include <complex>
 #include <numbers>
 #include <set>
+#include <sstream>
 
 #include "../common/temp_dir.hpp"
 #include "../diagram/work_file_fixture.hpp"
@@ -102,10 +103,18 @@ std::set<std::string> field_names(const std::string& polarization) {
     return names;
 }
 
-// The value of component c of cell (i, j) (1-based) in VTK's cell order, x fastest.
-double at(const VtiFile& vti, const std::string& name, int NX, int i, int j, int c = 0) {
+// The value of component c of grid cell (i, j) (1-based, i north, j east): VTK's cell order runs
+// along VTK x (east, the grid's j) fastest.
+double at(const VtiFile& vti, const std::string& name, int NY, int i, int j, int c = 0) {
     const VtiArray& a = vti.arrays.at(name);
-    return a.values.at(static_cast<std::size_t>(((j - 1) * NX + (i - 1)) * a.components + c));
+    return a.values.at(static_cast<std::size_t>(((i - 1) * NY + (j - 1)) * a.components + c));
+}
+
+std::vector<double> numbers_of(const std::string& text) {
+    std::vector<double> v;
+    std::istringstream in(text);
+    for (double x = 0.0; in >> x;) v.push_back(x);
+    return v;
 }
 
 TEST_F(ExportTest, VtkFileOfTheSamplesHoldsEveryArrayOnTheGridInCellOrder) {
@@ -117,10 +126,11 @@ TEST_F(ExportTest, VtkFileOfTheSamplesHoldsEveryArrayOnTheGridInCellOrder) {
     const ProgramRun pair = sheetexport({"vtk", "y.wkf", "x.wkf", "-o", "pair.vti"});
     ASSERT_EQ(pair.status, 0) << pair.err;
     const VtiFile vti = read_vti(read_file("pair.vti"));
-    EXPECT_EQ(vti.whole_extent, "0 32 0 16 0 0");
-    EXPECT_EQ(vti.origin, "0 0 0");
+    EXPECT_EQ(vti.whole_extent, "0 16 0 32 0 0");
+    EXPECT_EQ(vti.origin, "-8000 -16000 0");
     EXPECT_EQ(vti.spacing, "1000 1000 1");
-    EXPECT_NE(vti.comment.find("exp(-i omega t)"), std::string::npos);
+    EXPECT_NE(vti.comment.find("Time factor exp(+i omega t)"), std::string::npos);
+    EXPECT_NE(vti.comment.find("VTK x east, VTK y north, VTK z up"), std::string::npos);
     EXPECT_NE(vti.comment.find("Parkinson"), std::string::npos);
     std::set<std::string> expected = field_names("X");
     expected.merge(field_names("Y"));
@@ -133,14 +143,30 @@ TEST_F(ExportTest, VtkFileOfTheSamplesHoldsEveryArrayOnTheGridInCellOrder) {
     for (int i = 1; i <= kNX; ++i) {
         for (int j = 1; j <= kNY; ++j) {
             const double S = 10.0 + i + 0.5 * j;  // the samples' S(x,y)
-            EXPECT_EQ(at(vti, "S_X", kNX, i, j), S);
-            EXPECT_EQ(at(vti, "S_Y", kNX, i, j), S);
+            EXPECT_EQ(at(vti, "S_X", kNY, i, j), S);
+            EXPECT_EQ(at(vti, "S_Y", kNY, i, j), S);
             const bool singular = i == kSingularI && j == kSingularJ;
-            EXPECT_EQ(at(vti, "Z_singular", kNX, i, j), singular ? 1.0 : 0.0);
+            EXPECT_EQ(at(vti, "Z_singular", kNY, i, j), singular ? 1.0 : 0.0);
             if (!singular) {
+                // The e^(+iωt) values: the conjugates of the samples'.
                 const SampleTransfer t = sample_transfer(i, j);
-                EXPECT_NEAR(at(vti, "Zxy_im", kNX, i, j), t.Zxy.imag(), 2e-5 * std::abs(t.Zxy));
-                EXPECT_NEAR(at(vti, "Tzy_re", kNX, i, j), t.Tzy.real(), 2e-5 * std::abs(t.Tzy) + 1e-9);
+                EXPECT_NEAR(at(vti, "Zxy_re", kNY, i, j), t.Zxy.real(), 2e-5 * std::abs(t.Zxy));
+                EXPECT_NEAR(at(vti, "Zxy_im", kNY, i, j), -t.Zxy.imag(), 2e-5 * std::abs(t.Zxy));
+                EXPECT_NEAR(at(vti, "Tzy_re", kNY, i, j), t.Tzy.real(), 2e-5 * std::abs(t.Tzy) + 1e-9);
+                EXPECT_NEAR(at(vti, "Tzx_im", kNY, i, j), -t.Tzx.imag(), 2e-5 * std::abs(t.Tzx) + 1e-9);
+                const double phase = std::atan2(at(vti, "Zxy_im", kNY, i, j), at(vti, "Zxy_re", kNY, i, j));
+                EXPECT_NEAR(at(vti, "phase_xy", kNY, i, j), phase * 180.0 / std::numbers::pi, 1e-3);
+                // Arrows as (east, north, up): -Re and -Im of the e^(+iωt) tipper (Tzy, Tzx).
+                const std::vector<std::pair<const char*, std::array<double, 3>>> arrows{
+                    {"arrow_real", {-t.Tzy.real(), -t.Tzx.real(), 0.0}},
+                    {"arrow_imag", {t.Tzy.imag(), t.Tzx.imag(), 0.0}}};
+                for (const auto& [name, v] : arrows) {
+                    for (int c = 0; c < 3; ++c) {
+                        EXPECT_NEAR(at(vti, name, kNY, i, j, c), v[c],
+                                    2e-5 * std::abs(t.Tzx) + 2e-5 * std::abs(t.Tzy) + 1e-9)
+                            << name << c;
+                    }
+                }
             }
         }
     }
@@ -153,6 +179,28 @@ std::string engine_answers(const std::string& mesh, const std::string& deck, cha
     const std::string p(1, polarization);
     return mesh + "\n" + deck + "_" + p + "\n" + deck + ".dat\n" + deck + "_" + p + "\n" + deck + "\nintllocl\n" +
            (polarization == 'x' ? "0" : "-1") + "\n1.e-4 40\n" + period + "\n" + p + "\n";
+}
+
+TEST_F(ExportTest, VtkFrameIsEastNorthUpAboutTheGridCentre) {
+    write_samples();
+    ASSERT_EQ(sheetexport({"vtk", "x.wkf", "-o", "x.vti"}).status, 0);
+    const VtiFile vti = read_vti(read_file("x.vti"));
+    const std::vector<double> origin = numbers_of(vti.origin), spacing = numbers_of(vti.spacing);
+    const std::vector<double> extent = numbers_of(vti.whole_extent);
+    ASSERT_EQ(origin.size(), 3U);
+    ASSERT_EQ(extent.size(), 6U);
+    const auto columns = static_cast<int>(extent[1]);
+    const VtiArray& S = vti.arrays.at("S_X");
+    // Every VTK cell from its place: north of the grid's centre is grid x, east is grid y.
+    for (std::size_t k = 0; k < S.values.size(); ++k) {
+        const double east = origin[0] + (static_cast<double>(k % columns) + 0.5) * spacing[0];
+        const double north = origin[1] + (static_cast<double>(k / columns) + 0.5) * spacing[1];
+        const int i = static_cast<int>(std::floor(north / 1000.0 + kNX / 2.0)) + 1;
+        const int j = static_cast<int>(std::floor(east / 1000.0 + kNY / 2.0)) + 1;
+        EXPECT_EQ(S.values[k], 10.0 + i + 0.5 * j) << "VTK cell " << k;  // the samples' S(x,y)
+        // A cell north-east of the centre has x > 0 and y > 0.
+        if (i > kNX / 2 && j > kNY / 2) EXPECT_TRUE(east > 0.0 && north > 0.0) << i << " " << j;
+    }
 }
 
 TEST_F(ExportTest, HalfSpaceOfTheEngineGivesItsResistivityAndPhasesInEveryCell) {
@@ -168,10 +216,10 @@ TEST_F(ExportTest, HalfSpaceOfTheEngineGivesItsResistivityAndPhasesInEveryCell) 
     const VtiFile vti = read_vti(read_file("hs.vti"));
     for (int i = 1; i <= 16; ++i) {
         for (int j = 1; j <= 32; ++j) {
-            EXPECT_NEAR(at(vti, "rhoa_xy", 16, i, j), 1.0 / kSigma, 1e-6 / kSigma);
-            EXPECT_NEAR(at(vti, "rhoa_yx", 16, i, j), 1.0 / kSigma, 1e-6 / kSigma);
-            EXPECT_NEAR(at(vti, "phase_xy", 16, i, j), 45.0, 1e-4);
-            EXPECT_NEAR(at(vti, "phase_yx", 16, i, j), -135.0, 1e-4);
+            EXPECT_NEAR(at(vti, "rhoa_xy", 32, i, j), 1.0 / kSigma, 1e-6 / kSigma);
+            EXPECT_NEAR(at(vti, "rhoa_yx", 32, i, j), 1.0 / kSigma, 1e-6 / kSigma);
+            EXPECT_NEAR(at(vti, "phase_xy", 32, i, j), 45.0, 1e-4);
+            EXPECT_NEAR(at(vti, "phase_yx", 32, i, j), -135.0, 1e-4);
         }
     }
 }
@@ -196,8 +244,9 @@ TEST_F(ExportTest, InductionArrowsOfTheBlockModelPointTowardsTheBlock) {
             const bool south_or_north = (j >= 7 && j <= 9) || (j >= 24 && j <= 26);
             const bool beside = (west_or_east && j >= 14 && j <= 19) || (south_or_north && i >= 13 && i <= 20);
             if (!beside) continue;
+            // VTK's components: (east, north, up) = (grid y, grid x, -grid z).
             const double towards =
-                (ci - i) * at(vti, "arrow_real", 32, i, j, 0) + (cj - j) * at(vti, "arrow_real", 32, i, j, 1);
+                (ci - i) * at(vti, "arrow_real", 32, i, j, 1) + (cj - j) * at(vti, "arrow_real", 32, i, j, 0);
             const double length = std::hypot(ci - i, cj - j) *
                                   std::hypot(at(vti, "arrow_real", 32, i, j, 0), at(vti, "arrow_real", 32, i, j, 1));
             EXPECT_GT(towards, 0.9 * length) << "cell (" << i << ", " << j << ")";

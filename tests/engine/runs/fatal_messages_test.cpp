@@ -29,6 +29,9 @@ std::string deck_with(const std::string& from, const std::string& to) { return r
 std::string answers_with(const std::string& from, const std::string& to) { return replaced(small_answers(), from, to); }
 
 const std::string kLoclTail = "intllocl\n0\n1.e-3 10\n10.\nx\n";
+// An unknown SYB: the message names the accepted words.
+const std::string kRegimeError =
+    "<<<  Error  regime: SYB must be LOCL, RGNL, EDIP, MDIP or TEST (locl, rgnl, edip and test also in lower case)  >>>";
 const std::string kSources = " NS_DPL=0 &END";
 
 // An electric-dipole deck and its answers (no polarization question).
@@ -149,11 +152,9 @@ std::vector<FatalCase> cases() {
          "<<<  Error: the period 1E-30 s lies outside 1E-06 .. 1E+08 s  >>>"},
         {"PolarizationNotANumber", answers_with("\nx\n", "\nabc\n"), deck, "5", false,
          "\n <<< ShPolar Subroutine Error :  Legal Input is {X,Y,Ndegree}   \n", WorkFile::StatusOnly, 5, true},
-        {"UnknownRegime", answers_with(kLoclTail, "intlxxxx\n0\n1.e-3 10\n10.\n"), deck, "<<<  Error  regime  >>>"},
-        {"LowerCaseMdipIsNoRegime", answers_with(kLoclTail, "intlmdip\n0\n1.e-3 10\n10.\n"), deck,
-         "<<<  Error  regime  >>>"},
-        {"DipoleModeOtherThanEAndM", answers_with(kLoclTail, "intlXDIP\n0\n1.e-3 10\n10.\n"), deck,
-         "<<<  Error  regime  >>>"},
+        {"UnknownRegime", answers_with(kLoclTail, "intlxxxx\n0\n1.e-3 10\n10.\n"), deck, kRegimeError},
+        {"LowerCaseMdipIsNoRegime", answers_with(kLoclTail, "intlmdip\n0\n1.e-3 10\n10.\n"), deck, kRegimeError},
+        {"DipoleModeOtherThanEAndM", answers_with(kLoclTail, "intlXDIP\n0\n1.e-3 10\n10.\n"), deck, kRegimeError},
         {"InhomGroupMissing", answers, deck.substr(0, deck.find("&INHOM")), "Group INHOM_COND_LAYER not found", true},
         {"SmltZero", answers, deck_with("SMLT=1.", "SMLT=0."), "<<<  Wrong  Smlt    value  >>>"},
         {"SnrmNotGiven", answers, deck_with("SNRM=10.,", ""), "<<<  Wrong  Snrm    value  >>>"},
