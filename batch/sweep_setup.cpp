@@ -7,6 +7,7 @@
 #include "batch/period_list.hpp"
 #include "common/errors.hpp"
 #include "common/file_open.hpp"
+#include "engine/core/model.hpp"
 #include "engine/model/model_input.hpp"
 
 namespace sheet::batch {
@@ -63,7 +64,7 @@ void check_periods(const std::vector<float>& T) {
             line.pop_back();
             throw FatalError(line);
         }
-        engine::check_period(period_as_answered(T[i]));
+        core::check_period(period_as_answered(T[i]));
     }
 }
 

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <sstream>
 #include <vector>
 
 #include "engine/fft/fft_plan.hpp"
@@ -49,14 +48,13 @@ int main() {
         m.s0 = 120.0f;
         const fft::FftPlan plan(fft::GridShape{n, n});
         DiscardingStore store;
-        std::ostringstream screen;
         double best = 1e30, best_pool = 1e30;
         for (int repeat = 0; repeat < 3; ++repeat) {
             auto t0 = Clock::now();
-            kernel::qx_kern(screen, m, filters, plan, store);
+            kernel::qx_kern(m, filters, plan, store);
             best = std::min(best, seconds_since(t0));
             t0 = Clock::now();
-            kernel::qx_kern(screen, m, filters, plan, store, &pool);
+            kernel::qx_kern(m, filters, plan, store, &pool);
             best_pool = std::min(best_pool, seconds_since(t0));
         }
         // The parts, once.

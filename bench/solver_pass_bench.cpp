@@ -101,8 +101,8 @@ void prepare_files(SheetRun& run, const std::string& name) {
         fill_random(im, rng, 1.0f);
         units.write(unit, re, im);
     }
-    fft::DoubledGrid spectrum(grid_shape(run));
-    KernelFileSpectra spectra(run.files.kernel.store(), run.files.kernel.name, grid_shape(run));
+    fft::DoubledGrid spectrum(grid_shape(run.model));
+    KernelFileSpectra spectra(run.files.kernel.store(), run.files.kernel.name, grid_shape(run.model));
     for (std::int32_t unit : {k.JSxx, k.JSxy, k.JSyy}) {
         fill_random(spectrum.re(), rng, 1e-3f);
         fill_random(spectrum.im(), rng, 1e-3f);

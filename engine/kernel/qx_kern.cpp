@@ -2,15 +2,12 @@
 
 #include <stdexcept>
 
-#include "common/edit_list.hpp"
 #include "engine/kernel/kernel_grid.hpp"
 
 namespace sheet::kernel {
 
-KernelSetup qx_kern(std::ostream& screen, const KernelModel& model, const hankel::HankelFilters& filters,
-                    const fft::FftPlan& plan, fft::SpectrumStore& kernel_file, const fft::WorkerPool* pool) {
-    static const fmt::EditList banner("(3/,A)");
-    screen << banner.write({"   <<<   QX_KERN   >>>"}) << std::flush;
+KernelSetup qx_kern(const KernelModel& model, const hankel::HankelFilters& filters, const fft::FftPlan& plan,
+                    fft::SpectrumStore& kernel_file, const fft::WorkerPool* pool) {
     if (plan.shape().nx != model.nx || plan.shape().ny != model.ny)
         throw std::invalid_argument("qx_kern: the FFT plan is not made for the model's grid");
     const KernelBasis basis = kernel_basis(filters, model, pool);

@@ -1,7 +1,6 @@
 // QX_KERN, the kernel step: once per model and period, the Green's operator of the thin sheet
 // in the layered earth, as the eight kernel spectra of the kernel file.
 #pragma once
-#include <ostream>
 
 #include "engine/fft/fft_plan.hpp"
 #include "engine/fft/spectrum_store.hpp"
@@ -11,14 +10,13 @@
 
 namespace sheet::kernel {
 
-// Writes the banner "   <<<   QX_KERN   >>>" (layout (3/,A)) to the screen, then computes the
-// basic functions of the section on the near and far radial tables with the run's filters and
+// Computes the basic functions of the section on the near and far radial tables with the run's filters and
 // writes the eight kernel spectra through `kernel_file` (units 34 … 105, with the run's FFT
 // plan). Returns the derived values: the caller keeps `dz0` as the run's DZ0 (a gap of at most
 // 1e-6 m becomes 0). Throws FatalError "<<<   Too large   Rmax/R0   >>>" for a grid too large
 // for the far table. With a pool, the tables and the kernel families are computed side by side;
 // the values are the same for every number of threads.
-KernelSetup qx_kern(std::ostream& screen, const KernelModel& model, const hankel::HankelFilters& filters,
-                    const fft::FftPlan& plan, fft::SpectrumStore& kernel_file, const fft::WorkerPool* pool = nullptr);
+KernelSetup qx_kern(const KernelModel& model, const hankel::HankelFilters& filters, const fft::FftPlan& plan,
+                    fft::SpectrumStore& kernel_file, const fft::WorkerPool* pool = nullptr);
 
 }  // namespace sheet::kernel

@@ -4,19 +4,12 @@
 #include <cmath>
 #include <string>
 
-#include "common/errors.hpp"
+#include "engine/core/model.hpp"
 
 namespace sheet::engine {
 
 void require_positive_conductance(std::span<const float> S, int NX, int NY) {
-    for (int i = 1; i <= NX; ++i) {
-        for (int j = 1; j <= NY; ++j) {
-            const float s = S[static_cast<std::size_t>(i - 1) * NY + (j - 1)];
-            if (!(s > 0.0f))
-                throw FatalError("<<<  Error: the sheet conductance of cell (" + std::to_string(i) + "," +
-                                 std::to_string(j) + ") is not positive; S0 cannot be formed  >>>");
-        }
-    }
+    core::check_sheet_conductance(S, NX, NY);
 }
 
 ContrastScale prepare_contrast(std::span<float> S, std::span<float> transposed, int NX, int NY, float Sn) {

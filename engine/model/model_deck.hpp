@@ -8,7 +8,9 @@
 #include <string>
 
 #include "common/text_input.hpp"
-#include "engine/run/run_state.hpp"
+#include "engine/core/model.hpp"
+#include "engine/model/model.hpp"
+#include "engine/run/run_config.hpp"
 
 namespace sheet::engine {
 
@@ -61,6 +63,10 @@ RegionPlacement check_region(const ModelDeck& d, int NX, int NY);
 // EMBED_STRUCTURE: NLAYER in 1..22, a thickness above 0 for each of the conducting layers
 // 2..NLAYER, and a conductivity of at least 1E-8 S/m for them and the half-space NLAYER+1.
 void check_layers(const ModelDeck& d);
+
+// The deck's section as the engine core holds it: the gap DZ0, DZ(2..NLAYER), SIGMA(2..NLAYER+1);
+// no layers for an NLAYER outside 1..22.
+core::LayeredEarth layered_earth_of(const ModelDeck& d);
 
 // The sheet conductance of a cell with the deck value v: SMLT*min(SMAX, max(SMIN, v)).
 float sheet_conductance(const ModelDeck& d, float v);

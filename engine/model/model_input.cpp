@@ -7,6 +7,8 @@
 #include "common/errors.hpp"
 #include "common/free_input.hpp"
 #include "common/number_text.hpp"
+#include "engine/core/model.hpp"
+#include "engine/files/workspace.hpp"
 #include "engine/hankel/normal_response.hpp"
 #include "engine/model/model_deck.hpp"
 #include "engine/model/model_planes.hpp"
@@ -21,7 +23,7 @@ float ask_period(Console& console) {
     console.write("(/,A,$)", {" <<  Enter  period            : "});
     float T = 0.0f;
     console.read(T);
-    check_period(T);
+    core::check_period(T);
     return T;
 }
 
@@ -138,33 +140,19 @@ void write_planes(const Model& m, SourceMode SYB, const WorkFile& work, const Mo
 
     if (SYB == SourceMode::EDIP) {
         GridPlanePair x(NXY), y(NXY);
-        const ComplexPlane px{x.re, x.im}, py{y.re, y.im};
-        electric_moment_planes(d, NY, px, py);
-        work.write_source(Component::x, {px.re, px.im});
-        work.write_source(Component::y, {py.re, py.im});
+        electric_moment_planes(d, NY, x.view(), y.view());
+        work.write_source(Component::x, x.view());
+        work.write_source(Component::y, y.view());
     } else if (SYB == SourceMode::MDIP) {
         GridPlanePair x(NXY), y(NXY), z(NXY);
-        const ComplexPlane mx{x.re, x.im}, my{y.re, y.im}, mz{z.re, z.im};
-        magnetic_moment_planes(d, NY, mx, my, mz);
-        work.write_normal_h(Component::x, {mx.re, mx.im});
-        work.write_normal_h(Component::y, {my.re, my.im});
-        work.write_normal_h(Component::z, {mz.re, mz.im});
+        magnetic_moment_planes(d, NY, x.view(), y.view(), z.view());
+        work.write_normal_h(Component::x, x.view());
+        work.write_normal_h(Component::y, y.view());
+        work.write_normal_h(Component::z, z.view());
     }
 }
 
 }  // namespace
-
-void check_period(float T) {
-    // Every frequency-domain quantity of the run divides by the period.
-    if (!(T > 0.0f) || !std::isfinite(T)) throw FatalError("<<<  Error: the period must be positive  >>>");
-    // From radio-frequency soundings to the longest geomagnetic variations; a period beyond
-    // drives the layered-earth quantities out of single precision.
-    constexpr float kMinPeriod = 1e-6f;
-    constexpr float kMaxPeriod = 1e8f;
-    if (T < kMinPeriod || T > kMaxPeriod)
-        throw FatalError("<<<  Error: the period " + fmt::short_real(T) + " s lies outside " +
-                         fmt::short_real(kMinPeriod) + " .. " + fmt::short_real(kMaxPeriod) + " s  >>>");
-}
 
 Model run_model_input(const Model& grid, RunConfig& config, const WorkFile& work, Console& console, TextInput& deck) {
     ModelDeck d;

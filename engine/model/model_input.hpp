@@ -13,11 +13,6 @@ namespace sheet::engine {
 
 // The run's model, complete before a plane is written, on the grid of `grid` (the mesh
 // question's). Sets SBL to "INTL" for the dipole and test modes.
-// The period a run accepts: positive and within 1E-06 .. 1E+08 s. Throws FatalError
-// "<<<  Error: the period must be positive  >>>" or
-// "<<<  Error: the period T s lies outside 1E-06 .. 1E+08 s  >>>".
-void check_period(float T);
-
 Model run_model_input(const Model& grid, RunConfig& config, const WorkFile& work, Console& console, TextInput& deck);
 
 }  // namespace sheet::engine

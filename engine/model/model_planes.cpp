@@ -6,12 +6,12 @@ namespace sheet::engine {
 
 namespace {
 
-void clear(ComplexPlane p) {
+void clear(PlaneView p) {
     std::fill(p.re.begin(), p.re.end(), 0.0f);
     std::fill(p.im.begin(), p.im.end(), 0.0f);
 }
 
-void set(ComplexPlane p, std::size_t at, float scale, float re, float im) {
+void set(PlaneView p, std::size_t at, float scale, float re, float im) {
     p.re[at] = scale * re;
     p.im[at] = scale * im;
 }
@@ -30,7 +30,7 @@ void place_region_values(std::span<float> S, std::span<const float> values, cons
     }
 }
 
-void electric_moment_planes(const ModelDeck& d, int NY, ComplexPlane px, ComplexPlane py) {
+void electric_moment_planes(const ModelDeck& d, int NY, PlaneView px, PlaneView py) {
     clear(px);
     clear(py);
     for (int k = 0; k < d.NS_DPL; ++k) {
@@ -40,7 +40,7 @@ void electric_moment_planes(const ModelDeck& d, int NY, ComplexPlane px, Complex
     }
 }
 
-void magnetic_moment_planes(const ModelDeck& d, int NY, ComplexPlane mx, ComplexPlane my, ComplexPlane mz) {
+void magnetic_moment_planes(const ModelDeck& d, int NY, PlaneView mx, PlaneView my, PlaneView mz) {
     clear(mx);
     clear(my);
     clear(mz);

@@ -3,6 +3,7 @@
 #pragma once
 #include <span>
 
+#include "engine/fft/grid_shape.hpp"
 #include "engine/model/model_deck.hpp"
 
 namespace sheet::engine {
@@ -18,17 +19,13 @@ inline std::size_t cell_index(int i, int j, int NY) {
 void place_region_values(std::span<float> S, std::span<const float> values, const ModelDeck& d, RegionPlacement at,
                          int NY);
 
-// A complex plane as its real and imaginary parts.
-struct ComplexPlane {
-    std::span<float> re;
-    std::span<float> im;
-};
+using fft::PlaneView;
 
 // Zero planes with AJSMLT times the moments of every electric dipole at its cell (a later dipole
 // in the same cell replaces an earlier one). The dipole cells are grid cells.
-void electric_moment_planes(const ModelDeck& d, int NY, ComplexPlane px, ComplexPlane py);
+void electric_moment_planes(const ModelDeck& d, int NY, PlaneView px, PlaneView py);
 
 // The same for the magnetic dipoles with AMDMLT.
-void magnetic_moment_planes(const ModelDeck& d, int NY, ComplexPlane mx, ComplexPlane my, ComplexPlane mz);
+void magnetic_moment_planes(const ModelDeck& d, int NY, PlaneView mx, PlaneView my, PlaneView mz);
 
 }  // namespace sheet::engine

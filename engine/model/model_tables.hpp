@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 
-#include "engine/run/run_state.hpp"
+#include "engine/model/model.hpp"
 
 namespace sheet::engine {
 

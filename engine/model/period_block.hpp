@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/hankel/normal_response.hpp"
-#include "engine/run/run_state.hpp"
+#include "engine/model/model.hpp"
 
 namespace sheet::engine {
 

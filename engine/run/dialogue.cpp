@@ -6,6 +6,7 @@
 #include "common/errors.hpp"
 #include "common/file_open.hpp"
 #include "common/output_file.hpp"
+#include "engine/core/model.hpp"
 
 namespace sheet::engine {
 
@@ -76,19 +77,9 @@ Mesh ask_mesh(Console& console) {
 
 void check_mesh(Console& console, int NX, int NY) {
     const std::int64_t NXY = std::int64_t{NX} * NY;
-    if (NXY % 512 != 0) throw FatalError("<<<  NX*NY   should be multiple of  512  >>>");
-    if (NXY > NXY_MAX) {
+    if (NXY % 512 == 0 && NXY > NXY_MAX)
         console.write("(A,I5,A,I5,A)", {" <<<  NXY_MAX=", NXY_MAX, "    NXY=", static_cast<long long>(NXY), "  >>>"});
-        throw FatalError("<<<  NX*NY can not be greater than NXY_MAX  >>>");
-    }
-    // A product that passes both checks with a factor below 1 (0 x 512, -16 x -32) is no grid.
-    if (NX < 1 || NY < 1) throw FatalError("<<<  NX and NY must be at least 1  >>>");
-    // The doubled-grid transforms need two cells in each direction; one cell wide, their work
-    // arrays do not fit (the set-up's check would report it as an allocation failure).
-    if (NX < 2 || NY < 2) {
-        throw FatalError("<<<  The grid is too narrow: NX and NY must be at least 2 (NX=" + std::to_string(NX) +
-                         ", NY=" + std::to_string(NY) + ")  >>>");
-    }
+    core::check_grid_size(NX, NY);
 }
 
 void ask_file_names(SheetRun& run) {

@@ -14,8 +14,10 @@ kernel::KernelModel kernel_model(const Model& m, float s0) {
 
 void run_kernel_step(const Model& m, RunFiles& files, Workspace& workspace, Console& console) {
     if (!workspace.filters) workspace.filters.emplace();
-    kernel::qx_kern(console.screen(), kernel_model(m, m.Snorm), *workspace.filters, workspace.fft_plan(),
-                    files.spectra(), &workspace.workers());
+    console.write("(3/,A)", {"   <<<   QX_KERN   >>>"});
+    console.screen().flush();
+    kernel::qx_kern(kernel_model(m, m.Snorm), *workspace.filters, workspace.fft_plan(), files.spectra(),
+                    &workspace.workers());
     write_kernel_fingerprint(m, files.kernel);
 }
 

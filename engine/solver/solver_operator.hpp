@@ -11,7 +11,9 @@
 
 #include "engine/fft/operator_application.hpp"
 #include "engine/files/kernel_file.hpp"
-#include "engine/run/run_state.hpp"
+#include "engine/files/run_files.hpp"
+#include "engine/files/workspace.hpp"
+#include "engine/model/model.hpp"
 
 namespace sheet::engine {
 
@@ -46,6 +48,5 @@ private:
 
 // The grid of the model.
 fft::GridShape grid_shape(const Model& m);
-inline fft::GridShape grid_shape(const SheetRun& run) { return grid_shape(run.model); }
 
 }  // namespace sheet::engine

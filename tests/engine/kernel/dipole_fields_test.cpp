@@ -22,7 +22,6 @@
 #include <cctype>
 #include <cmath>
 #include <span>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -154,9 +153,7 @@ TEST_P(ElectricDipoleInUniformSheet, MatchTheHankelIntegralReferenceThreeCellsAw
     static const hankel::HankelFilters filters;
     const fft::FftPlan plan(fft::GridShape{kNx, kNy});
     fft::MemorySpectrumStore store(plan.shape());
-    std::ostringstream screen;
-    qx_kern(screen, model(dz0), filters, plan, store);
-    EXPECT_EQ(screen.str(), "\n\n\n   <<<   QX_KERN   >>>\n");
+    qx_kern(model(dz0), filters, plan, store);
     const EngineFields along_x = engine_fields(plan, store, true);
     const EngineFields along_y = engine_fields(plan, store, false);
 

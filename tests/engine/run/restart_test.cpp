@@ -9,8 +9,8 @@
 
 #include "../runs/spine_fixture.hpp"
 #include "common/work_file.hpp"
-#include "engine/files/run_header.hpp"
 #include "engine/run/dialogue.hpp"
+#include "engine/run/run_header.hpp"
 #include "engine/run/setup_phase.hpp"
 
 namespace sheet::engine::testing {

@@ -79,8 +79,8 @@ protected:
             fill(im, 1.0f);
             units.write(unit, re, im);
         }
-        fft::DoubledGrid spectrum(grid_shape(run));
-        KernelFileSpectra spectra(run.files.kernel.store(), run.files.kernel.name, grid_shape(run));
+        fft::DoubledGrid spectrum(grid_shape(run.model));
+        KernelFileSpectra spectra(run.files.kernel.store(), run.files.kernel.name, grid_shape(run.model));
         for (const std::int32_t unit : {k.JSxx, k.JSxy, k.JSyy}) {
             fill(spectrum.re(), 1e-3f);
             fill(spectrum.im(), 1e-3f);

@@ -118,9 +118,9 @@ void SyntheticRun::write_kernel_field(std::int32_t unit, const Field& f) {
 void SyntheticRun::write_spectrum(std::int32_t unit, const Kernel& k) {
     // The kernel step's grid arrays run y fastest.
     const std::vector<float> re = part(k.lags, true, false), im = part(k.lags, true, true);
-    fft::DoubledGrid d(grid_shape(*run_));
+    fft::DoubledGrid d(grid_shape(run_->model));
     fft::kernel_spectrum(run_->workspace.fft_plan(), {re, im}, k.signs, DX * DY, d);
-    KernelFileSpectra(run_->files.kernel.store(), run_->files.kernel.name, grid_shape(*run_))
+    KernelFileSpectra(run_->files.kernel.store(), run_->files.kernel.name, grid_shape(run_->model))
         .write(unit, d.re(), d.im());
 }
 

@@ -1,4 +1,4 @@
-#include "engine/files/run_header.hpp"
+#include "engine/run/run_header.hpp"
 
 #include <algorithm>
 

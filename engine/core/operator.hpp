@@ -1,0 +1,32 @@
+// The operator of a model at one period: the Green's operator of the uniform reference sheet over
+// the layered earth, as the eight kernel spectra, computed once when the operator is made and held
+// in memory. Saving the spectra to a kernel file is the programs' business, not the core's.
+#pragma once
+#include <memory>
+#include <span>
+
+#include "engine/core/model.hpp"
+
+namespace sheet::core {
+
+class Operator {
+public:
+    // Checks the model and the period (core::Error), then runs the kernel step on `threads`
+    // threads; the spectra are the same for every number of threads.
+    Operator(const Model& model, float period, int threads = 1);
+    ~Operator();
+    Operator(Operator&&) noexcept;
+    Operator& operator=(Operator&&) noexcept;
+
+    float period() const;
+    // The kernel spectrum whose doubled-grid array starts at the kernel file's unit `first_unit`
+    // (fft::unit::JSxx … fft::unit::H_zy): 4·NX·NY real parts into `re`, as many imaginary parts
+    // into `im`, for a caller to use or to save to a kernel file.
+    void read_spectrum(int first_unit, std::span<float> re, std::span<float> im) const;
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> parts_;
+};
+
+}  // namespace sheet::core
