@@ -1,7 +1,7 @@
 // sheetbatch --mpi under `mpirun -n 2` against the serial sweep of the same answers in a folder
 // of the same files: the screen, the exit status and the files left behind must be the same
-// byte for byte. After a failing period, the work files of the periods before it stay on the
-// ranks that ran them (a finished period's work files are removed at the end of any sweep).
+// byte for byte. A period the sweep refuses is found before any period runs, on every rank, so
+// that neither sweep leaves a file of its own behind.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -42,10 +42,7 @@ TEST(MpiSweep, TwoRanksLeaveWhatTheSerialSweepLeaves) {
     };
     const std::vector<Case> cases{
         {"five periods", "5\n0.5 10. 100.\n2000. 3.\n", 0, {}},
-        {"a failing period in the middle",
-         "4\n10. 100. 0. 1000.\n",
-         1,
-         {"wr_1x.wkf", "wr_1y.wkf", "wr_2x.wkf", "wr_2y.wkf"}},
+        {"a refused period in the middle", "4\n10. 100. 0. 1000.\n", 1, {}},
     };
     std::vector<std::string> mpi_args = kOutputs;
     mpi_args.push_back("--mpi");
