@@ -15,7 +15,7 @@ sheet::engine::KernelFingerprint run_fingerprint() {
     f.DX = 1000.0f;
     f.DY = 500.0f;
     f.T = 100.0f;
-    f.S0 = 10.0f;
+    f.Sn = 10.0f;
     f.ZRECV = -1.0f;
     f.DZ0 = 0.0;
     f.NLAYER = 2;
