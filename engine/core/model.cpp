@@ -33,7 +33,7 @@ float squares(std::initializer_list<std::complex<float>> parts) {
 void check_dipole_sources(const std::vector<ElectricDipole>& dipoles, const Model& model) {
     check_dipole_count(static_cast<int>(dipoles.size()));
     for (const ElectricDipole& d : dipoles) check_dipole_cell(d.i, d.j, model.grid);
-    for (const ElectricDipole& d : dipoles) check_electric_moment(d.px, d.py);
+    for (const ElectricDipole& d : dipoles) check_electric_moment(d.Px, d.Py);
 }
 
 void check_dipole_sources(const std::vector<MagneticDipole>& dipoles, const Model& model) {

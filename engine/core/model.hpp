@@ -36,10 +36,11 @@ struct LayeredEarth {
     int NLAYER() const { return static_cast<int>(conductivity.size()); }
 };
 
-// An electric dipole in the sheet at cell (i, j): its current moment, A·m.
+// An electric dipole in the sheet at cell (i, j): the impressed sheet current density Px, Py
+// spread over the cell, A/m, as the model deck gives it; its moment is P·DX·DY, A·m.
 struct ElectricDipole {
     int i = 1, j = 1;
-    std::complex<float> px, py;
+    std::complex<float> Px, Py;
 };
 
 // A magnetic dipole above the cell (i, j) at height z < 0: its moment, A·m².
@@ -55,6 +56,7 @@ struct PlaneWave {
     float angle = 0.0f;
 };
 
+// A list of dipoles: a later dipole in the cell of an earlier one replaces it, as in the deck.
 using Source = std::variant<PlaneWave, std::vector<ElectricDipole>, std::vector<MagneticDipole>>;
 
 struct Model {

@@ -19,6 +19,15 @@ public:
     Operator& operator=(Operator&&) noexcept;
 
     float period() const;
+    const Grid& grid() const;
+
+    // What the operator has run: its kernel step (once, when it was made) and the applications
+    // of its spectra (the passes of every solve on it and three for each solve's magnetic field).
+    struct Usage {
+        int kernel_steps = 0;
+        long applications = 0;
+    };
+    Usage usage() const;
     // The kernel spectrum whose doubled-grid array starts at the kernel file's unit `first_unit`
     // (fft::unit::JSxx … fft::unit::H_zy): 4·NX·NY real parts into `re`, as many imaginary parts
     // into `im`, for a caller to use or to save to a kernel file.
