@@ -1,9 +1,10 @@
 // A 256 × 256 plane-wave solve through the engine core, in memory: no work file, no kernel file, no
 // console. The model is the whole-run benchmark's (a conductive block of 50 S and 200 S in a 10 S
 // sheet over a three-layer earth, 5 km cells, T = 100 s), built in code, and the solve makes the
-// same number of passes (EPS0 = 1e-30, never met; IT_MAX = passes − 1). Prints the passes, the wall time of the
-// operator (the kernel step) and of the solve, and the peak resident memory of the process as the
-// system accounts it, so that the program can be compared with the modelling program on that deck.
+// same number of passes (EPS0 = 1e-30, never met; IT_MAX = passes − 1), or, with PASSES 0, runs
+// to EPS0 = 1e-4. Prints the passes, the wall time of the operator (the kernel step) and of the
+// solve, and the peak resident memory of the process as the system accounts it, so that the
+// program can be compared with the modelling program on that deck.
 //
 //   core_solve_bench [PASSES] [THREADS]     (50 passes and 1 thread when not given)
 #include <sys/resource.h>
@@ -52,7 +53,9 @@ int main(int argc, char** argv) {
     const sheet::core::Operator op(m, 100.0f, threads);
     const double kernel_seconds = seconds_since(start);
     start = Clock::now();
-    const sheet::core::Fields f = sheet::core::solve(op, m, sheet::core::PlaneWave{0.0f}, {1e-30f, passes - 1});
+    const sheet::core::Controls controls =
+        passes > 0 ? sheet::core::Controls{1e-30f, passes - 1} : sheet::core::Controls{1e-4f, 100};
+    const sheet::core::Fields f = sheet::core::solve(op, m, sheet::core::PlaneWave{0.0f}, controls);
     const double solve_seconds = seconds_since(start);
 
     rusage usage{};

@@ -109,7 +109,9 @@ void residual_from_product(const KrylovVector& b, KrylovVector& r) {
 
 Gmres::Gmres(std::size_t n, int m) : m_(m) {
     if (m < 1) throw std::invalid_argument("GMRES needs at least one Krylov vector per cycle");
-    basis_.assign(static_cast<std::size_t>(m) + 1, KrylovVector(n));
+    // Room for all, so that a vector added later moves none; each made when first needed.
+    basis_.reserve(static_cast<std::size_t>(m) + 1);
+    basis_.emplace_back(n);
 }
 
 int Gmres::cycle(const LinearOperator& A, KrylovVector& x, const KrylovVector& r, const CycleStep& step) {
@@ -128,6 +130,7 @@ int Gmres::cycle(const LinearOperator& A, KrylovVector& x, const KrylovVector& r
 
     std::size_t k = 0;  // columns done
     while (k < m) {
+        if (basis_.size() == k + 1) basis_.emplace_back(basis_[0].size());
         KrylovVector& w = basis_[k + 1];
         A(basis_[k], w);
         const double w_norm = norm(w);

@@ -36,7 +36,9 @@ struct CycleEstimate {
 };
 using CycleStep = std::function<bool(const CycleEstimate&)>;
 
-// GMRES(m): the Krylov basis of a cycle is kept between cycles, so that a run allocates it once.
+// GMRES(m): the Krylov basis of a cycle is kept between cycles, so that a run allocates it once,
+// and grows as a cycle needs it: an iteration that converges within its first cycle of k passes
+// holds k + 1 vectors, not m + 1.
 class Gmres {
 public:
     // Vectors of n complex values, cycles of at most m Krylov vectors (m ≥ 1).
