@@ -13,7 +13,9 @@ namespace {
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr std::array<float, 3> kNaN3{kNaN, kNaN, kNaN};
 
-core::FieldValues values_at(const GridFields& g, std::size_t k) { return {g.Ex[k], g.Ey[k], g.Hx[k], g.Hy[k], g.Hz[k]}; }
+core::FieldValues values_at(const GridFields& g, std::size_t k) {
+    return {g.Ex[k], g.Ey[k], g.Hx[k], g.Hy[k], g.Hz[k]};
+}
 
 std::array<float, 3> arrow(const std::array<double, 2>& a) {
     return {static_cast<float>(a[0]), static_cast<float>(a[1]), 0.0F};

@@ -29,9 +29,8 @@ std::vector<kernel::ElectricDipole> electric_dipoles(const std::vector<ElectricD
     std::vector<kernel::ElectricDipole> dipoles;
     for (auto d = list.begin(); d != list.end(); ++d) {
         if (std::any_of(list.begin(), d, [&](const ElectricDipole& e) { return same_cell(e, *d); })) continue;
-        const auto last = std::find_if(list.rbegin(), list.rend(), [&](const ElectricDipole& e) {
-            return same_cell(e, *d);
-        });
+        const auto last =
+            std::find_if(list.rbegin(), list.rend(), [&](const ElectricDipole& e) { return same_cell(e, *d); });
         dipoles.push_back({d->i, d->j, {last->Px, last->Py}});
     }
     return dipoles;

@@ -86,8 +86,8 @@ std::vector<Response> responses(const Fields& x, const Fields& y, std::span<cons
     std::vector<Response> out;
     for (const Cell c : cells) {
         check_cell(x.grid, c);
-        const std::size_t k = static_cast<std::size_t>(c.i - 1) * static_cast<std::size_t>(x.grid.NY) +
-                              static_cast<std::size_t>(c.j - 1);
+        const std::size_t k =
+            static_cast<std::size_t>(c.i - 1) * static_cast<std::size_t>(x.grid.NY) + static_cast<std::size_t>(c.j - 1);
         out.push_back(response_of(values_at(x, k), values_at(y, k), x.period));
         out.back().cell = c;
     }

@@ -96,8 +96,8 @@ private:
         const auto report = [&](const engine::PassOutcome& pass) {
             if (observer) observer(progress_of(pass));
         };
-        const engine::IterationHooks hooks{report,
-                                           [&](const engine::KrylovVector&, const engine::PassOutcome& p) { report(p); }};
+        const engine::IterationHooks hooks{
+            report, [&](const engine::KrylovVector&, const engine::PassOutcome& p) { report(p); }};
         engine::PassOutcome start;
         start.IT = -1;
         start.ANORM = a.ANORM;
@@ -109,8 +109,10 @@ private:
         f.grid = m_.grid;
         f.period = op_.period;
         f.receiver_level = m_.receiver_level;
-        f.Ex = values_of(engine::total_electric_field(grid_, normal.Ex.view(), component(U, Component::x), m_.S, m_.Sn));
-        f.Ey = values_of(engine::total_electric_field(grid_, normal.Ey.view(), component(U, Component::y), m_.S, m_.Sn));
+        f.Ex =
+            values_of(engine::total_electric_field(grid_, normal.Ex.view(), component(U, Component::x), m_.S, m_.Sn));
+        f.Ey =
+            values_of(engine::total_electric_field(grid_, normal.Ey.view(), component(U, Component::y), m_.S, m_.Sn));
         engine::store_sheet_current(convolution_, grid_, normal.Ex.view(), normal.Ey.view(), U, m_.S, m_.Sn, R_);
         GridValues* H[] = {&f.Hx, &f.Hy, &f.Hz};
         const GridPlanePair* H0[] = {&normal.Hx, &normal.Hy, &normal.Hz};

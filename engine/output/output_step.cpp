@@ -125,8 +125,7 @@ private:
     // E at the sheet for one component (x or y), to the total field.
     void electric_component(FieldMaps& maps, fft::ConstPlaneView E0, const KrylovVector& U,
                             const SheetConductances& sheet, Component c, MapPair pair) {
-        const GridPlanePair E =
-            total_electric_field(grid_, E0, component(U, c, grid_.NXY()), sheet.S, sheet.Sn);
+        const GridPlanePair E = total_electric_field(grid_, E0, component(U, c, grid_.NXY()), sheet.S, sheet.Sn);
         files_.work.write_total_e(c, E.view());
         print_pair(maps, pair, E.view());
     }

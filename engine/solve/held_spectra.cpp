@@ -11,8 +11,7 @@ namespace {
 bool overlap(int a, int b) { return a < b + fft::unit::per_doubled_array && b < a + fft::unit::per_doubled_array; }
 
 bool kernel_unit(int first_unit) {
-    return first_unit != fft::unit::source_x && first_unit != fft::unit::source_y &&
-           first_unit != fft::unit::scratch;
+    return first_unit != fft::unit::source_x && first_unit != fft::unit::source_y && first_unit != fft::unit::scratch;
 }
 
 void copy_out(const fft::DoubledGrid& a, std::span<float> re, std::span<float> im) {

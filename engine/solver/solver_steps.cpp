@@ -29,7 +29,8 @@ public:
         E0.read(Component::x, E0x.view());
         E0.read(Component::y, E0y.view());
         Convolution op = workspace_.convolution(files_.spectra());
-        const InitialApproximation a = engine::initial_approximation(op, grid_, E0x.view(), E0y.view(), source_weight());
+        const InitialApproximation a =
+            engine::initial_approximation(op, grid_, E0x.view(), E0y.view(), source_weight());
         for (const Component c : {Component::x, Component::y})
             files_.kernel.write_initial(c, component(a.chi0, c, grid_.NXY()));
         write_iteration_state(files_.work, initial_slots(files_.kernel.plan(), a.ANORM), kIterationStateLong);

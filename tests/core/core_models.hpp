@@ -1,5 +1,9 @@
-// Models of the core's tests, built in code.
+// Models of the core's tests, built in code, and the message of a refusal.
 #pragma once
+#include <functional>
+#include <string>
+
+#include "engine/core/error.hpp"
 #include "engine/core/model.hpp"
 
 namespace sheet::core::testing {
@@ -14,6 +18,16 @@ inline Model uniform_model(int NX, int NY, float S, LayeredEarth earth) {
     m.Snorm = S;
     m.earth = std::move(earth);
     return m;
+}
+
+// The message of the Error that `f` throws, or "" when it throws none.
+inline std::string message_of(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const Error& e) {
+        return e.message();
+    }
+    return "";
 }
 
 }  // namespace sheet::core::testing

@@ -24,24 +24,14 @@ Model block_model() {
     return m;
 }
 
-// The message of the Error that `f` throws, or "" when it throws none.
-std::string message_of(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.message();
-    }
-    return "";
-}
-
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 TEST(CoreModelRules, ABlockModelAndItsSourcesPass) {
     const Model m = block_model();
-    EXPECT_EQ(message_of([&] { check_model(m); }), "");
-    EXPECT_EQ(message_of([&] { check_source(PlaneWave{30.0f}, m); }), "");
-    EXPECT_EQ(message_of([&] { check_source(std::vector{ElectricDipole{32, 16, {1.0f, 0.0f}, {}}}, m); }), "");
-    EXPECT_EQ(message_of([&] {
+    EXPECT_EQ(testing::message_of([&] { check_model(m); }), "");
+    EXPECT_EQ(testing::message_of([&] { check_source(PlaneWave{30.0f}, m); }), "");
+    EXPECT_EQ(testing::message_of([&] { check_source(std::vector{ElectricDipole{32, 16, {1.0f, 0.0f}, {}}}, m); }), "");
+    EXPECT_EQ(testing::message_of([&] {
                   check_source(std::vector{MagneticDipole{1, 1, -100.0f, {}, {}, {0.0f, 1.0f}}}, m);
               }),
               "");
@@ -86,7 +76,7 @@ TEST(CoreModelRules, ABrokenModelIsRefusedWithTheProgramsMessage) {
     for (const Case& c : cases) {
         Model m = block_model();
         c.change(m);
-        EXPECT_EQ(message_of([&] { check_model(m); }), c.message) << c.fault;
+        EXPECT_EQ(testing::message_of([&] { check_model(m); }), c.message) << c.fault;
     }
 }
 
@@ -115,7 +105,7 @@ TEST(CoreModelRules, ABrokenSourceIsRefusedWithTheProgramsMessage) {
     for (const Case& c : cases) {
         Model m = block_model();
         m.receiver_level = c.receiver_level;
-        EXPECT_EQ(message_of([&] { check_source(c.source, m); }), c.message) << c.fault;
+        EXPECT_EQ(testing::message_of([&] { check_source(c.source, m); }), c.message) << c.fault;
     }
 }
 
@@ -131,7 +121,7 @@ TEST(CoreModelRules, APeriodOutsideTheRangeIsRefused) {
         {std::numeric_limits<float>::infinity(), "<<<  Error: the period must be positive  >>>"},
         {1e-7f, "<<<  Error: the period 1E-07 s lies outside 1E-06 .. 1E+08 s  >>>"},
     };
-    for (const Case& c : cases) EXPECT_EQ(message_of([&] { check_period(c.T); }), c.message) << c.T;
+    for (const Case& c : cases) EXPECT_EQ(testing::message_of([&] { check_period(c.T); }), c.message) << c.T;
 }
 
 }  // namespace

@@ -71,15 +71,6 @@ TEST(CoreResponses, OnePolarizationTwiceHasNoResponse) {
     EXPECT_TRUE(std::isnan(r.Z[1].real()) && std::isnan(r.rho_a[1]) && std::isnan(r.real_arrow[0]));
 }
 
-std::string refusal(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const Error& e) {
-        return e.message();
-    }
-    return "";
-}
-
 // The grid of 16 x 32 cells of 1 km: x from −8 km to 8 km, y from −16 km to 16 km.
 TEST(CoreResponses, APlaceIsAnsweredByTheCellThatHoldsIt) {
     const Grid g{16, 32, 1000.0f, 1000.0f};
@@ -87,15 +78,18 @@ TEST(CoreResponses, APlaceIsAnsweredByTheCellThatHoldsIt) {
         Place place;
         int i, j;
     };
-    const Case cases[] = {{{0.0, 0.0}, 9, 17},       {{-0.5, -0.5}, 8, 16},   {{-8000.0, -16000.0}, 1, 1},
-                          {{7999.0, 15999.0}, 16, 32}, {{2500.0, -3500.0}, 11, 13}};
+    const Case cases[] = {{{0.0, 0.0}, 9, 17},
+                          {{-0.5, -0.5}, 8, 16},
+                          {{-8000.0, -16000.0}, 1, 1},
+                          {{7999.0, 15999.0}, 16, 32},
+                          {{2500.0, -3500.0}, 11, 13}};
     for (const Case& c : cases) {
         const Cell cell = cell_of(g, c.place);
         EXPECT_EQ(cell.i, c.i) << c.place.x;
         EXPECT_EQ(cell.j, c.j) << c.place.y;
     }
     for (const Place beyond : {Place{8000.0, 0.0}, Place{0.0, -16000.1}, Place{NAN, 0.0}})
-        EXPECT_EQ(refusal([&] { cell_of(g, beyond); }).substr(0, 20), "<<<  Error: the plac");
+        EXPECT_EQ(testing::message_of([&] { cell_of(g, beyond); }).substr(0, 20), "<<<  Error: the plac");
 }
 
 }  // namespace

@@ -34,10 +34,12 @@ bool same_bits(const GridValues& a, const GridValues& b) {
 }
 
 void expect_same_fields(const Fields& a, const Fields& b) {
-    const GridValues Fields::*planes[] = {&Fields::Ex, &Fields::Ey, &Fields::Hx, &Fields::Hy, &Fields::Hz,
-                                          &Fields::Jx, &Fields::Jy, &Fields::Ex_normal, &Fields::Ey_normal,
+    const GridValues Fields::*planes[] = {&Fields::Ex,        &Fields::Ey,        &Fields::Hx,
+                                          &Fields::Hy,        &Fields::Hz,        &Fields::Jx,
+                                          &Fields::Jy,        &Fields::Ex_normal, &Fields::Ey_normal,
                                           &Fields::Hx_normal, &Fields::Hy_normal, &Fields::Hz_normal};
-    for (std::size_t k = 0; k < std::size(planes); ++k) EXPECT_TRUE(same_bits(a.*planes[k], b.*planes[k])) << "plane " << k;
+    for (std::size_t k = 0; k < std::size(planes); ++k)
+        EXPECT_TRUE(same_bits(a.*planes[k], b.*planes[k])) << "plane " << k;
     EXPECT_EQ(a.passes, b.passes);
     EXPECT_EQ(a.error, b.error);
 }
@@ -138,15 +140,6 @@ TEST(CoreSolve, TheObserverSeesEachPassAndItMaxStopsTheIteration) {
     EXPECT_GT(cut.error, 1e-5f);
 }
 
-std::string refusal(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const Error& e) {
-        return e.message();
-    }
-    return "";
-}
-
 TEST(CoreSolve, RefusesAModelThatDoesNotFitTheOperatorAndControlsOutOfRange) {
     const Model m = block_model(100.0f);
     const Operator op(m, kPeriod);
@@ -168,14 +161,14 @@ TEST(CoreSolve, RefusesAModelThatDoesNotFitTheOperatorAndControlsOutOfRange) {
         {"EPS0 not a number", [](Model&, Controls& c) { c.EPS0 = NAN; }, controls},
         {"IT_MAX 0", [](Model&, Controls& c) { c.IT_MAX = 0; }, controls},
         {"a cell without conductance", [](Model& x, Controls&) { x.S[0] = -1.0f; },
-         refusal([&] { check_sheet_conductance(std::vector<float>(512, -1.0f), 16, 32); })},
+         testing::message_of([&] { check_sheet_conductance(std::vector<float>(512, -1.0f), 16, 32); })},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Model changed = m;
         Controls controls_changed;
         c.change(changed, controls_changed);
-        EXPECT_EQ(refusal([&] { solve(op, changed, PlaneWave{0.0f}, controls_changed); }), c.message);
+        EXPECT_EQ(testing::message_of([&] { solve(op, changed, PlaneWave{0.0f}, controls_changed); }), c.message);
     }
     EXPECT_EQ(op.usage().solves, 0);
 }

@@ -17,18 +17,18 @@ namespace {
 constexpr int NX = 8, NY = 6;
 constexpr float DX = 2.0f, DY = 3.0f;
 constexpr double kCellArea = DX * DY;
-constexpr double kSn = 10.0;          // the reference and normal conductance
+constexpr double kSn = 10.0;         // the reference and normal conductance
 constexpr double kTolerance = 2e-5;  // single-precision FFT against the double sum
 
 // Synthetic kernels held as spectra, the planes of a sheet, and the applications on them.
 class SolveInMemory : public ::testing::Test {
 protected:
-    SolveInMemory() : rng_(5), spectra_(shape_), plan_(shape_, fft::PlanRigour::Estimate), product_(shape_), work_(shape_) {
+    SolveInMemory()
+        : rng_(5), spectra_(shape_), plan_(shape_, fft::PlanRigour::Estimate), product_(shape_), work_(shape_) {
         std::uniform_real_distribution<double> conductance(2.0, 80.0);
         for (double& v : S_.v) v = static_cast<float>(conductance(rng_));
         S_.at(3, 2) = kSn;  // one cell with the normal conductance
-        for (std::size_t k = 0; k < S_.v.size(); ++k)
-            R_.v[k] = static_cast<float>((S_.v[k] - kSn) / (S_.v[k] + kSn));
+        for (std::size_t k = 0; k < S_.v.size(); ++k) R_.v[k] = static_cast<float>((S_.v[k] - kSn) / (S_.v[k] + kSn));
         E0x_ = random_field(0.01);
         E0y_ = random_field(0.01);
     }
@@ -60,7 +60,9 @@ protected:
         std::vector<float> re, im;
         fft::ConstPlaneView view() const { return {re, im}; }
     };
-    static Planes planes(const Field& f, bool y_fastest) { return {part(f, y_fastest, false), part(f, y_fastest, true)}; }
+    static Planes planes(const Field& f, bool y_fastest) {
+        return {part(f, y_fastest, false), part(f, y_fastest, true)};
+    }
 
     static KrylovVector vector_of(const Field& x, const Field& y) {
         const std::size_t NXY = NX * NY;
@@ -102,8 +104,8 @@ TEST_F(SolveInMemory, InitialApproximationApplicationAndIterationMatchTheConvolu
     const Field gx = times(w, E0x_), gy = times(w, E0y_);
     const Field chi0x = plus(gx, convolve(xx, xy, gx, gy, kCellArea));
     const Field chi0y = plus(gy, convolve(xy, yy, gx, gy, kCellArea));
-    const InitialApproximation a = initial_approximation(op, grid_, planes(E0x_, true).view(),
-                                                         planes(E0y_, true).view(), real_plane(w, false));
+    const InitialApproximation a =
+        initial_approximation(op, grid_, planes(E0x_, true).view(), planes(E0y_, true).view(), real_plane(w, false));
     EXPECT_LT(relative_difference(field(a.chi0, Component::x), chi0x), kTolerance);
     EXPECT_LT(relative_difference(field(a.chi0, Component::y), chi0y), kTolerance);
     const double anorm0 = std::sqrt((sum_of_squares(chi0x) + sum_of_squares(chi0y)) * kCellArea * kSn);
@@ -122,8 +124,12 @@ TEST_F(SolveInMemory, InitialApproximationApplicationAndIterationMatchTheConvolu
         dot += std::conj(Ax.v[c]) * chi0x.v[c] + std::conj(Ay.v[c]) * chi0y.v[c];
     const cdouble alpha = dot / (sum_of_squares(Ax) + sum_of_squares(Ay));
     std::vector<std::pair<int, bool>> passes;  // IT, closing
-    const IterationHooks hooks{[&](const PassOutcome& p) { passes.push_back({p.IT, false}); },
-                               [&](const KrylovVector&, const PassOutcome& p) { passes.push_back({p.IT, true}); }};
+    const IterationHooks hooks{[&](const PassOutcome& p) {
+                                   passes.push_back({p.IT, false});
+                               },
+                               [&](const KrylovVector&, const PassOutcome& p) {
+                                   passes.push_back({p.IT, true});
+                               }};
     KrylovVector x = solver_vector(NX * NY);
     const LinearOperator A = [&](const KrylovVector& v, KrylovVector& out) { apply_system(op, R, v, out); };
     const PassOutcome last = iterate(grid_, A, a.chi0, x, {-1, a.ANORM}, {1e-12f, 2}, hooks);
@@ -154,12 +160,14 @@ TEST_F(SolveInMemory, TheSynthesisMatchesTheConvolutionSums) {
         a.v[c] = (1.0 - Sn_.v[c] / S_.v[c]) * kSn;
     }
     const Planes E0x = planes(E0x_, true), E0y = planes(E0y_, true);
-    EXPECT_LT(relative_difference(field(total_electric_field(grid_, E0x.view(), component(U, Component::x, NX * NY), S, Sn)),
-                                  plus(times(invQ, Ux), times(e0_factor, E0x_))),
-              1e-6);
-    EXPECT_LT(relative_difference(field(total_electric_field(grid_, E0y.view(), component(U, Component::y, NX * NY), S, Sn)),
-                                  plus(times(invQ, Uy), times(e0_factor, E0y_))),
-              1e-6);
+    EXPECT_LT(
+        relative_difference(field(total_electric_field(grid_, E0x.view(), component(U, Component::x, NX * NY), S, Sn)),
+                            plus(times(invQ, Ux), times(e0_factor, E0x_))),
+        1e-6);
+    EXPECT_LT(
+        relative_difference(field(total_electric_field(grid_, E0y.view(), component(U, Component::y, NX * NY), S, Sn)),
+                            plus(times(invQ, Uy), times(e0_factor, E0y_))),
+        1e-6);
 
     store_sheet_current(op, grid_, E0x.view(), E0y.view(), U, S, Sn, real_plane(R_, false));
     RealField SnR = R_;
