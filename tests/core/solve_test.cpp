@@ -9,6 +9,7 @@
 #include <cstring>
 #include <numbers>
 #include <string>
+#include <thread>
 
 #include "core_models.hpp"
 #include "engine/core/error.hpp"
@@ -118,6 +119,20 @@ TEST(CoreSolve, TheFieldsDoNotDependOnTheThreadCount) {
         SCOPED_TRACE(std::to_string(threads) + " threads");
         expect_same_fields(solve(Operator(m, kPeriod, threads), m, PlaneWave{0.0f}), one);
     }
+}
+
+// Solves on one operator from two threads at once give the fields of solves one after another.
+TEST(CoreSolve, SolvesFromTwoThreadsOnOneOperatorGiveTheFieldsOfSolvesInTurn) {
+    const Model m = block_model(100.0f);
+    const Operator op(m, kPeriod, 2);
+    const Fields x = solve(op, m, PlaneWave{0.0f}), y = solve(op, m, PlaneWave{90.0f});
+    Fields x_side, y_side;
+    std::thread other([&] { y_side = solve(op, m, PlaneWave{90.0f}); });
+    x_side = solve(op, m, PlaneWave{0.0f});
+    other.join();
+    expect_same_fields(x_side, x);
+    expect_same_fields(y_side, y);
+    EXPECT_EQ(op.usage().solves, 4);
 }
 
 // The observer sees every pass in order, the last one with the error the fields report; a stop at
