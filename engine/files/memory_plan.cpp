@@ -29,7 +29,7 @@ constexpr std::uint64_t kKrylovVectors = 31;
 constexpr std::uint64_t kKrylovVector = 2 * kComplexPlane;
 // The kernel step's lags of the eight components (complex, NX·NY each) and its cell tables.
 constexpr std::uint64_t kKernelStepBytes = 8 * kComplexPlane + 4 * kComplexPlane;
-constexpr std::uint64_t kFixedBytes = std::uint64_t{32} << 20;
+constexpr std::uint64_t kFixedBytes = std::uint64_t{16} << 20;
 
 constexpr std::uint64_t kWorkFilePlanes = 22;
 

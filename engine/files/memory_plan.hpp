@@ -5,11 +5,13 @@
 // With c = NX·NY cells, in bytes (a doubled-grid array is 4c complex values of 8 bytes, 32c):
 //   spectra       320·c   the eight kernel spectra and the two source spectra, held all run
 //   applications   64·c   the two doubled-grid arrays of an operator application
-//   planes        104·c   contrast, initial approximation, three held iterates, the steps' planes
+//   planes        108·c   contrast, initial approximation, three held iterates, the steps' planes
 //   krylov        496·c   the solver's 31 Krylov vectors of 2c complex values (runs that iterate)
 //   kernel step    96·c   the lags of the kernel components while their spectra are formed
-//   fixed         32 MB   the program, the Hankel filter tables, the threads' buffers
-// A run that iterates holds about 1,100 bytes a cell: 4.6 GB at 2048 × 2048, 72 MB at 256 × 256.
+//   fixed         16 MiB  the program, the Hankel filter tables, the threads' buffers
+// A new run: 1,084 bytes a cell and 16 MiB, 88 MB at 256 × 256, 4.56 GB at 2048 × 2048. Measured
+// peaks of new plane-wave runs (11 passes): 75.7 MB at 256 × 256, 278.5 MB at 512 × 512, about
+// 1,031 bytes a cell and 8 MB; the plan stays a little above them.
 // On disk: the work file 88·c bytes (22 planes of 4 bytes, records of 4096 bytes) and the
 // kernel file 420·c bytes (105 planes of 4 bytes).
 #pragma once

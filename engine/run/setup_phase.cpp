@@ -59,9 +59,11 @@ void check_fft_scratch_sizes(SheetRun& run) {
 void show_file_sizes(SheetRun& run) {
     const std::int32_t index = run.files.work.plan().index_file_size;
     const std::int32_t contiguous = run.files.work.plan().contiguous_file_size;
-    run.console.write("(2/,' <<<  The index file size:'," + fmt::integer_edit(index, 5) +
-                          ",'      The contiguous file size:'," + fmt::integer_edit(contiguous, 5) + ",'  >>>')",
-                      {index, contiguous});
+    std::string list = "(2/,' <<<  The index file size:',INDEX,'      The contiguous file size:',CONTIGUOUS,'  >>>')";
+    // I5 each, wider for the sizes of a large grid.
+    list.replace(list.find("INDEX"), 5, fmt::integer_edit(index, 5));
+    list.replace(list.find("CONTIGUOUS"), 10, fmt::integer_edit(contiguous, 5));
+    run.console.write(list, {index, contiguous});
 }
 
 void show_conductance_map(SheetRun& run) {
