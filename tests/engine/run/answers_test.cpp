@@ -88,7 +88,7 @@ TEST(MeshLimits, AcceptsTheBoundaries) {
         {16384, 256, "too long", ""},  // a side longer than the header's fields hold
         {16, 33, "multiple of  512",
          " <<<  The work file keeps a real and an imaginary plane of NX*NY values in whole records of 4096 bytes;"
-         " grids near 16 x 33 that qualify: 16 x 32, 16 x 64  >>>\n"},
+         " grids near 16 x 33 that qualify: 16 x 32, 16 x 64, 512 x 33  >>>\n"},
         {100, 100, "multiple of  512",
          " <<<  The work file keeps a real and an imaginary plane of NX*NY values in whole records of 4096 bytes;"
          " grids near 100 x 100 that qualify: 100 x 128, 128 x 100  >>>\n"},
