@@ -162,6 +162,22 @@ TEST(PrintMap, ModellingLayout) {
               " **********\n\n\n\n");
 }
 
+// A window of a large grid shows indices of four digits: its columns are five characters wide,
+// so that no index prints as asterisks and the indices stay apart; the rules follow the columns.
+TEST(PrintMap, IndicesOfFourDigitsWidenTheColumns) {
+    std::vector<float> a(1001 * 2, 0.0f);
+    a[999 * 2] = 1, a[999 * 2 + 1] = 2, a[1000 * 2] = 3, a[1000 * 2 + 1] = -4;  // columns 1000 and 1001
+    const MapWindow w{1000, 1001, 1, 1, 2, 1};
+    EXPECT_EQ(format_map(kTitle, 1001, 2, a, 0.5f, w, MapLayout::Modelling),
+              "\n\n\n ****************\n"
+              "\n\n     Re_Ex(x,y,z0)        Scale=  5.000000E-01\n"
+              "\n\n        1000 1001\n"
+              "      ***********\n"
+              "     1*    2    6\n"
+              "     2*    4   -8\n"
+              " ****************\n\n\n\n");
+}
+
 TEST(PrintMap, ValuesBeyondAnyIntegerPrintAsAsterisks) {
     const std::vector<float> a{1.0e30f, -1.0e30f, INFINITY, 1.0f};
     const MapWindow w{1, 2, 1, 1, 2, 1};
