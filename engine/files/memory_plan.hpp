@@ -10,8 +10,8 @@
 //   kernel step    96·c   the lags of the kernel components while their spectra are formed
 //   fixed         16 MiB  the program, the Hankel filter tables, the threads' buffers
 // A new run: 1,084 bytes a cell and 16 MiB, 88 MB at 256 × 256, 4.56 GB at 2048 × 2048. Measured
-// peaks of new plane-wave runs (11 passes): 75.7 MB at 256 × 256, 278.5 MB at 512 × 512, about
-// 1,031 bytes a cell and 8 MB; the plan stays a little above them.
+// peaks of new plane-wave runs (11 passes): 75.7 MB at 256 × 256, 278.5 MB at 512 × 512, 1,082 MB
+// at 1024 × 1024, about 1,030 bytes a cell and 8 MB; the plan stays a little above them.
 // On disk: the work file 88·c bytes (22 planes of 4 bytes, records of 4096 bytes) and the
 // kernel file 420·c bytes (105 planes of 4 bytes).
 #pragma once
