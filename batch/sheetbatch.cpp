@@ -200,6 +200,7 @@ void run_sweep(Console& console, const BatchSteps& steps, const SweepOptions& op
     SweepSetup setup = ask_setup(console);
     const std::vector<float> T = read_periods(setup.PERIODS);
     check_model_deck(setup);
+    check_sweep_memory(setup, distributor != nullptr ? 1 : job_count(options.jobs, T.size()));
     const std::optional<std::vector<Station>> stations = sweep_stations(options, setup);
     note_single_frequency(console, options, T.size());
     const SweepLock lock(fs::current_path());

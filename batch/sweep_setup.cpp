@@ -8,6 +8,7 @@
 #include "common/errors.hpp"
 #include "common/file_open.hpp"
 #include "engine/core/model.hpp"
+#include "engine/files/memory_plan.hpp"
 #include "engine/model/model_input.hpp"
 
 namespace sheet::batch {
@@ -72,6 +73,11 @@ void check_model_deck(const SweepSetup& setup) {
     std::ifstream deck;
     NameField name = setup.DATAFN;
     OPEN_DATA(deck, name);
+}
+
+void check_sweep_memory(const SweepSetup& setup, int jobs) {
+    const engine::MemoryPlan plan = engine::memory_plan(setup.mesh.NX, setup.mesh.NY, {});
+    engine::check_memory(plan, setup.mesh.NX, setup.mesh.NY, engine::free_memory(), jobs);
 }
 
 NameField response_file(const SweepSetup& setup) {

@@ -40,6 +40,10 @@ void check_periods(const std::vector<float>& T);
 // missing or cannot be read ends the sweep with their messages.
 void check_model_deck(const SweepSetup& setup);
 
+// Refuses, before the sweep starts, a sweep whose `jobs` modelling runs side by side need more
+// memory than is free (the modelling program's memory plan and check).
+void check_sweep_memory(const SweepSetup& setup, int jobs);
+
 // The response file's name with its default extension.
 NameField response_file(const SweepSetup& setup);
 

@@ -86,26 +86,61 @@ std::int64_t map_value(float a, float scale) {
     return std::lround(q);
 }
 
-// The edit lists of one layout: the head (items: rule, title, scale), the column indices, the
-// rule under them, and whether the rules fill all 42 columns.
+// The width of a map column: three characters, five on a grid whose window shows an index of
+// four digits (a side of at most 8192 cells), so that no index is shown as "***" and indices
+// stay apart.
+int column_width(const MapWindow& w) { return std::max(w.IMAX, w.JMAX) >= 1000 ? 5 : 3; }
+
+// A list with every '#' replaced by the column width, every '~' by as many blanks and every '^'
+// by as many stars.
+std::string with_width(std::string_view list, int width) {
+    const auto w = static_cast<std::size_t>(width);
+    std::string text;
+    for (const char c : list) {
+        if (c == '#')
+            text += std::to_string(width);
+        else if (c == '~')
+            text += std::string(w, ' ');
+        else if (c == '^')
+            text += std::string(w, '*');
+        else
+            text += c;
+    }
+    return text;
+}
+
+// The edit lists of one layout for a column width: the head (items: rule, title, scale), the
+// column indices, the rule under them, a row, the closing rule, and whether the rules fill all
+// 42 columns. Three-character columns: '    *' before a rule, ' ' and I3 before a row.
 struct LayoutLists {
     fmt::EditList head;
     fmt::EditList indices;
+    fmt::EditList rule;
+    fmt::EditList row;
+    fmt::EditList closing;
     bool full_rule;
+
+    LayoutLists(MapLayout layout, int width)
+        : head(with_width(layout == MapLayout::Modelling ? "(3/,' *^',A,3/,' ',A20,'     Scale=',1P,E14.6)"
+                                                         : "(3/,' *^',A,2/,' ',A20,'  SCALE=',1P,E14.6,2/)",
+                          width)),
+          indices(with_width(layout == MapLayout::Modelling ? "(2/,' ~ ',42I#)" : "(' ~ ',42I#)", width)),
+          rule(with_width("(' ~*',A)", width)),
+          row(with_width("(' ',I#,'*',42I#)", width)),
+          closing(with_width("(' *^',A,3/)", width)),
+          full_rule(layout != MapLayout::Modelling) {}
 };
 
-const LayoutLists& layout_lists(MapLayout layout) {
-    static const LayoutLists post_processing{fmt::EditList("(3/,' ****',A,2/,' ',A20,'  SCALE=',1P,E14.6,2/)"),
-                                             fmt::EditList("('     ',42I3)"), true};
-    static const LayoutLists modelling{fmt::EditList("(3/,' ****',A,3/,' ',A20,'     Scale=',1P,E14.6)"),
-                                       fmt::EditList("(2/,'     ',42I3)"), false};
-    return layout == MapLayout::Modelling ? modelling : post_processing;
+const LayoutLists& layout_lists(MapLayout layout, int width) {
+    static const LayoutLists lists[2][2]{{{MapLayout::PostProcessing, 3}, {MapLayout::PostProcessing, 5}},
+                                         {{MapLayout::Modelling, 3}, {MapLayout::Modelling, 5}}};
+    return lists[layout == MapLayout::Modelling ? 1 : 0][width == 3 ? 0 : 1];
 }
 
-// "***" for each column of the window; blanks up to 42 columns for a full rule.
-std::string rule_text(int columns, bool full_rule) {
-    std::string rule(3 * static_cast<std::size_t>(columns), '*');
-    if (full_rule) rule.resize(3 * static_cast<std::size_t>(kMapColumns), ' ');
+// Stars across each column of the window; blanks up to 42 columns for a full rule.
+std::string rule_text(int columns, int width, bool full_rule) {
+    std::string rule(static_cast<std::size_t>(width * columns), '*');
+    if (full_rule) rule.resize(static_cast<std::size_t>(width * kMapColumns), ' ');
     return rule;
 }
 
@@ -168,13 +203,11 @@ float map_scale(int NX, int NY, std::span<const float> A, const MapWindow& windo
 std::string format_map(std::string_view title, int NX, int NY, std::span<const float> A, float SCALE,
                        const MapWindow& window, MapLayout layout) {
     check_window(NX, NY, A, window);
-    static const fmt::EditList rule("('    *',A)");
-    static const fmt::EditList row("(' ',I3,'*',42I3)");
-    static const fmt::EditList closing("(' ****',A,3/)");
-    const LayoutLists& lists = layout_lists(layout);
+    const int width = column_width(window);
+    const LayoutLists& lists = layout_lists(layout, width);
 
     const int columns = window.columns();
-    const std::string rules = rule_text(columns, lists.full_rule);
+    const std::string rules = rule_text(columns, width, lists.full_rule);
     // The title is a 16-character text; a shorter one is padded on the right first, so that
     // the A20 item right-justifies the whole 16 columns.
     std::string title16(title.substr(0, std::min<std::size_t>(title.size(), kLabelWidth)));
@@ -184,15 +217,15 @@ std::string format_map(std::string_view title, int NX, int NY, std::span<const f
     for (int c = 0, i = window.IMIN; c < columns; ++c, i += window.ISTEP) column_indices.emplace_back(i);
 
     std::string text =
-        lists.head.write({rules, title16, SCALE}) + lists.indices.write(column_indices) + rule.write({rules});
+        lists.head.write({rules, title16, SCALE}) + lists.indices.write(column_indices) + lists.rule.write({rules});
     for (int r = 0, j = window.JMIN; r < window.rows(); ++r, j += window.JSTEP) {
         fmt::Items values{j};
         for (int c = 0, i = window.IMIN; c < columns; ++c, i += window.ISTEP) {
             values.emplace_back(static_cast<long long>(map_value(cell(A, NY, i, j), SCALE)));
         }
-        text += row.write(values);
+        text += lists.row.write(values);
     }
-    return text + closing.write({rules});
+    return text + lists.closing.write({rules});
 }
 
 void PRINT_MAP(int mode, int NX, int NY, std::string_view title, std::span<const float> A, float& SCALE,

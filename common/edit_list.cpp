@@ -1,6 +1,7 @@
 // Writing and reading records with a parsed edit list.
 #include "common/edit_list.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "common/edit_list_tree.hpp"
@@ -105,6 +106,11 @@ ReadValue read_field(const Node& n, std::string_view field, int scale) {
 }
 
 }  // namespace
+
+std::string integer_edit(std::int64_t value, int w) {
+    const std::string digits = std::to_string(value);  // with its sign
+    return "I" + std::to_string(std::max<std::size_t>(static_cast<std::size_t>(std::max(w, 1)), digits.size()));
+}
 
 std::string field(std::string_view text, std::size_t width) {
     std::string s(text.substr(0, std::min(width, text.size())));

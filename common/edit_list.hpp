@@ -62,6 +62,11 @@ Items& append(Items& items, const std::vector<T>& values) {
 // on the right (what a Fortran CHARACTER*width variable holds after an assignment).
 std::string field(std::string_view text, std::size_t width);
 
+// The descriptor "Iw" for writing `value`, or "In" with n the characters the value needs when w
+// is too narrow for it: a message or report never shows a field of asterisks, and every value
+// that fits is written exactly as with Iw.
+std::string integer_edit(std::int64_t value, int w);
+
 // A value read from a record. Integers (I, Z) as int64, Z of up to 8 digits as the 4-byte two's
 // complement integer they spell (FFFFFFFF is -1). Reals (F, E, D, G) keep both the double value
 // and the single-precision value rounded directly from the decimal text, as a Fortran READ into

@@ -1,9 +1,12 @@
 #include "common/work_file.hpp"
 
+#include <algorithm>
 #include <cstring>
+#include <numeric>
 #include <string>
 
 #include "common/edit_list.hpp"
+#include "common/limits.hpp"
 
 namespace sheet {
 
@@ -13,7 +16,34 @@ namespace {
 
 constexpr std::int32_t kKernelUnitsCounted = 106;  // the printed kernel-file size counts 106 planes
 
+// A grid within the limits every program shares.
+bool within_limits(GridSize g) {
+    return g.NX >= 2 && g.NY >= 2 && g.NX <= kMaxGridSide && g.NY <= kMaxGridSide &&
+           std::int64_t{g.NX} * g.NY <= NXY_MAX;
+}
+
+// The sides n' nearest to `side` below and above (or at) it with kept·n' a multiple of 512.
+std::array<int, 2> qualifying_sides(int kept, int side) {
+    const int step = kWorkFileCellMultiple / std::gcd(kept, kWorkFileCellMultiple);
+    const int below = side / step * step;
+    return {below, below + step};
+}
+
 }  // namespace
+
+bool work_file_grid(int NX, int NY) { return std::int64_t{NX} * NY % kWorkFileCellMultiple == 0; }
+
+std::vector<GridSize> nearest_work_file_grids(int NX, int NY) {
+    std::vector<GridSize> grids;
+    const auto add = [&](GridSize g) {
+        if (within_limits(g) && std::find(grids.begin(), grids.end(), g) == grids.end()) grids.push_back(g);
+    };
+    if (NX >= 1)
+        for (int ny : qualifying_sides(NX, NY)) add({NX, ny});
+    if (NY >= 1)
+        for (int nx : qualifying_sides(NY, NX)) add({nx, NY});
+    return grids;
+}
 
 std::int32_t plane_records(std::int32_t NXY) { return (4 * NXY + kWorkRecordLength - 1) / kWorkRecordLength; }
 

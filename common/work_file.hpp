@@ -9,12 +9,33 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
+#include "common/kernel_units.hpp"
 #include "common/record_store.hpp"
 
 namespace sheet {
 
 inline constexpr std::int32_t kWorkRecordLength = 4096;
+
+// A complex block (a real plane directly followed by its imaginary plane) fills whole records
+// only when NX·NY is a multiple of 512: the programs that write work files keep that rule, the
+// library and the readers do not need it.
+inline constexpr std::int32_t kWorkFileCellMultiple = 512;
+
+struct GridSize {
+    int NX = 0;
+    int NY = 0;
+    bool operator==(const GridSize&) const = default;
+};
+
+// True when a work file can hold the grid: NX·NY a multiple of kWorkFileCellMultiple.
+bool work_file_grid(int NX, int NY);
+// The grids nearest to NX × NY that a work file can hold, changing one side only: NX with the
+// next smaller and larger NY that qualify, then NY with the next smaller and larger NX, each
+// kept only within the grid limits (NX, NY at least 2 and at most kMaxGridSide, NX·NY at most
+// NXY_MAX) and listed once.
+std::vector<GridSize> nearest_work_file_grids(int NX, int NY);
 
 // First record of every block of the work file.
 struct WorkFilePlan {
@@ -38,29 +59,6 @@ struct WorkFilePlan {
     std::int32_t last_record = 0;           // the file ends with this record
     std::int32_t index_file_size = 0;       // printed: records before the S(x,y) block
     std::int32_t contiguous_file_size = 0;  // printed: the kernel file in 4096-byte records
-};
-
-// Units (records of one grid plane) of the kernel file. A complex grid field takes 2 units
-// (real, imaginary); a complex doubled-grid spectrum takes 8 (4 real, 4 imaginary).
-struct KernelFilePlan {
-    std::int32_t record_length = 0;  // 4 NXY bytes
-    std::int32_t contrast = 1;       // real
-    std::int32_t initial_x = 2;      // initial approximation, complex
-    std::int32_t initial_y = 4;
-    std::array<std::int32_t, 3> slot_x{6, 10, 14};  // iterate slots a, b, c
-    std::array<std::int32_t, 3> slot_y{8, 12, 16};
-    std::int32_t source_spectrum_x = 18;  // scratch
-    std::int32_t source_spectrum_y = 26;  // scratch
-    std::int32_t JSxx = 34;
-    std::int32_t JSxy = 42;  // used for both xy and yx
-    std::int32_t JSyy = 50;
-    std::int32_t scratch = 58;  // operator application
-    std::int32_t HSxx = 66;
-    std::int32_t HSxy = 74;
-    std::int32_t HSyy = 82;
-    std::int32_t H_zx = 90;
-    std::int32_t H_zy = 98;
-    std::int32_t units = 105;
 };
 
 struct RecordPlan {

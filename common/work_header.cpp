@@ -19,6 +19,15 @@ constexpr std::string_view kHeaderRestList =
     "(I4,23E12.5,23E12.5,2I4,E12.5,I4,64I4,64I4,64E12.5,I4,"
     "64A20,64E12.5,64E12.5,2E12.5,A4,A4,2I4,3I5,3E12.5,2D12.5,2D12.5,2E12.5,2E12.5,F6.1)";
 
+// The large-grid form: a grid of more than kClassicNxyMax cells has "*****" in its NXY field
+// (what I5 writes for a number too wide for it), so that readers of the classic form refuse the
+// file as a grid too large, and its NXY in item 32, columns 5027-5046, after the tag LARGENXY.
+// A header of the classic form leaves those columns blank.
+constexpr std::string_view kLargeGridList = "(1X,A8,I12)";
+constexpr std::size_t kLargeGridColumn = 5025;  // item 32 starts after this many columns
+constexpr std::string_view kLargeGridTag = "LARGENXY";
+constexpr std::string_view kOverflowNxy = "*****";
+
 // Three slots of (3I6,4E12.5), columns 1-198.
 constexpr std::string_view kIterationList = "(3I6,4E12.5,3I6,4E12.5,3I6,4E12.5)";
 
@@ -35,6 +44,25 @@ const fmt::EditList& header_rest_list() {
 const fmt::EditList& nxy_field() {
     static const fmt::EditList list("(I5)");
     return list;
+}
+
+const fmt::EditList& large_grid_list() {
+    static const fmt::EditList list(kLargeGridList);
+    return list;
+}
+
+bool large_grid(std::int32_t NXY) { return NXY > kClassicNxyMax; }
+
+// Item 32's NXY; -1 when the columns hold no large-grid item.
+std::int32_t large_grid_nxy(std::string_view text) {
+    if (text.size() <= kLargeGridColumn) return -1;
+    try {
+        const std::vector<fmt::ReadValue> v = large_grid_list().read(text.substr(kLargeGridColumn));
+        if (v.at(0).text != kLargeGridTag) return -1;
+        return static_cast<std::int32_t>(v.at(1).integer);
+    } catch (const fmt::FormatReadError&) {
+        return -1;
+    }
 }
 
 const fmt::EditList& iteration_list() {
@@ -122,9 +150,10 @@ std::string trimmed_tag(std::string_view creator_tag) {
 }
 
 std::string format_header(const WorkHeader& h) {
+    const std::string nxy = large_grid(h.NXY) ? std::string(kOverflowNxy) : record(nxy_field(), {h.NXY});
     const std::string start = record(header_start_list(), {fixed_width(h.creator_tag, 16), fixed_width(h.title, 80),
-                                                           h.T, std::string(1, h.polarization), h.NX, h.NY,
-                                                           record(nxy_field(), {h.NXY}), h.DX, h.DY, h.DXDY});
+                                                           h.T, std::string(1, h.polarization), h.NX, h.NY, nxy,
+                                                           h.DX, h.DY, h.DXDY});
     fmt::Items items{h.NLAYER};
     append_all(items, h.DZ);
     append_all(items, h.SIGMA);
@@ -146,8 +175,15 @@ std::string format_header(const WorkHeader& h) {
     append_all(items, h.test_values);
     items.emplace_back(h.polarization_angle);
     std::string text = start + record(header_rest_list(), items);
+    if (large_grid(h.NXY)) text += record(large_grid_list(), {std::string(kLargeGridTag), h.NXY});
     text.resize(kHeaderLength, ' ');
     return text;
+}
+
+std::string numerical_grid_line(const WorkHead& h) {
+    const fmt::EditList grid("(2/,' Numerical Grid   :   ','Nx='," + fmt::integer_edit(h.NX, 3) + ",3X,'Ny='," +
+                             fmt::integer_edit(h.NY, 3) + ",7X,'Dx=',1P,E9.2,3X,'Dy=',E9.2,2/)");
+    return grid.write({h.NX, h.NY, h.DX, h.DY});
 }
 
 WorkHead parse_header_start(std::string_view text) {
@@ -160,8 +196,9 @@ WorkHead parse_header_start(std::string_view text) {
     h.polarization = polarization.empty() ? ' ' : polarization[0];
     h.NX = in.integer();
     h.NY = in.integer();
+    const std::string nxy = in.text();
     try {
-        h.NXY = static_cast<std::int32_t>(nxy_field().read(in.text()).at(0).integer);
+        h.NXY = nxy == kOverflowNxy ? large_grid_nxy(text) : static_cast<std::int32_t>(nxy_field().read(nxy).at(0).integer);
     } catch (const fmt::FormatReadError&) {
         h.NXY = -1;
     }

@@ -28,10 +28,11 @@ struct WorkHead {
     char polarization = ' ';                       //  4 A1 'X','Y','A','R','E','M','T'
     std::int32_t NX = 0, NY = 0;                   //  5 2I4
     std::int32_t NXY = 0;                          //  6 I5; parsed: -1 when no number
+                                                   //    (above kClassicNxyMax: "*****", the number in item 32)
     float DX = 0.0f, DY = 0.0f, DXDY = 0.0f;       //  7 3E10.3
 };
 
-// Items 1 to 31 of the header record, in order.
+// Items 1 to 31 of the header record, in order (item 32, the large-grid NXY, follows from NXY).
 struct WorkHeader : WorkHead {
     std::int32_t NLAYER = 0;                         //  8 I4
     std::array<float, kLayerEntries> DZ{};           //  9 23E12.5 DZ(1) = DZ0
@@ -67,13 +68,22 @@ std::string trimmed_tag(std::string_view creator_tag);
 
 // The 8192-character header text: items 1-31 through one edit list, padded with blanks.
 std::string format_header(const WorkHeader& header);
-// Parses items 1-7 of a header text (a shorter text reads as if padded with blanks). NXY is -1
-// when its field holds no number: a grid too large for it is written as asterisks. Throws
+// Items 1 to 31 fit a grid of at most kClassicNxyMax cells (the classic form). A larger grid's
+// header has the large-grid form: "*****" in the NXY field, which the classic form's readers
+// refuse as a grid too large, and item 32 (1X,A8,I12) "LARGENXY" and NXY in columns 5026-5046,
+// blank in the classic form. format_header picks the form by NXY.
+//
+// Parses items 1-7 of a header text (a shorter text reads as if padded with blanks), NXY from its
+// field or, for "*****", from item 32. NXY is -1 when neither holds it. Throws
 // fmt::FormatReadError when another numeric item does not hold a number.
 WorkHead parse_header_start(std::string_view text);
 // Parses a header text (a shorter text reads as if padded with blanks). Throws
 // fmt::FormatReadError when a numeric item, NXY among them, does not hold a number.
 WorkHeader parse_header(std::string_view text);
+
+// The reports' line of the header's grid: "Nx=", "Ny=" (I3, wider for a grid side that needs
+// it), "Dx=", "Dy=" (E9.2), with two blank lines before and after.
+std::string numerical_grid_line(const WorkHead& head);
 
 // Transfers the header text as 2048 words at record 2. The read leaves blanks where the file
 // holds nothing; both return the store status.

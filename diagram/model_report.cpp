@@ -13,9 +13,7 @@ namespace {
 constexpr int kMapWidth = 40;
 
 void write_grid(std::ostream& out, const WorkHeader& h) {
-    static const fmt::EditList grid(
-        "(2/,' Numerical Grid   :   ','Nx=',I3,3X,'Ny=',I3,7X,'Dx=',1P,E9.2,3X,'Dy=',E9.2,2/)");
-    out << grid.write({h.NX, h.NY, h.DX, h.DY});
+    out << numerical_grid_line(h);
 }
 
 void write_layers(std::ostream& out, const WorkHeader& h) {

@@ -7,7 +7,7 @@ namespace sheet::diagram {
 namespace {
 
 constexpr std::string_view kFieldRow =
-    "(' :(',I3,',',I3,'):',0P,F9.2,' :(',1P,{C},',',{C},'):(',{C},',',{C},'):(',{C},',',{C},"
+    "(' :(',{I},',',{J},'):',0P,F9.2,' :(',1P,{C},',',{C},'):(',{C},',',{C},'):(',{C},',',{C},"
     "'):(',{C},',',{C},'):(',{C},',',{C},'):')";
 constexpr std::string_view kTensorValues = "(' ',A27,1X,4('  (',1P,{C},',',{C},'{CLOSE}'))";
 constexpr std::string_view kVectorValues = "(' ',A27,1X,2('  (',1P,{C},',',{C},'{CLOSE}'))";
@@ -34,12 +34,29 @@ std::string with_numbers(std::string pattern, const NumberForms& numbers) {
 
 }  // namespace detail
 
+namespace {
+
+// The field row pattern with its index fields for the point (IDG, JDG).
+std::string indexed_row(std::string pattern, int IDG, int JDG) {
+    replace_all(pattern, "{I}", fmt::integer_edit(IDG, 3));
+    replace_all(pattern, "{J}", fmt::integer_edit(JDG, 3));
+    return pattern;
+}
+
+}  // namespace
+
 ReportForms::ReportForms(const NumberForms& numbers)
-    : field_row(detail::with_numbers(std::string(kFieldRow), numbers)),
+    : field_row(indexed_row(detail::with_numbers(std::string(kFieldRow), numbers), 0, 0)),
+      field_row_pattern_(detail::with_numbers(std::string(kFieldRow), numbers)),
       tensor_values(detail::with_numbers(std::string(kTensorValues), numbers)),
       vector_values(detail::with_numbers(std::string(kVectorValues), numbers)),
       diagram_moduli(detail::with_numbers(std::string(kDiagramModuli), numbers)),
       diagram_phases(detail::with_numbers(std::string(kDiagramPhases), numbers)) {}
+
+fmt::EditList ReportForms::field_row_for(int IDG, int JDG) const {
+    if (fmt::integer_edit(IDG, 3) == "I3" && fmt::integer_edit(JDG, 3) == "I3") return field_row;
+    return fmt::EditList(indexed_row(field_row_pattern_, IDG, JDG));
+}
 
 const ReportForms& ReportForms::standard() {
     static const ReportForms forms({"E9.2", ")   ", "E9.1", "F9.0"});

@@ -26,11 +26,18 @@ public:
     // moduli 12E12.4, phases 12F12.3, field tables with E12.5 parts.
     static const ReportForms& wide();
 
-    fmt::EditList field_row;       // a row of a field table: IDG, JDG, conductance, 5 complex
+    fmt::EditList field_row;       // a row of a field table: IDG, JDG (I3), conductance, 5 complex
     fmt::EditList tensor_values;   // label (A27) and 4 complex values
     fmt::EditList vector_values;   // label (A27) and 2 complex values
     fmt::EditList diagram_moduli;  // label (A23) and 12 moduli
     fmt::EditList diagram_phases;  // label (A23) and 12 phases
+
+    // field_row, with the index fields widened for a point of a large grid whose IDG or JDG
+    // does not fit I3.
+    fmt::EditList field_row_for(int IDG, int JDG) const;
+
+private:
+    std::string field_row_pattern_;  // the field row with {I} and {J} for the index fields
 };
 
 namespace detail {

@@ -57,7 +57,8 @@ void write_field_tables(std::ostream& out, const ReportForms& forms, const std::
         }
         write_table_head(out);
         for (std::size_t n = 0; n < points.size(); ++n) {
-            out << forms.field_row.write(row_items(points[n], (*file.samples)[n], kind));
+            const fmt::EditList row = forms.field_row_for(points[n].IDG, points[n].JDG);
+            out << row.write(row_items(points[n], (*file.samples)[n], kind));
         }
     }
 }
@@ -134,13 +135,15 @@ void write_total_fields(std::ostream& out, const ReportForms& forms, const std::
 }
 
 void write_base_point(std::ostream& out, const OutputPoint& base) {
-    static const fmt::EditList line("(3/,' <<*   The  base  point  :       I=',I3,'   J=',I3,'   *>>',/)");
+    const fmt::EditList line("(3/,' <<*   The  base  point  :       I='," + fmt::integer_edit(base.IDG, 3) + ",'   J='," +
+                             fmt::integer_edit(base.JDG, 3) + ",'   *>>',/)");
     out << line.write({base.IDG, base.JDG});
 }
 
 void write_point_results(std::ostream& out, const ReportForms& forms, const OutputPoint& point,
                          const PointResult& result, bool apparent_resistivity) {
-    static const fmt::EditList line("(2/,' <<  Point         :  ','   i=',I3,'   j=',I3,'     ',A,'  >>')");
+    const fmt::EditList line("(2/,' <<  Point         :  ','   i='," + fmt::integer_edit(point.IDG, 3) + ",'   j='," +
+                             fmt::integer_edit(point.JDG, 3) + ",'     ',A,'  >>')");
     out << line.write({point.IDG, point.JDG, point.name});
     if (result.impedance) {
         write_tensor(out, forms, "Z_xx, Z_xy, Z_yx, Z_yy:    ", *result.impedance,

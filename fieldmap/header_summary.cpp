@@ -113,8 +113,6 @@ HeadForm file_head_form(char polarization) {
 
 std::string report_summary(const Summary& s, HeadForm form) {
     static const fmt::EditList sheets("(2/,' NonUniform Layers:   ',5('z',I1,'=',1P,E7.1,:,2X))");
-    static const fmt::EditList grid(
-        "(2/,' Numerical Grid   :   ','Nx=',I3,3X,'Ny=',I3,7X,'Dx=',1P,E9.2,3X,'Dy=',E9.2,2/)");
     static const fmt::EditList moment(
         "(2/,' Total Horizontal Electric Dipole Moment : ',/,' Re_DipleX=',1P,E13.5,2X,' Im_DipleX=',1P,"
         "E13.5,4X,' Re_DipleY=',1P,E13.5,2X,' Im_DipleY=',1P,E13.5)");
@@ -126,7 +124,7 @@ std::string report_summary(const Summary& s, HeadForm form) {
         "62('-'),/,(' :',A20,':',1P,E15.2,4X,':',E15.2,4X,':'))");
     const WorkHeader& h = s.header;
     std::string text =
-        head(s, form) + layer_table(h) + sheets.write(sheet_items(h)) + grid.write({h.NX, h.NY, h.DX, h.DY});
+        head(s, form) + layer_table(h) + sheets.write(sheet_items(h)) + numerical_grid_line(h);
     if (s.dipole) text += moment.write(moment_items(*s.dipole)) + dipoles.write(dipole_table_items(h));
     if (h.NPOINT > 0) text += points.write(point_items(h, 0.0f, 0.0f));
     return text;
@@ -134,8 +132,6 @@ std::string report_summary(const Summary& s, HeadForm form) {
 
 std::string plot_data_summary(const Summary& s, HeadForm form) {
     static const fmt::EditList sheets(R"fmt(('\*',/,'\* NonUniform Layers:   ',5('z',I1,'=',1P,E7.1,:,2X)))fmt");
-    static const fmt::EditList grid(
-        R"fmt(('\*',/,'\* Numerical Grid   :   ','Nx=',I3,2X,'Ny=',I3,5X,'Dx=',1P,E10.2,2X,'Dy=',E10.2,2/))fmt");
     static const fmt::EditList moment(
         R"fmt(('\* Total Horizontal Electric Dipole Moment : ',/,'\* Re_DipleX=',1P,E13.5,2X,' Im_DipleX=',)fmt"
         R"fmt(1P,E13.5,4X,'   Re_DipleY=',1P,E13.5,2X,' Im_DipleY=',1P,E13.5))fmt");
@@ -143,6 +139,10 @@ std::string plot_data_summary(const Summary& s, HeadForm form) {
         R"fmt(('\*',/,'\* ',34('-'),/,'\* :',4X,'Ndip',2X,':',4X,'Idip',2X,':',4X,'Jdip',2X,':',/,)fmt"
         R"fmt('\* ',34('-'),/,('\* :',I8,2X,':',I8,2X,':',I8,2X,':')))fmt");
     const WorkHeader& h = s.header;
+    // Nx and Ny I3, wider for a grid side that needs it.
+    const fmt::EditList grid(R"fmt(('\*',/,'\* Numerical Grid   :   ','Nx=',)fmt" + fmt::integer_edit(h.NX, 3) +
+                             R"fmt(,2X,'Ny=',)fmt" + fmt::integer_edit(h.NY, 3) +
+                             R"fmt(,5X,'Dx=',1P,E10.2,2X,'Dy=',E10.2,2/))fmt");
     std::string text =
         head(s, form) + layer_table(h) + sheets.write(sheet_items(h)) + grid.write({h.NX, h.NY, h.DX, h.DY});
     if (s.dipole) text += moment.write(moment_items(*s.dipole)) + dipoles.write(dipole_table_items(h));

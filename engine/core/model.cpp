@@ -49,15 +49,17 @@ void check_dipole_sources(const PlaneWave&, const Model&) {}
 
 void check_grid_size(int NX, int NY) {
     const std::int64_t NXY = std::int64_t{NX} * NY;
-    if (NXY % 512 != 0) throw Error("<<<  NX*NY   should be multiple of  512  >>>");
-    if (NXY > NXY_MAX) throw Error("<<<  NX*NY can not be greater than NXY_MAX  >>>");
-    // A product that passes both checks with a factor below 1 (0 x 512, -16 x -32) is no grid.
     if (NX < 1 || NY < 1) throw Error("<<<  NX and NY must be at least 1  >>>");
     // The doubled-grid transforms need two cells in each direction; one cell wide, their work
     // arrays do not fit (the set-up's check would report it as an allocation failure).
     if (NX < 2 || NY < 2) {
         throw Error("<<<  The grid is too narrow: NX and NY must be at least 2 (NX=" + std::to_string(NX) +
                     ", NY=" + std::to_string(NY) + ")  >>>");
+    }
+    if (NXY > NXY_MAX) throw Error("<<<  NX*NY can not be greater than NXY_MAX  >>>");
+    if (NX > kMaxGridSide || NY > kMaxGridSide) {
+        throw Error("<<<  The grid is too long: NX and NY can not be greater than " + std::to_string(kMaxGridSide) +
+                    " (NX=" + std::to_string(NX) + ", NY=" + std::to_string(NY) + ")  >>>");
     }
 }
 

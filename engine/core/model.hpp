@@ -71,7 +71,7 @@ struct Model {
 // The rules, each throwing core::Error with the modelling program's message. A value that is not
 // a number fails them.
 
-// NX·NY a multiple of 512 and at most NXY_MAX, NX and NY at least 1.
+// NX and NY at least 2 and at most kMaxGridSide, NX·NY at most NXY_MAX; any shape within them.
 void check_grid_size(int NX, int NY);
 // DX and DY above 0.
 void check_cell_sizes(float DX, float DY);

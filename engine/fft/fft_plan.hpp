@@ -23,6 +23,15 @@ struct FftScratchSizes {
     int c3 = 0;
 };
 
+// Any grid shape: FFTW transforms lines of every length, so the doubled grid is exactly 2NX × 2NY
+// for every NX, NY, and a run of today's shapes gives the same numbers to the last bit. Lengths
+// with a prime factor above 7 cost more per point (measured with FFTW_ESTIMATE plans on a
+// 2-core machine, against 512 × 512: 510 × 510 (2·3·5·17) 4.4 times, 502 × 502 (2·251) 10 times,
+// 500 × 500 1.3 times). Padding the doubled grid to a length with small factors would win that
+// back, but the kernel file keeps every doubled-grid array as 8 units of NX·NY words, so a padded
+// grid must wait until the spectra live in memory only; until then, sides whose doubles have
+// small factors (2, 3, 5, 7) run fastest.
+//
 // The unnormalised 2-D discrete Fourier transform F of a doubled-grid array, in place:
 //   F(a)(k, l) = Σ over i < 2NX, j < 2NY of a(i, j)·exp(−2πi·(i·k/(2NX) + j·l/(2NY))),
 // made of an x pass (length 2NX along every row) and a y pass (length 2NY along every column).

@@ -4,28 +4,31 @@
 #include <span>
 #include <vector>
 
+#include "common/kernel_units.hpp"
 #include "engine/fft/doubled_grid.hpp"
 #include "engine/fft/grid_shape.hpp"
 
 namespace sheet::fft {
 
 // Kernel-file units (records of 4·NXY bytes, one grid plane each) used by the operator
-// application. A doubled-grid array takes 8 units: 4 of real parts, then 4 of imaginary parts.
+// application, from the kernel file's table. A doubled-grid array takes 8 units: 4 of real parts,
+// then 4 of imaginary parts.
 namespace unit {
 inline constexpr int per_doubled_array = 8;
+inline constexpr KernelFilePlan kTable{};
 
-inline constexpr int source_x = 18;  // spectrum of the x source of the current application
-inline constexpr int source_y = 26;  // spectrum of the y source
-inline constexpr int scratch = 58;   // partial sum of a tensor application
+inline constexpr int source_x = kTable.source_spectrum_x;  // spectrum of the x source of the current application
+inline constexpr int source_y = kTable.source_spectrum_y;  // spectrum of the y source
+inline constexpr int scratch = kTable.scratch;             // partial sum of a tensor application
 
-inline constexpr int JSxx = 34;  // electric operator
-inline constexpr int JSxy = 42;  // (used for both xy and yx)
-inline constexpr int JSyy = 50;
-inline constexpr int HSxx = 66;  // horizontal magnetic field at the receiver level
-inline constexpr int HSxy = 74;
-inline constexpr int HSyy = 82;
-inline constexpr int H_zx = 90;  // vertical magnetic field
-inline constexpr int H_zy = 98;
+inline constexpr int JSxx = kTable.JSxx;  // electric operator
+inline constexpr int JSxy = kTable.JSxy;  // (used for both xy and yx)
+inline constexpr int JSyy = kTable.JSyy;
+inline constexpr int HSxx = kTable.HSxx;  // horizontal magnetic field at the receiver level
+inline constexpr int HSxy = kTable.HSxy;
+inline constexpr int HSyy = kTable.HSyy;
+inline constexpr int H_zx = kTable.H_zx;  // vertical magnetic field
+inline constexpr int H_zy = kTable.H_zy;
 }  // namespace unit
 
 // Reads and writes whole doubled-grid arrays at a first unit: `re` and `im` hold NTOT values

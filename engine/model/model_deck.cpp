@@ -28,7 +28,7 @@ std::span<T> all(std::array<T, N>& a) {
 constexpr double kMinCellSize = 1e-3;        // m
 constexpr double kMaxCellSize = 1e6;         // m: 256 cells of 1000 km span the earth
 constexpr double kMaxLength = 1e7;           // m: no layer, gap or level is deeper than the earth's radius
-constexpr double kMaxPointOffset = NXY_MAX;  // cells: no grid is larger
+constexpr double kMaxPointOffset = 65536;  // cells: eight times the longest grid side
 using core::kMaxConductivity;
 using core::kMaxSheetConductance;
 constexpr double kMaxFactor = 1e15;  // multipliers and moments: their products stay finite

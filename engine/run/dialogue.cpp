@@ -6,6 +6,7 @@
 #include "common/errors.hpp"
 #include "common/file_open.hpp"
 #include "common/output_file.hpp"
+#include "common/work_file.hpp"
 #include "engine/core/model.hpp"
 
 namespace sheet::engine {
@@ -77,9 +78,24 @@ Mesh ask_mesh(Console& console) {
 
 void check_mesh(Console& console, int NX, int NY) {
     const std::int64_t NXY = std::int64_t{NX} * NY;
-    if (NXY % 512 == 0 && NXY > NXY_MAX)
-        console.write("(A,I5,A,I5,A)", {" <<<  NXY_MAX=", NXY_MAX, "    NXY=", static_cast<long long>(NXY), "  >>>"});
+    if (NXY > NXY_MAX) {
+        const std::string list = "(A," + fmt::integer_edit(NXY_MAX, 5) + ",A," + fmt::integer_edit(NXY, 5) + ",A)";
+        console.write(list, {" <<<  NXY_MAX=", NXY_MAX, "    NXY=", static_cast<long long>(NXY), "  >>>"});
+    }
     core::check_grid_size(NX, NY);
+    if (!work_file_grid(NX, NY)) {
+        console.write("(A)", {work_file_grid_note(NX, NY)});
+        throw FatalError("<<<  NX*NY   should be multiple of  512  >>>");
+    }
+}
+
+std::string work_file_grid_note(int NX, int NY) {
+    std::string grids;
+    for (const GridSize& g : nearest_work_file_grids(NX, NY))
+        grids += (grids.empty() ? " " : ", ") + std::to_string(g.NX) + " x " + std::to_string(g.NY);
+    return " <<<  The work file keeps a real and an imaginary plane of NX*NY values in whole records of 4096 bytes;"
+           " grids near " +
+           std::to_string(NX) + " x " + std::to_string(NY) + " that qualify:" + grids + "  >>>";
 }
 
 void ask_file_names(SheetRun& run) {

@@ -20,10 +20,13 @@ struct Mesh {
 // Asks for NX, NY and checks them (check_mesh).
 Mesh ask_mesh(Console& console);
 
-// NX*NY must be a multiple of 512 and at most NXY_MAX; both failures end the program with their
-// messages (the second after the line with both sizes). A mesh with NX or NY below 1 is
-// rejected after these two checks.
+// The grid rules of the library (core::check_grid_size; a grid above NXY_MAX after the line with
+// both sizes), then the work file's: NX*NY a multiple of 512, refused after the line of
+// work_file_grid_note. Each failure ends the program with its message.
 void check_mesh(Console& console, int NX, int NY);
+
+// Why a work file cannot hold NX × NY, and the nearest grids it can hold.
+std::string work_file_grid_note(int NX, int NY);
 
 // Print file (opened here), deck, work-file and kernel-file names; the two store names get
 // their default extensions.

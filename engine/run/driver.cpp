@@ -146,6 +146,7 @@ void run_dialogue_and_steps(SheetRun& run, const Mesh& mesh) {
     do {
         ask_mode(run);
         ask_first_step(run);
+        check_run_memory(run, mesh.NX, mesh.NY);
         open_run_files(run);
         ask_iteration_limits(run);
         run.screen_window = MAP_WINDOW(kScreenMapWidth, mesh.NX, mesh.NY);

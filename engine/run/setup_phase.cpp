@@ -3,6 +3,7 @@
 #include "common/char_map.hpp"
 #include "common/text_input.hpp"
 #include "engine/files/kernel_fingerprint.hpp"
+#include "engine/files/memory_plan.hpp"
 #include "engine/model/contrast.hpp"
 #include "engine/model/model_input.hpp"
 #include "engine/model/model_tables.hpp"
@@ -56,8 +57,13 @@ void check_fft_scratch_sizes(SheetRun& run) {
 }
 
 void show_file_sizes(SheetRun& run) {
-    run.console.write("(2/,' <<<  The index file size:',I5,'      The contiguous file size:',I5,'  >>>')",
-                      {run.files.work.plan().index_file_size, run.files.work.plan().contiguous_file_size});
+    const std::int32_t index = run.files.work.plan().index_file_size;
+    const std::int32_t contiguous = run.files.work.plan().contiguous_file_size;
+    std::string list = "(2/,' <<<  The index file size:',INDEX,'      The contiguous file size:',CONTIGUOUS,'  >>>')";
+    // I5 each, wider for the sizes of a large grid.
+    list.replace(list.find("INDEX"), 5, fmt::integer_edit(index, 5));
+    list.replace(list.find("CONTIGUOUS"), 10, fmt::integer_edit(contiguous, 5));
+    run.console.write(list, {index, contiguous});
 }
 
 void show_conductance_map(SheetRun& run) {
@@ -93,6 +99,11 @@ void run_setup_phase(SheetRun& run) {
     show_point_and_dipole_tables(run);
     if (run.config.NBSTEP == 0) run_kernel_step(run.model, run.files, run.workspace, run.console);
     write_status_text(run.files.work, 0);
+}
+
+void check_run_memory(const SheetRun& run, int NX, int NY) {
+    const RunParts parts{.kernel_step = run.config.NBSTEP <= 0, .iterates = run.config.NBSTEP <= 2};
+    check_memory(memory_plan(NX, NY, parts), NX, NY, free_memory());
 }
 
 void restart_run(SheetRun& run, const WorkHeader& header) {

@@ -12,6 +12,10 @@ namespace sheet::engine {
 // NBSTEP = 0; status "   0".
 void run_setup_phase(SheetRun& run);
 
+// The memory plan of the run's grid and first step against the free memory: a run the machine
+// cannot hold ends here, before its work and kernel files are opened (check_memory).
+void check_run_memory(const SheetRun& run, int NX, int NY);
+
 // Takes the run variables from the header record and writes the period block and the file
 // sizes to the screen. SBL and SYB become the stored ones.
 void restart_run(SheetRun& run, const WorkHeader& header);

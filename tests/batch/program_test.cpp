@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -45,14 +46,16 @@ TEST(Program, EarlyEndsWithTheirMessagesAndStatus) {
          "10 10\n",
          "1\n1.\n",
          {},
-         {" <<  Enter  3D_mesh NX, NY : ", "<<<  NX*NY   should be multiple of  512  >>>"},
+         {" <<  Enter  3D_mesh NX, NY :  <<<  The work file keeps a real and an imaginary plane of NX*NY values in "
+          "whole records of 4096 bytes; grids near 10 x 10 that qualify: 10 x 256, 256 x 10  >>>",
+          "<<<  NX*NY   should be multiple of  512  >>>"},
          {},
          {"task"}},
         {"mesh above NXY_MAX",
-         "256 512\n",
+         "2048 4096\n",
          "1\n1.\n",
          {},
-         {" <<  Enter  3D_mesh NX, NY :  <<<  NXY_MAX=65536    NXY=*****  >>>",
+         {" <<  Enter  3D_mesh NX, NY :  <<<  NXY_MAX=4194304    NXY=8388608  >>>",
           "<<<  NX*NY can not be greater than NXY_MAX  >>>"},
          {},
          {"task"}},
@@ -206,6 +209,27 @@ TEST(Program, EarlyEndsWithTheirMessagesAndStatus) {
         EXPECT_EQ(read_file(folder / "points.dat"), point_deck(1));
         EXPECT_EQ(read_file(folder / "periods.dat"), c.periods);
     }
+}
+
+// A sweep whose runs side by side the free memory cannot hold (faked through the environment,
+// which the program inherits) ends before its first period and leaves nothing; one job fits.
+TEST(Program, RefusesASweepWhoseJobsTheMemoryCannotHold) {
+    struct FakeFreeMemory {
+        FakeFreeMemory() { ::setenv("SHEET_FAKE_FREE_MEMORY", "30000000", 1); }
+        ~FakeFreeMemory() { ::unsetenv("SHEET_FAKE_FREE_MEMORY"); }
+    } fake;
+    TempFolder folder;
+    prepare_sweep(folder, "2\n10. 100.\n");
+    const Outcome refused = run_program_in(folder.path(), kKeyboard, {"--jobs", "2"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(last_lines(refused.screen, 1),
+              std::vector<std::string>{"<<<  The sweep's 2 runs side by side need about 35 MB of memory for 16 x 32 "
+                                       "cells; only 30 MB are free: give fewer --jobs  >>>"})
+        << refused.screen;
+    for (const char* gone : {"task", "PR_1X.PRN", "response.dat"}) EXPECT_FALSE(fs::exists(folder / gone)) << gone;
+
+    const Outcome one_job = run_program_in(folder.path(), kKeyboard, {"--jobs", "1"});
+    EXPECT_EQ(one_job.status, 0) << one_job.screen;
 }
 
 TEST(Program, ThreePeriodsTwoPointsOnASmallModel) {

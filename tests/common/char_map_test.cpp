@@ -147,19 +147,39 @@ TEST(PrintMap, MatchesGfortranMaps) {
 }
 
 // The modelling program's report: rules as wide as the window, "Scale=" right-justified in 11
-// columns, two more empty lines before the title and before the indices; the same rows.
+// columns, two more empty lines before the title and before the indices; the same rows. A window
+// of a large grid shows indices of four digits: its columns are five characters wide, so that no
+// index prints as asterisks and the indices stay apart; the rules follow the columns.
 TEST(PrintMap, ModellingLayout) {
-    // A(j, i) y fastest: column 1 holds 1, 2; column 2 holds 3, -4; fixed scale 0.5.
-    const std::vector<float> a{1, 2, 3, -4};
-    const MapWindow w{1, 2, 1, 1, 2, 1};
-    EXPECT_EQ(format_map(kTitle, 2, 2, a, 0.5f, w, MapLayout::Modelling),
-              "\n\n\n **********\n"
-              "\n\n     Re_Ex(x,y,z0)        Scale=  5.000000E-01\n"
-              "\n\n       1  2\n"
-              "    *******\n"
-              "   1*  2  6\n"
-              "   2*  4 -8\n"
-              " **********\n\n\n\n");
+    // A(j, i) y fastest: the window's first column holds 1, 2; its second 3, -4; fixed scale 0.5.
+    std::vector<float> large(1001 * 2, 0.0f);
+    std::copy_n(std::begin({1.0f, 2.0f, 3.0f, -4.0f}), 4, large.begin() + 999 * 2);  // columns 1000, 1001
+    const struct {
+        const char* name;
+        int NX;
+        std::vector<float> a;
+        MapWindow window;
+        std::string map;
+    } cases[] = {
+        {"2 x 2 grid", 2, {1, 2, 3, -4}, {1, 2, 1, 1, 2, 1},
+         "\n\n\n **********\n"
+         "\n\n     Re_Ex(x,y,z0)        Scale=  5.000000E-01\n"
+         "\n\n       1  2\n"
+         "    *******\n"
+         "   1*  2  6\n"
+         "   2*  4 -8\n"
+         " **********\n\n\n\n"},
+        {"1001 x 2 grid", 1001, large, {1000, 1001, 1, 1, 2, 1},
+         "\n\n\n ****************\n"
+         "\n\n     Re_Ex(x,y,z0)        Scale=  5.000000E-01\n"
+         "\n\n        1000 1001\n"
+         "      ***********\n"
+         "     1*    2    6\n"
+         "     2*    4   -8\n"
+         " ****************\n\n\n\n"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(format_map(kTitle, c.NX, 2, c.a, 0.5f, c.window, MapLayout::Modelling), c.map) << c.name;
 }
 
 TEST(PrintMap, ValuesBeyondAnyIntegerPrintAsAsterisks) {

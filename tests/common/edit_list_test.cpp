@@ -60,6 +60,26 @@ TEST(EditList, FieldMakesFixedWidthTexts) {
     EXPECT_EQ(write("(A5,A)", {field("P1", 5), "|"}), "P1   |\n");
 }
 
+// A number too wide for its Iw field widens the field instead of filling it with asterisks; a
+// number that fits is written as Iw writes it.
+TEST(EditList, IntegerEditWidensOnlyForANumberTooWide) {
+    const struct {
+        std::int64_t value;
+        int w;
+        const char* edit;
+        const char* text;
+    } cases[] = {
+        {65536, 5, "I5", "65536"},        {99999, 5, "I5", "99999"},      {100000, 5, "I6", "100000"},
+        {4194304, 5, "I7", "4194304"},    {-9999, 5, "I5", "-9999"},      {-10000, 5, "I6", "-10000"},
+        {7, 3, "I3", "  7"},              {1024, 3, "I4", "1024"},        {0, 0, "I1", "0"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(integer_edit(c.value, c.w), c.edit) << c.value;
+        EXPECT_EQ(write("(" + integer_edit(c.value, c.w) + ")", {static_cast<long long>(c.value)}),
+                  std::string(c.text) + "\n");
+    }
+}
+
 TEST(EditListRead, TakesFieldsFromTheirColumnsOverSeveralLines) {
     auto v = read("(A3,2X,I3,/,F6.1,'ab',A)", "xyz  -12 tail\n  45  abrest of line");
     ASSERT_EQ(v.size(), 4u);

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
+#include "common/edit_list.hpp"
 #include "common/work_file.hpp"
 #include "common/work_header.hpp"
 #include "temp_dir.hpp"
@@ -193,6 +195,81 @@ TEST(WorkHeader, RoundTripGivesTheSameTextAndRoundedValues) {
     // Items 27 and 28 are double precision, rounded from the decimal text.
     EXPECT_EQ(h.Lambda0, std::complex<double>(1234.6, -543.21));
     EXPECT_EQ(h.Zd, std::complex<double>(0.0012346, -0.00098765));
+}
+
+// A grid above the classic form's 65536 cells: "*****" in the NXY field, which readers of the
+// classic form take as a grid too large, and NXY after the tag LARGENXY past item 31. Everything
+// else stands where it stands in the classic form, and the text reads back to the same header.
+TEST(WorkHeader, LargeGridFormSaysSoAndReadsBack) {
+    struct Case {
+        std::int32_t NX, NY;
+        const char* grid;    // columns 110-122: NX, NY (2I4) and the NXY field (I5)
+        const char* item32;  // columns 5026-5046
+    };
+    const std::string blank(21, ' ');
+    const Case cases[] = {
+        {256, 256, " 256 25665536", blank.c_str()},  // the largest classic grid: no item 32
+        {512, 256, " 512 256*****", " LARGENXY      131072"},
+        {2048, 2048, "20482048*****", " LARGENXY     4194304"},
+        {8192, 512, "8192 512*****", " LARGENXY     4194304"},
+    };
+    const std::string classic = format_header(sample_header());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.NX << " x " << c.NY);
+        WorkHeader h = sample_header();
+        h.NX = c.NX;
+        h.NY = c.NY;
+        h.NXY = c.NX * c.NY;
+        const std::string text = format_header(h);
+        ASSERT_EQ(text.size(), 8192u);
+        EXPECT_EQ(columns(text, 110, 122), c.grid);
+        EXPECT_EQ(columns(text, 5026, 5046), c.item32);
+        EXPECT_EQ(text.substr(0, 109) + text.substr(122, 5025 - 122), classic.substr(0, 109) + classic.substr(122, 5025 - 122));
+        EXPECT_EQ(text.substr(5046), std::string(8192 - 5046, ' '));
+        const WorkHeader back = parse_header(text);
+        EXPECT_EQ(back.NXY, h.NXY);
+        EXPECT_EQ(format_header(back), text);
+    }
+}
+
+// A damaged large-grid form: the NXY field "*****" without a readable item 32 leaves NXY at -1,
+// which the readers report as a damaged header (or a grid too large).
+TEST(WorkHeader, OverflowFieldWithoutItem32HoldsNoNxy) {
+    WorkHeader h = sample_header();
+    h.NX = 2048;
+    h.NY = 2048;
+    h.NXY = 2048 * 2048;
+    const std::string text = format_header(h);
+    for (const std::string& item32 : {std::string(21, ' '), std::string(" LARGEXXX     4194304"),
+                                      std::string(" LARGENXY     41x4304")}) {
+        const std::string damaged = text.substr(0, 5025) + item32 + text.substr(5046);
+        EXPECT_EQ(parse_header_start(damaged).NXY, -1) << item32;
+        EXPECT_THROW(parse_header(damaged), fmt::FormatReadError) << item32;
+    }
+}
+
+// The grids a work file can hold near one it cannot: one side kept, the other the nearest
+// multiple that makes NX·NY a multiple of 512, within the grid limits.
+TEST(WorkFileGrid, NearestGridsThatQualify) {
+    struct Case {
+        int NX, NY;
+        std::vector<GridSize> nearest;
+    };
+    const Case cases[] = {
+        {100, 100, {{100, 128}, {128, 100}}},  // 0 is no side
+        {96, 81, {{96, 80}, {96, 96}, {512, 81}}},
+        {300, 170, {{300, 128}, {300, 256}, {256, 170}, {512, 170}}},
+        {2, 3, {{2, 256}, {512, 3}}},
+        {2047, 2047, {{2047, 1536}, {2047, 2048}, {1536, 2047}, {2048, 2047}}},
+        {2047, 2049, {{2047, 2048}, {1536, 2049}}},  // 2047 x 2560 and 2048 x 2049 are beyond NXY_MAX
+        {7, 8191, {{7, 7680}, {7, 8192}, {512, 8191}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.NX << " x " << c.NY);
+        EXPECT_EQ(nearest_work_file_grids(c.NX, c.NY), c.nearest);
+        for (const GridSize g : c.nearest) EXPECT_TRUE(work_file_grid(g.NX, g.NY));
+        EXPECT_FALSE(work_file_grid(c.NX, c.NY));
+    }
 }
 
 TEST_F(WorkFileIo, HeaderRecordTravelsAsRecordsTwoAndThree) {

@@ -227,11 +227,18 @@ TEST_F(WorkReader, DamagedOrImplausibleHeadersAreRefused) {
          WorkFault::Damaged},
         {"GridTooLarge",
          [](WorkHeader& h) {
-             h.NX = 512;
-             h.NY = 256;
+             h.NX = 4096;
+             h.NY = 2048;
              h.NXY = 0;
          },
          WorkFault::GridTooLarge},
+        {"LargeGridNotOfItsCellCount",
+         [](WorkHeader& h) {
+             h.NX = 512;
+             h.NY = 256;
+             h.NXY = 131072 + 512;
+         },
+         WorkFault::Damaged},
         {"PeriodZero", [](WorkHeader& h) { h.T = 0.0f; }, WorkFault::Damaged},
         {"PeriodNaN", [nan](WorkHeader& h) { h.T = nan; }, WorkFault::Damaged},
         {"CellSizeNegative", [](WorkHeader& h) { h.DY = -250.0f; }, WorkFault::Damaged},
@@ -257,6 +264,36 @@ TEST_F(WorkReader, DamagedOrImplausibleHeadersAreRefused) {
         std::string message;
         EXPECT_EQ(check_work_bytes(file_bytes("bad.wkf"), &message), c.fault) << message;
     }
+}
+
+// A work file of a grid above the classic header's 65536 cells (its large-grid form) reads as any
+// other: the grid from the header, every block at the records of its plan.
+TEST_F(WorkReader, LargeGridFileReadsWhole) {
+    WorkHeader h = good_header();
+    h.NX = 512;
+    h.NY = 257;  // no multiple of 512: the reader does not need one
+    h.NXY = h.NX * h.NY;
+    RecordStore store;
+    ASSERT_EQ(store.open('n', "large.wkf"), 0);
+    ASSERT_EQ(write_status_text(store, kCompleteStatus), 0);
+    ASSERT_EQ(write_header_record(store, h), 0);
+    std::vector<float> re(static_cast<std::size_t>(h.NXY)), im(re.size());
+    for (std::size_t k = 0; k < re.size(); ++k) {
+        re[k] = static_cast<float>(k);
+        im[k] = -static_cast<float>(k % 1000);
+    }
+    ASSERT_EQ(store.write(block_record(Creator::QX, ComplexBlock::TotalEy, h.NXY), 2, h.NXY, kWorkRecordLength,
+                          std::as_bytes(std::span(re)), std::as_bytes(std::span(im))),
+              0);
+    store.close();
+
+    WorkFileReader reader = WorkFileReader::open("large.wkf");
+    reader.require_complete();
+    EXPECT_EQ(reader.header().NXY, 512 * 257);
+    EXPECT_EQ(reader.header().NY, 257);
+    const ComplexPlane Ey = reader.read(ComplexBlock::TotalEy);
+    EXPECT_EQ(Ey.re, re);
+    EXPECT_EQ(Ey.im, im);
 }
 
 TEST_F(WorkReader, TextWhereANumberBelongs) {

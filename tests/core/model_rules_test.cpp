@@ -3,6 +3,8 @@
 // lists or the files does not link.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -37,16 +39,22 @@ TEST(CoreModelRules, ABlockModelAndItsSourcesPass) {
               "");
 }
 
+// The library takes any shape up to the limits: the work file's multiple of 512 is no rule of it.
+TEST(CoreModelRules, AnyGridShapeWithinTheLimitsPasses) {
+    for (const auto [NX, NY] : {std::pair{2, 2}, {100, 100}, {300, 170}, {97, 101}, {2048, 2048}, {8192, 512}})
+        EXPECT_NO_THROW(check_grid_size(NX, NY)) << NX << " x " << NY;
+}
+
 TEST(CoreModelRules, ABrokenModelIsRefusedWithTheProgramsMessage) {
     const struct Case {
         const char* fault;
         std::function<void(Model&)> change;
         std::string message;
     } cases[] = {
-        {"grid of 500 cells", [](Model& m) { m.grid.NX = 25, m.grid.NY = 20; },
-         "<<<  NX*NY   should be multiple of  512  >>>"},
-        {"grid beyond NXY_MAX", [](Model& m) { m.grid.NX = 512, m.grid.NY = 256; },
+        {"grid beyond NXY_MAX", [](Model& m) { m.grid.NX = 2049, m.grid.NY = 2048; },
          "<<<  NX*NY can not be greater than NXY_MAX  >>>"},
+        {"a side longer than the files hold", [](Model& m) { m.grid.NX = 8193, m.grid.NY = 2; },
+         "<<<  The grid is too long: NX and NY can not be greater than 8192 (NX=8193, NY=2)  >>>"},
         {"negative grid sides", [](Model& m) { m.grid.NX = -32, m.grid.NY = -16; },
          "<<<  NX and NY must be at least 1  >>>"},
         {"DY not given", [](Model& m) { m.grid.DY = kNaN; }, "<<<  Error: cell sizes DX, DY must be positive  >>>"},

@@ -47,8 +47,8 @@ void prepare(WorkFile kind) {
             // The header alone: such a grid has no planes worth writing.
             WorkHeader h = fixture_header(o);
             h.title = "header only";
-            h.NX = kind == WorkFile::LargeGrid ? 512 : -4;
-            h.NY = 256;
+            h.NX = kind == WorkFile::LargeGrid ? 4096 : -4;  // 4096 x 2048: beyond NXY_MAX
+            h.NY = kind == WorkFile::LargeGrid ? 2048 : 256;
             h.NXY = h.NX * h.NY;
             h.NS_DPL = 0;
             RecordStore store;

@@ -5,11 +5,13 @@
 #include <cmath>
 #include <complex>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "engine/fft/kernel_spectrum.hpp"
 #include "engine/fft/operator_application.hpp"
 #include "engine/fft/spectrum_store.hpp"
+#include "engine/fft/worker_pool.hpp"
 
 namespace sheet::fft {
 namespace {
@@ -65,10 +67,23 @@ std::vector<cdouble> convolution_sum(GridShape s, const Kernel& a, const Kernel&
     return u;
 }
 
+// Cell (i, j) of the convolution sum alone: for grids too large for the whole sum.
+cdouble convolution_at(GridShape s, const Kernel& a, const Kernel& b, const Plane& gx, const Plane& gy, long i,
+                       long j) {
+    cdouble u;
+    for (long jj = 0; jj < s.ny; ++jj)
+        for (long ii = 0; ii < s.nx; ++ii) {
+            const std::size_t source = ii + jj * s.nx;
+            u += a.at(s, i - ii, j - jj, kCellArea) * gx.at(source) + b.at(s, i - ii, j - jj, kCellArea) * gy.at(source);
+        }
+    return u;
+}
+
 // One application through the memory store, as the solver runs it.
 class Application {
 public:
-    Application(GridShape s, PlanRigour rigour) : shape_(s), plan_(s, rigour), store_(s), p_(s), work_(s) {}
+    Application(GridShape s, PlanRigour rigour, const WorkerPool* pool = nullptr)
+        : shape_(s), plan_(s, rigour, pool), store_(s), p_(s), work_(s) {}
 
     Plane apply(const Kernel& a, const Kernel& b, TensorUnits units, IdentityTerm identity, const Plane& gx,
                 const Plane& gy) {
@@ -139,6 +154,39 @@ TEST(OperatorApplication, IdentityTermAddsTheSourceOfItsComponent) {
         for (std::size_t k = 0; k < expected.size(); ++k) expected[k] += g.at(k);
         const Plane u = application.apply(a, b, tensor::vertical, identity, gx, gy);
         EXPECT_LT(relative_error(u, expected), 1e-5);
+    }
+}
+
+// Grids of any shape, of the sizes users model: no multiple of 512 cells, doubled sides with the
+// prime factors 3, 5 and 17 (96 × 80, 300 × 170) or with large primes (97 × 101: 2·97, 2·101),
+// on the caller's thread and on a pool whose threads each take a part of the lines. The sum is
+// written out for sampled cells (corners, edges, inside): the whole sum would take minutes. The
+// pool must give the same values to the last bit.
+TEST(OperatorApplication, AnyGridShapeEqualsTheDirectSumAtSampledCells) {
+    const GridShape shapes[] = {{96, 80}, {100, 100}, {300, 170}, {97, 101}, {2, 3}};
+    const WorkerPool pool(3);
+    std::mt19937 rng(20261214);
+    for (const GridShape s : shapes) {
+        SCOPED_TRACE(testing::Message() << s.nx << " x " << s.ny);
+        const Kernel a{random_plane(s, rng), {-1, 1}};
+        const Kernel b{random_plane(s, rng), {1, -1}};
+        const Plane gx = random_plane(s, rng), gy = random_plane(s, rng);
+        Application alone(s, PlanRigour::Estimate);
+        Application shared(s, PlanRigour::Estimate, &pool);
+        const Plane u = alone.apply(a, b, tensor::electric_y, IdentityTerm::none, gx, gy);
+        const Plane v = shared.apply(a, b, tensor::electric_y, IdentityTerm::none, gx, gy);
+        EXPECT_TRUE(u.re == v.re && u.im == v.im) << "the pool changed the result";
+
+        std::vector<std::pair<long, long>> cells{{0, 0}, {s.nx - 1, s.ny - 1}, {0, s.ny - 1}, {s.nx - 1, 0}};
+        std::uniform_int_distribution<long> i_of(0, s.nx - 1), j_of(0, s.ny - 1);
+        for (int n = 0; n < 12; ++n) cells.emplace_back(i_of(rng), j_of(rng));
+        double error = 0.0, scale = 0.0;
+        for (const auto [i, j] : cells) {
+            const cdouble reference = convolution_at(s, a, b, gx, gy, i, j);
+            error = std::max(error, std::abs(u.at(static_cast<std::size_t>(i + j * s.nx)) - reference));
+            scale = std::max(scale, std::abs(reference));
+        }
+        EXPECT_LT(error / scale, 2e-5);
     }
 }
 

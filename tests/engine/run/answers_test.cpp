@@ -72,17 +72,43 @@ TEST(Polarization, LettersAndAnglesAsF61) {
 }
 
 TEST(MeshLimits, AcceptsTheBoundaries) {
-    std::istringstream in;
-    std::ostringstream out;
-    Console console(in, out);
-    EXPECT_NO_THROW(check_mesh(console, 16, 32));    // NXY = 512
-    EXPECT_NO_THROW(check_mesh(console, 256, 256));  // NXY = NXY_MAX
-    EXPECT_NO_THROW(check_mesh(console, 2, 256));
-    EXPECT_THROW(check_mesh(console, 1, 512), FatalError);  // one cell wide: no transform
-    EXPECT_THROW(check_mesh(console, 512, 1), FatalError);
-    EXPECT_THROW(check_mesh(console, 16, 33), FatalError);
-    EXPECT_THROW(check_mesh(console, 512, 256), FatalError);
-    EXPECT_EQ(out.str(), " <<<  NXY_MAX=65536    NXY=*****  >>>\n");
+    struct Case {
+        int NX, NY;
+        const char* message;  // empty: accepted
+        const char* screen;   // what the check writes before its message
+    };
+    const Case cases[] = {
+        {16, 32, "", ""},    // NXY = 512
+        {256, 256, "", ""},  // the old limit
+        {2, 256, "", ""},
+        {2048, 2048, "", ""},  // NXY = NXY_MAX
+        {8192, 512, "", ""},   // the longest side
+        {1, 512, "too narrow", ""},  // one cell wide: no transform
+        {512, 1, "too narrow", ""},
+        {16384, 256, "too long", ""},  // a side longer than the header's fields hold
+        {16, 33, "multiple of  512",
+         " <<<  The work file keeps a real and an imaginary plane of NX*NY values in whole records of 4096 bytes;"
+         " grids near 16 x 33 that qualify: 16 x 32, 16 x 64, 512 x 33  >>>\n"},
+        {100, 100, "multiple of  512",
+         " <<<  The work file keeps a real and an imaginary plane of NX*NY values in whole records of 4096 bytes;"
+         " grids near 100 x 100 that qualify: 100 x 128, 128 x 100  >>>\n"},
+        {2049, 2048, "greater than NXY_MAX", " <<<  NXY_MAX=4194304    NXY=4196352  >>>\n"},
+        {99999, 99999, "greater than NXY_MAX", " <<<  NXY_MAX=4194304    NXY=9999800001  >>>\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.NX << " x " << c.NY);
+        std::istringstream in;
+        std::ostringstream out;
+        Console console(in, out);
+        try {
+            check_mesh(console, c.NX, c.NY);
+            EXPECT_STREQ(c.message, "");
+        } catch (const FatalError& e) {
+            EXPECT_NE(std::string(c.message), "");
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(out.str(), c.screen);
+    }
 }
 
 }  // namespace

@@ -55,9 +55,9 @@ std::vector<FatalCase> cases() {
     return {
         // Entry: the mesh limits.
         {"MeshNotMultipleOf512", answers_with("16 32", "10 10"), deck, "<<<  NX*NY   should be multiple of  512  >>>",
-         false, "", WorkFile::Absent, 1, true},
-        {"MeshAboveNxyMax", answers_with("16 32", "256 512"), deck, "<<<  NX*NY can not be greater than NXY_MAX  >>>",
-         false, " <<<  NXY_MAX=65536    NXY=*****  >>>\n", WorkFile::Absent},
+         false, "grids near 10 x 10 that qualify: 10 x 256, 256 x 10  >>>\n", WorkFile::Absent, 1, true},
+        {"MeshAboveNxyMax", answers_with("16 32", "2048 4096"), deck, "<<<  NX*NY can not be greater than NXY_MAX  >>>",
+         false, " <<<  NXY_MAX=4194304    NXY=8388608  >>>\n", WorkFile::Absent},
         {"MeshWithoutCells", answers_with("16 32", "0 512"), deck, "<<<  NX and NY must be at least 1  >>>", false, "",
          WorkFile::Absent},
         {"MeshOfNegativeSizes", answers_with("16 32", "-16 -32"), deck, "<<<  NX and NY must be at least 1  >>>", false,
@@ -236,6 +236,27 @@ TEST_P(FatalTest, EndsWithItsMessage) {
 
 INSTANTIATE_TEST_SUITE_P(Spine, FatalTest, ::testing::ValuesIn(cases()),
                          [](const ::testing::TestParamInfo<FatalCase>& info) { return std::string(info.param.name); });
+
+// A run the free memory cannot hold (the free memory faked through the environment) ends before
+// its files are opened: an earlier run's work and kernel files survive, no print file is left.
+// With enough memory free the same run goes through.
+TEST_F(SpineTest, ARunTheMemoryCannotHoldEndsBeforeItsFiles) {
+    put_file("small.dat", small_deck());
+    put_file("small.wkf", "an earlier work file");
+    put_file("small.wkg", "an earlier kernel file");
+    const RunResult refused = run_program(small_answers(), "sheetmodel", {{"SHEET_FAKE_FREE_MEMORY", "10000000"}});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_TRUE(refused.screen.ends_with("<<<  The run needs about 17 MB of memory for 16 x 32 cells; only 10 MB are "
+                                         "free: use fewer cells, or free memory  >>>\n"))
+        << refused.screen;
+    EXPECT_EQ(contents("small.wkf"), "an earlier work file");
+    EXPECT_EQ(contents("small.wkg"), "an earlier kernel file");
+    EXPECT_FALSE(fs::exists("SMALL.PRN"));
+
+    const RunResult run = run_program(small_answers(), "sheetmodel", {{"SHEET_FAKE_FREE_MEMORY", "20000000"}});
+    EXPECT_EQ(run.status, 0) << run.screen;
+    EXPECT_NE(contents("small.wkf"), "an earlier work file");
+}
 
 // Every program refuses, at its name prompts, a file name that its opening would cut.
 TEST_F(SpineTest, EveryDialogueRefusesANameThatWouldBeCut) {
