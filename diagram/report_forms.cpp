@@ -47,11 +47,11 @@ std::string indexed_row(std::string pattern, int IDG, int JDG) {
 
 ReportForms::ReportForms(const NumberForms& numbers)
     : field_row(indexed_row(detail::with_numbers(std::string(kFieldRow), numbers), 0, 0)),
-      field_row_pattern_(detail::with_numbers(std::string(kFieldRow), numbers)),
       tensor_values(detail::with_numbers(std::string(kTensorValues), numbers)),
       vector_values(detail::with_numbers(std::string(kVectorValues), numbers)),
       diagram_moduli(detail::with_numbers(std::string(kDiagramModuli), numbers)),
-      diagram_phases(detail::with_numbers(std::string(kDiagramPhases), numbers)) {}
+      diagram_phases(detail::with_numbers(std::string(kDiagramPhases), numbers)),
+      field_row_pattern_(detail::with_numbers(std::string(kFieldRow), numbers)) {}
 
 fmt::EditList ReportForms::field_row_for(int IDG, int JDG) const {
     if (fmt::integer_edit(IDG, 3) == "I3" && fmt::integer_edit(JDG, 3) == "I3") return field_row;
