@@ -42,6 +42,7 @@ install(FILES ${PROJECT_BINARY_DIR}/package/ThinSheetConfig.cmake
 
 # The pkg-config file finds the prefix from its own place, so that the installed tree may move.
 file(RELATIVE_PATH thinsheet_pc_to_prefix /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
+string(REGEX REPLACE "/$" "" thinsheet_pc_to_prefix "${thinsheet_pc_to_prefix}")
 list(TRANSFORM thinsheet_export_names PREPEND -lthinsheet_ OUTPUT_VARIABLE thinsheet_pc_libs)
 list(JOIN thinsheet_pc_libs " " thinsheet_pc_libs)
 configure_file(cmake/thinsheet.pc.in ${PROJECT_BINARY_DIR}/package/thinsheet.pc @ONLY)
