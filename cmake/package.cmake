@@ -5,22 +5,44 @@
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
-# The core and the libraries it links, installed as libthinsheet_*.a.
-set(thinsheet_libraries engine_core engine_kernel engine_hankel engine_fft common_numbers)
-set(thinsheet_export_names core kernel hankel fft numbers)
-foreach(lib name IN ZIP_LISTS thinsheet_libraries thinsheet_export_names)
+# The core and every library of the suite that it links, each before the libraries it needs (the
+# order of a static link): engine_core → thinsheet::core, libthinsheet_core.a, and so on.
+function(thinsheet_visit target)
+  if(target IN_LIST thinsheet_visited)
+    return()
+  endif()
+  list(APPEND thinsheet_visited ${target})
+  get_target_property(deps ${target} LINK_LIBRARIES)
+  foreach(dep IN LISTS deps)
+    if(TARGET ${dep})
+      get_target_property(imported ${dep} IMPORTED)
+      if(NOT imported)
+        thinsheet_visit(${dep})
+      endif()
+    endif()
+  endforeach()
+  list(PREPEND thinsheet_libraries ${target})
+  set(thinsheet_visited ${thinsheet_visited} PARENT_SCOPE)
+  set(thinsheet_libraries ${thinsheet_libraries} PARENT_SCOPE)
+endfunction()
+set(thinsheet_visited "")
+set(thinsheet_libraries "")
+thinsheet_visit(engine_core)
+set(thinsheet_export_names "")
+foreach(lib IN LISTS thinsheet_libraries)
+  string(REGEX REPLACE "^(engine|common)_" "" name ${lib})
   set_target_properties(${lib} PROPERTIES EXPORT_NAME ${name} OUTPUT_NAME thinsheet_${name})
+  list(APPEND thinsheet_export_names ${name})
 endforeach()
 target_compile_features(engine_core PUBLIC cxx_std_20)
 
-# The public headers: every header of engine/core/, and the headers outside it that they include.
-# A header of the core that includes one more must name it here; the installed-package test
-# compiles every installed header against the installed tree alone and fails until it does.
+# The public headers: the interface of engine/core/ and the headers outside it that they include.
+# A public header that includes one more must name it here; the installed-package test compiles
+# every installed header against the installed tree alone and fails until it does.
 set(thinsheet_include_dir ${CMAKE_INSTALL_INCLUDEDIR}/thinsheet)
-set(thinsheet_support_headers common/errors.hpp)
-file(GLOB thinsheet_core_headers RELATIVE ${PROJECT_SOURCE_DIR} CONFIGURE_DEPENDS
-     ${PROJECT_SOURCE_DIR}/engine/core/*.hpp)
-foreach(header IN LISTS thinsheet_core_headers thinsheet_support_headers)
+set(thinsheet_public_headers engine/core/error.hpp engine/core/model.hpp engine/core/operator.hpp
+    common/errors.hpp)
+foreach(header IN LISTS thinsheet_public_headers)
   get_filename_component(dir ${header} DIRECTORY)
   install(FILES ${header} DESTINATION ${thinsheet_include_dir}/${dir} COMPONENT library)
 endforeach()
