@@ -32,9 +32,7 @@
 #include "engine/fft/worker_pool.hpp"
 #include "engine/files/kernel_file.hpp"
 #include "engine/run/run_state.hpp"
-#include "engine/solver/solver_iteration.hpp"
-#include "engine/solver/solver_operator.hpp"
-#include "engine/solver/solver_pass.hpp"
+#include "engine/solve/iteration.hpp"
 
 namespace {
 
@@ -121,7 +119,8 @@ public:
     }
     int threads() const { return run_.workspace.workers().threads(); }
     double pass() {
-        apply_system(run_.model, run_.files, run_.workspace, v_, y_);
+        Convolution op = run_.workspace.convolution(run_.files.spectra());
+        apply_system(op, R_, v_, y_);
         return y_.re[0];
     }
 
@@ -130,7 +129,15 @@ private:
     std::ostringstream screen_;
     Console console_{keyboard_, screen_};
     SheetRun run_;
-    KrylovVector v_ = solver_vector(run_.model), y_ = solver_vector(run_.model);
+    KrylovVector v_ = solver_vector(static_cast<std::size_t>(run_.model.NXY));
+    KrylovVector y_ = solver_vector(static_cast<std::size_t>(run_.model.NXY));
+    GridPlane R_ = contrast();
+
+    GridPlane contrast() {
+        GridPlane R = grid_plane(run_);
+        run_.files.kernel.read_contrast(R);
+        return R;
+    }
 };
 
 // Wall and CPU time of the calling thread of `work`, in milliseconds.

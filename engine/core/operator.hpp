@@ -1,6 +1,7 @@
 // The operator of a model at one period: the Green's operator of the uniform reference sheet over
 // the layered earth, as the eight kernel spectra, computed once when the operator is made and held
-// in memory. Saving the spectra to a kernel file is the programs' business, not the core's.
+// in memory. Saving the spectra to a kernel file is the programs' business, not the core's. It
+// keeps what a solve needs of the model besides S and Sn (see solve.hpp).
 #pragma once
 #include <memory>
 #include <span>
@@ -21,11 +22,12 @@ public:
     float period() const;
     const Grid& grid() const;
 
-    // What the operator has run: its kernel step (once, when it was made) and the applications
-    // of its spectra (the passes of every solve on it and three for each solve's magnetic field).
+    // What the operator has run: its kernel step (once, when it was made), the solves on it and
+    // their passes (applications of the system operator), all solves together.
     struct Usage {
         int kernel_steps = 0;
-        long applications = 0;
+        long solves = 0;
+        long passes = 0;
     };
     Usage usage() const;
     // The kernel spectrum whose doubled-grid array starts at the kernel file's unit `first_unit`
@@ -33,8 +35,10 @@ public:
     // into `im`, for a caller to use or to save to a kernel file.
     void read_spectrum(int first_unit, std::span<float> re, std::span<float> im) const;
 
+    struct Parts;  // engine/core/operator_parts.hpp, for the core's own use
+
 private:
-    struct Parts;
+    friend struct OperatorAccess;
     std::unique_ptr<Parts> parts_;
 };
 

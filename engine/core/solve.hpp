@@ -17,7 +17,8 @@
 namespace sheet::core {
 
 // When the iteration stops: at the first closing pass of a GMRES cycle whose error estimate EPS
-// is below EPS0, or after IT_MAX passes.
+// is below EPS0, or at the pass IT_MAX. Passes count from 0, as on sheetmodel's screen, so a solve
+// makes at most IT_MAX + 1 of them.
 struct Controls {
     float EPS0 = 1e-4f;
     int IT_MAX = 100;
@@ -32,8 +33,8 @@ struct Progress {
     float reduction = 0.0f;      // R: ANORM of the pass before / ANORM
 };
 
-// Called after each pass; may be empty. It runs on the calling thread of solve and may throw to
-// end the solve (the exception passes through solve unchanged).
+// Called after each pass; may be empty. It runs on the thread that called solve and may throw to
+// end the solve.
 using Observer = std::function<void(const Progress&)>;
 
 // A complex grid array: NX·NY values, y fastest.
@@ -52,8 +53,9 @@ struct Fields {
     // sheet (V/m), H at the receiver level (A/m).
     GridValues Ex_normal, Ey_normal;
     GridValues Hx_normal, Hy_normal, Hz_normal;
-    // The iteration: the passes it took, the error estimate EPS of its last closing pass, and
-    // whether that met EPS0 (when it did not, the fields are those of the last iterate).
+    // The iteration: the passes it made (the last one's IT + 1), the error estimate EPS of its
+    // last closing pass, and whether that met EPS0 (when it did not, the fields are those of the
+    // last iterate).
     int passes = 0;
     float error = 0.0f;
     bool converged = false;

@@ -59,51 +59,28 @@ bool application_scratch(int first_unit) {
 
 }  // namespace
 
-// An array written at a first unit that overlaps another's replaces it, as on the file.
-void RunSpectra::drop_overlapping(int first_unit) {
-    std::erase_if(arrays_, [&](const auto& entry) {
-        return entry.first != first_unit && entry.first < first_unit + fft::unit::per_doubled_array &&
-               first_unit < entry.first + fft::unit::per_doubled_array;
-    });
-}
-
-fft::DoubledGrid& RunSpectra::slot(int first_unit) {
-    drop_overlapping(first_unit);
-    return arrays_.try_emplace(first_unit, shape_).first->second;
-}
-
 const fft::DoubledGrid* RunSpectra::held(int first_unit) {
-    if (const auto found = arrays_.find(first_unit); found != arrays_.end()) return &found->second;
-    fft::DoubledGrid& a = slot(first_unit);
+    if (const fft::DoubledGrid* a = arrays_.find(first_unit)) return a;
+    fft::DoubledGrid& a = arrays_.slot(first_unit);
     file_.read(first_unit, a.re(), a.im());
     return &a;
 }
 
 void RunSpectra::read(int first_unit, std::span<float> re, std::span<float> im) {
-    const fft::DoubledGrid& a = *held(first_unit);
-    if (re.size() != a.size() || im.size() != a.size())
-        throw std::invalid_argument("RunSpectra: an array is not a doubled-grid array");
-    std::ranges::copy(a.re(), re.begin());
-    std::ranges::copy(a.im(), im.begin());
+    held(first_unit);
+    arrays_.read(first_unit, re, im);
 }
 
 void RunSpectra::write(int first_unit, std::span<const float> re, std::span<const float> im) {
     if (!application_scratch(first_unit)) file_.write(first_unit, re, im);
-    fft::DoubledGrid& a = slot(first_unit);
-    if (re.size() != a.size() || im.size() != a.size())
-        throw std::invalid_argument("RunSpectra: an array is not a doubled-grid array");
-    std::ranges::copy(re, a.re().begin());
-    std::ranges::copy(im, a.im().begin());
+    arrays_.write(first_unit, re, im);
 }
 
 void RunSpectra::hand_over(int first_unit, fft::DoubledGrid&& a) {
-    if (a.shape().nx != shape_.nx || a.shape().ny != shape_.ny)
-        throw std::invalid_argument("RunSpectra: an array is not a doubled-grid array");
     if (!application_scratch(first_unit)) file_.write(first_unit, a.re(), a.im());
-    drop_overlapping(first_unit);
-    arrays_.insert_or_assign(first_unit, std::move(a));
+    arrays_.hand_over(first_unit, std::move(a));
 }
 
-fft::DoubledGrid& RunSpectra::source(fft::Source source) { return slot(fft::source_unit(source)); }
+fft::DoubledGrid& RunSpectra::source(fft::Source source) { return arrays_.source(source); }
 
 }  // namespace sheet::engine

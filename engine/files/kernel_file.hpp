@@ -15,6 +15,7 @@
 #include "engine/fft/grid_shape.hpp"
 #include "engine/fft/operator_application.hpp"
 #include "engine/fft/spectrum_store.hpp"
+#include "engine/solve/held_spectra.hpp"
 
 namespace sheet::engine {
 
@@ -49,10 +50,10 @@ private:
 // each from the file once, when it is first used. The source spectra (units 18 and 26) and the
 // partial sum (unit 58) only live for one application and stay in memory: nothing reads them
 // back from the file. Arrays are read and written at the first units of the unit table.
-class RunSpectra final : public fft::SpectrumStore {
+class RunSpectra final : public SheetSpectra {
 public:
     RunSpectra(RecordStore& store, std::string name, fft::GridShape shape)
-        : file_(store, std::move(name), shape), shape_(shape) {}
+        : file_(store, std::move(name), shape), arrays_(shape) {}
 
     void read(int first_unit, std::span<float> re, std::span<float> im) override;
     void write(int first_unit, std::span<const float> re, std::span<const float> im) override;
@@ -61,15 +62,11 @@ public:
     const fft::DoubledGrid* held(int first_unit) override;
 
     // The held array of a source spectrum, for an application to compute it in place.
-    fft::DoubledGrid& source(fft::Source source);
+    fft::DoubledGrid& source(fft::Source source) override;
 
 private:
-    fft::DoubledGrid& slot(int first_unit);
-    void drop_overlapping(int first_unit);
-
     KernelFileSpectra file_;
-    fft::GridShape shape_;
-    std::map<int, fft::DoubledGrid> arrays_;  // by first unit
+    HeldSpectra arrays_;
 };
 
 }  // namespace sheet::engine

@@ -23,9 +23,6 @@
 
 namespace sheet::engine {
 
-// A component of a field. The electric planes have x and y only.
-enum class Component { x, y, z };
-
 class WorkFile {
 public:
     WorkFile(RecordStore& store, const WorkFilePlan& plan) : store_(&store), plan_(&plan) {}

@@ -1,8 +1,8 @@
 // The memory a modelling run works in besides its two files.
 //
 // The run keeps one Workspace: the threads and the 2-D transform of its convolutions, the two
-// doubled-grid arrays of the operator applications, reused from pass to pass, the Hankel filter
-// tables and the solver's unchanging planes. Every other working plane belongs to the step that
+// doubled-grid arrays of the operator applications, reused from pass to pass, and the Hankel
+// filter tables. Every other working plane belongs to the step that
 // uses it, as a GridPlane or a GridPlanePair of its own, so no step depends on what another left
 // in a buffer.
 #pragma once
@@ -18,29 +18,17 @@
 #include "engine/fft/worker_pool.hpp"
 #include "engine/hankel/hankel_transform.hpp"
 #include "engine/model/model.hpp"
+#include "engine/solve/convolution.hpp"
+#include "engine/solve/grid_planes.hpp"
 
 namespace sheet::engine {
-
-// A grid plane of NXY words, zeros when made.
-using GridPlane = std::vector<float>;
-
-// A complex grid plane: its real and its imaginary part.
-struct GridPlanePair {
-    explicit GridPlanePair(std::size_t NXY) : re(NXY), im(NXY) {}
-    GridPlane re, im;
-    fft::PlaneView view() { return {re, im}; }
-};
 
 // A grid plane and a complex grid plane of the model's size, for a step's own use.
 inline GridPlane grid_plane(const Model& m) { return GridPlane(static_cast<std::size_t>(m.NXY)); }
 inline GridPlanePair grid_plane_pair(const Model& m) { return GridPlanePair(static_cast<std::size_t>(m.NXY)); }
 
-// What every pass of the solver reads unchanged, x fastest: the contrast R and the initial
-// approximation χ0 of both components.
-struct SolverInputs {
-    std::vector<float> R;
-    std::vector<float> chi0x_re, chi0x_im, chi0y_re, chi0y_im;
-};
+// The grid of the model.
+inline fft::GridShape grid_shape(const Model& m) { return {m.NX, m.NY}; }
 
 class Workspace {
 public:
@@ -58,10 +46,6 @@ public:
     // The Hankel filter tables, built by the first step that needs them.
     std::optional<hankel::HankelFilters> filters;
 
-    // The solver's unchanging planes, read from the kernel file by the first pass that needs
-    // them; the step that writes χ0 empties it.
-    std::optional<SolverInputs> solver_inputs;
-
     // The threads that share the run's transforms and the kernel step's loops.
     const fft::WorkerPool& workers() const { return workers_; }
 
@@ -69,6 +53,11 @@ public:
     const fft::FftPlan& fft_plan() {
         if (!fft_plan_) fft_plan_.emplace(shape_, fft::PlanRigour::Estimate, &workers_);
         return *fft_plan_;
+    }
+
+    // The applications of a step: the run's transform and arrays with `spectra`.
+    Convolution convolution(SheetSpectra& spectra) {
+        return Convolution(fft_plan(), spectra, tensor_product, tensor_work);
     }
 
 private:

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/model.hpp"
+#include "engine/solve/field_synthesis.hpp"
 
 namespace sheet::engine {
 
@@ -22,13 +23,10 @@ ContrastScale prepare_contrast(std::span<float> S, std::span<float> transposed, 
     ContrastScale scale;
     scale.RATIO = smax / smin;
     scale.S0 = std::sqrt(smax * smin);
-    for (int i = 0; i < NX; ++i) {
-        for (int j = 0; j < NY; ++j) {
-            float& s = S[static_cast<std::size_t>(i) * NY + j];
-            s = (s - Sn) / (s + Sn);
-            transposed[static_cast<std::size_t>(j) * NX + i] = s;
-        }
-    }
+    sheet_contrast(S, NX, NY, Sn, transposed);
+    for (int i = 0; i < NX; ++i)
+        for (int j = 0; j < NY; ++j)
+            S[static_cast<std::size_t>(i) * NY + j] = transposed[static_cast<std::size_t>(j) * NX + i];
     return scale;
 }
 

@@ -4,11 +4,8 @@
 #include <array>
 
 #include "common/char_map.hpp"
-#include "engine/fft/transpose.hpp"
-#include "engine/output/output_fields.hpp"
+#include "engine/solve/field_synthesis.hpp"
 #include "engine/solver/solver_iteration.hpp"
-#include "engine/solver/solver_operator.hpp"
-#include "engine/solver/solver_planes.hpp"
 #include "engine/solver/solver_state.hpp"
 #include "engine/sources/edip_sources.hpp"
 #include "engine/sources/test_mode.hpp"
@@ -31,22 +28,11 @@ struct MapPair {
     const char* im_label;
 };
 
-// One component of H at the receiver level: the operator's units, the component, and the sign with which the operator's result adds to the normal
-// field. The kernel file keeps the magnetic spectra with one orientation for all three
-// components; the field of the sheet current is −T for Hx and +T for Hy and Hz, which gives the
-// horizontal field of a current sheet one sense for both components (above a current along x,
-// Hy has the sign of the current, as Ampère's law has it).
-struct MagneticComponent {
-    fft::TensorUnits units;
-    Component component;
-    float sign;
-    MapPair maps;
-};
-
-constexpr std::array<MagneticComponent, 3> kMagneticComponents{{
-    {fft::tensor::magnetic_x, Component::x, -1.0f, {4, "Re_Hx(x,y,zR)   ", "Im_Hx(x,y,zR)   "}},
-    {fft::tensor::magnetic_y, Component::y, +1.0f, {6, "Re_Hy(x,y,zR)   ", "Im_Hy(x,y,zR)   "}},
-    {fft::tensor::vertical, Component::z, +1.0f, {8, "Re_Hz(x,y,zR)   ", "Im_Hz(x,y,zR)   "}},
+// The maps of the magnetic components, in the order of kMagneticComponents.
+constexpr std::array<MapPair, 3> kMagneticMaps{{
+    {4, "Re_Hx(x,y,zR)   ", "Im_Hx(x,y,zR)   "},
+    {6, "Re_Hy(x,y,zR)   ", "Im_Hy(x,y,zR)   "},
+    {8, "Re_Hz(x,y,zR)   ", "Im_Hz(x,y,zR)   "},
 }};
 
 // The step's parts, held for the helpers below.
@@ -65,13 +51,18 @@ public:
         if (!converged(newest.ANORM, newest.EPS, config_.EPS0))
             report_.print.out() << not_converged_line(newest.iteration, newest.EPS, config_.EPS0);
 
-        const NormalElectricField E0(m_, config_, files_.work, workspace_);
-        electric_component(maps, E0, newest, sheet, Component::x, {0, "Re_Ex(x,y,z0)   ", "Im_Ex(x,y,z0)   "});
-        electric_component(maps, E0, newest, sheet, Component::y, {2, "Re_Ey(x,y,z0)   ", "Im_Ey(x,y,z0)   "});
+        const NormalElectricField normal(m_, config_, files_.work, workspace_);
+        GridPlanePair E0x(grid_.NXY()), E0y(grid_.NXY());
+        normal.read(Component::x, E0x.view());
+        normal.read(Component::y, E0y.view());
+        const KrylovVector U = newest_iterate(newest);
+        electric_component(maps, E0x.view(), U, sheet, Component::x, {0, "Re_Ex(x,y,z0)   ", "Im_Ex(x,y,z0)   "});
+        electric_component(maps, E0y.view(), U, sheet, Component::y, {2, "Re_Ey(x,y,z0)   ", "Im_Ey(x,y,z0)   "});
 
-        RunOperator op(files_, workspace_);
-        store_sheet_current(op, E0, newest, sheet);
-        for (const MagneticComponent& c : kMagneticComponents) magnetic_component(op, maps, c);
+        Convolution op = workspace_.convolution(files_.spectra());
+        store_sheet_current(op, grid_, E0x.view(), E0y.view(), U, sheet.S, sheet.Sn, contrast());
+        for (std::size_t k = 0; k < kMagneticComponents.size(); ++k)
+            magnetic_component(op, maps, kMagneticComponents[k], kMagneticMaps[k]);
         report_.print.out().flush();
     }
 
@@ -118,67 +109,34 @@ private:
                             {s.iteration, s.ANORM, s.SNORM, s.EPS, s.R});
     }
 
-    // Turns a plane pair between the solver's order (x fastest) and the work file's (y fastest).
-    void to_y_fastest(fft::PlaneView u) const { transpose(u, m_.NX, m_.NY); }
-    void to_x_fastest(fft::PlaneView u) const { transpose(u, m_.NY, m_.NX); }
-
-    // E at the sheet for one component (x or y): the normal field and the newest iterate, the
-    // result to the total field.
-    void electric_component(FieldMaps& maps, const NormalElectricField& E0, const IterateSlot& newest,
-                            const SheetConductances& sheet, Component c, MapPair pair) {
-        GridPlanePair E_planes = grid_plane_pair(m_), U_planes = grid_plane_pair(m_);
-        const fft::PlaneView E = E_planes.view();
-        const fft::PlaneView U = U_planes.view();
-        E0.read(c, E);
-        files_.kernel.read_iterate(newest, c, U);
-        to_y_fastest(U);
-        electric_field(E, U, sheet.S, sheet.Sn, m_.Snorm);
-        files_.work.write_total_e(c, E);
-        print_pair(maps, pair, E);
+    KrylovVector newest_iterate(const IterateSlot& newest) {
+        KrylovVector U = solver_vector(grid_.NXY());
+        for (const Component c : {Component::x, Component::y})
+            files_.kernel.read_iterate(newest, c, component(U, c, grid_.NXY()));
+        return U;
     }
 
-    // The factor a of the sheet current (x fastest).
-    GridPlane current_factor_of(const SheetConductances& sheet) const {
-        GridPlane a = sheet.S, Sn = sheet.Sn;
-        const auto NX = static_cast<std::size_t>(m_.NX), NY = static_cast<std::size_t>(m_.NY);
-        fft::transpose_in_place(a, NY, NX);
-        fft::transpose_in_place(Sn, NY, NX);
-        current_factor(a, Sn, m_.Snorm, a);
-        return a;
-    }
-
-    // The spectrum of the sheet current J_c = a·E0c + S0·R·U_c for one component.
-    void store_current_source(RunOperator& op, Component c, const NormalElectricField& E0, const IterateSlot& newest,
-                              std::span<const float> a, std::span<const float> R) {
-        GridPlanePair J_planes = grid_plane_pair(m_), U_planes = grid_plane_pair(m_);
-        const fft::PlaneView J = J_planes.view();
-        const fft::PlaneView U = U_planes.view();
-        E0.read(c, J);
-        to_x_fastest(J);
-        files_.kernel.read_iterate(newest, c, U);
-        sheet_current(J, U, a, R, m_.Snorm);
-        op.store_source(c == Component::x ? fft::Source::x : fft::Source::y, J);
-    }
-
-    void store_sheet_current(RunOperator& op, const NormalElectricField& E0, const IterateSlot& newest,
-                             const SheetConductances& sheet) {
-        const GridPlane a = current_factor_of(sheet);
+    GridPlane contrast() {
         GridPlane R = grid_plane(m_);
         files_.kernel.read_contrast(R);
-        store_current_source(op, Component::x, E0, newest, a, R);
-        store_current_source(op, Component::y, E0, newest, a, R);
+        return R;
     }
 
-    void magnetic_component(RunOperator& op, FieldMaps& maps, const MagneticComponent& c) {
-        GridPlanePair T_planes = grid_plane_pair(m_), H_planes = grid_plane_pair(m_);
-        const fft::PlaneView T = T_planes.view();
-        op.apply(c.units, T);
-        to_y_fastest(T);
-        const fft::PlaneView H = H_planes.view();
-        files_.work.read_normal_h(c.component, H);
-        add_anomalous_field(H, T, c.sign);
-        files_.work.write_total_h(c.component, H);
-        print_pair(maps, c.maps, H);
+    // E at the sheet for one component (x or y), to the total field.
+    void electric_component(FieldMaps& maps, fft::ConstPlaneView E0, const KrylovVector& U,
+                            const SheetConductances& sheet, Component c, MapPair pair) {
+        const GridPlanePair E =
+            total_electric_field(grid_, E0, component(U, c, grid_.NXY()), sheet.S, sheet.Sn);
+        files_.work.write_total_e(c, E.view());
+        print_pair(maps, pair, E.view());
+    }
+
+    void magnetic_component(Convolution& op, FieldMaps& maps, const MagneticComponent& c, MapPair pair) {
+        GridPlanePair H0(grid_.NXY());
+        files_.work.read_normal_h(c.component, H0.view());
+        const GridPlanePair H = total_magnetic_field(op, grid_, c, H0.view());
+        files_.work.write_total_h(c.component, H.view());
+        print_pair(maps, pair, H.view());
     }
 
     const Model& m_;
@@ -187,6 +145,7 @@ private:
     RunFiles& files_;
     Workspace& workspace_;
     Report& report_;
+    IterationGrid grid_{m_.NX, m_.NY, m_.DX, m_.DY, m_.Snorm};
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/kernel/edip_fields.hpp"
 #include "engine/kernel/mdip_passes.hpp"
 #include "engine/model/model_planes.hpp"
 
@@ -12,59 +13,6 @@ namespace {
 
 using kernel::FieldPlane;
 using kernel::MagneticDipole;
-
-// The five field planes of the work file (the normal electric field in the source planes, the
-// normal magnetic field), read and written a plane pair at a time through a complex plane of its
-// own.
-class WorkFileFields : public kernel::FieldAccumulators {
-public:
-    WorkFileFields(const Model& m, const WorkFile& work) : file_(work), buffer_(static_cast<std::size_t>(m.NXY)) {}
-
-    void clear(FieldPlane plane) override {
-        std::ranges::fill(buffer_.re, 0.0f);
-        std::ranges::fill(buffer_.im, 0.0f);
-        write(plane);
-    }
-
-    void update(FieldPlane plane, const Add& add) override {
-        read(plane);
-        add(buffer_.re, buffer_.im);
-        write(plane);
-    }
-
-private:
-    static bool electric(FieldPlane plane) { return plane == FieldPlane::Ex || plane == FieldPlane::Ey; }
-
-    static Component component(FieldPlane plane) {
-        switch (plane) {
-            case FieldPlane::Ex:
-            case FieldPlane::Hx:
-                return Component::x;
-            case FieldPlane::Ey:
-            case FieldPlane::Hy:
-                return Component::y;
-            default:
-                return Component::z;
-        }
-    }
-
-    void read(FieldPlane plane) {
-        if (electric(plane))
-            file_.read_source(component(plane), buffer_.view());
-        else
-            file_.read_normal_h(component(plane), buffer_.view());
-    }
-
-    void write(FieldPlane plane) {
-        if (electric(plane))
-            file_.write_source(component(plane), buffer_.view());
-        else
-            file_.write_normal_h(component(plane), buffer_.view());
-    }
-
-    const WorkFile& file_;
-    GridPlanePair buffer_;
-};
 
 // Model input keeps one moment per cell: a later dipole in a cell replaces an earlier one there.
 // So does the list: a dipole whose cell a later dipole takes again is left out. (Taking the
@@ -109,8 +57,14 @@ void run_mdip_sources(const Model& m, const WorkFile& work, Workspace& workspace
     // A run restarted at step 1 has had no kernel step to leave the filter tables.
     if (!workspace.filters) workspace.filters.emplace();
     const std::vector<MagneticDipole> dipoles = dipoles_with_moments(m, work);
-    WorkFileFields fields(m, work);
+    kernel::FieldPlanes fields(m.NX, m.NY);
     kernel::dipole_source_fields(*workspace.filters, dipole_model(m), dipoles, fields, &workspace.workers());
+    const auto plane = [&](FieldPlane p) { return fft::ConstPlaneView(fields.re(p), fields.im(p)); };
+    work.write_source(Component::x, plane(FieldPlane::Ex));
+    work.write_source(Component::y, plane(FieldPlane::Ey));
+    work.write_normal_h(Component::x, plane(FieldPlane::Hx));
+    work.write_normal_h(Component::y, plane(FieldPlane::Hy));
+    work.write_normal_h(Component::z, plane(FieldPlane::Hz));
 }
 
 }  // namespace sheet::engine

@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "engine/solver/krylov.hpp"
+#include "engine/solve/krylov.hpp"
 
 namespace sheet::engine {
 namespace {

@@ -11,8 +11,7 @@
 
 #include "../runs/spine_fixture.hpp"
 #include "engine/files/kernel_file.hpp"
-#include "engine/solver/solver_operator.hpp"
-#include "engine/solver/solver_pass.hpp"
+#include "engine/solve/iteration.hpp"
 
 namespace sheet::engine::testing {
 namespace {
@@ -56,8 +55,12 @@ protected:
             run.files.kernel.store().close();
         }
         KrylovVector apply(const KrylovVector& v) {
-            KrylovVector y = solver_vector(run.model);
-            apply_system(run.model, run.files, run.workspace, v, y);
+            const auto NXY = static_cast<std::size_t>(run.model.NXY);
+            KrylovVector y = solver_vector(NXY);
+            GridPlane R(NXY);
+            run.files.kernel.read_contrast(R);
+            Convolution op = run.workspace.convolution(run.files.spectra());
+            apply_system(op, R, v, y);
             return y;
         }
     };

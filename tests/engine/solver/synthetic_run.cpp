@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "engine/files/kernel_file.hpp"
-#include "engine/solver/solver_operator.hpp"
 
 namespace sheet::engine::testing {
 

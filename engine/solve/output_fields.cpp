@@ -1,4 +1,4 @@
-#include "engine/output/output_fields.hpp"
+#include "engine/solve/output_fields.hpp"
 
 #include <stdexcept>
 

@@ -1,26 +1,34 @@
-// The sheet's integral operator as the solver and the output step apply it in a run: the run's
-// FFT plan, the spectra of its kernel file as the run holds them, and the arrays of the run's
-// workspace.
+// The sheet's integral operator as the solver and the output synthesis apply it: the transform,
+// the spectra (the kernel spectra and the two source spectra) and the two doubled-grid arrays of
+// an application, wherever their owner keeps them (a run's kernel file or the core's operator).
 //
 // A step forms a source plane pair (x fastest) in planes of its own, stores its spectrum, does the
-// same for the other component, and then applies a tensor of the kernel file to both, the result
-// going to planes the step names.
+// same for the other component, and then applies a tensor of the kernel spectra to both, the
+// result going to planes the step names.
 #pragma once
 #include <functional>
 #include <span>
 
 #include "engine/fft/operator_application.hpp"
-#include "engine/files/kernel_file.hpp"
-#include "engine/files/run_files.hpp"
-#include "engine/files/workspace.hpp"
-#include "engine/model/model.hpp"
+#include "engine/fft/spectrum_store.hpp"
 
 namespace sheet::engine {
 
-class RunOperator {
+// A component of a field. The electric planes have x and y only.
+enum class Component { x, y, z };
+
+// The spectra of the applications: the kernel spectra at their units, and the arrays that hold
+// the source spectra of the current application.
+class SheetSpectra : public fft::SpectrumStore {
 public:
-    // The spectra come from the kernel file of `files`, the transform and the arrays from `workspace`.
-    RunOperator(RunFiles& files, Workspace& workspace) : files_(files), workspace_(workspace) {}
+    virtual fft::DoubledGrid& source(fft::Source source) = 0;
+};
+
+class Convolution {
+public:
+    // `product` and `work`: the two doubled-grid arrays of an application, reused by every one.
+    Convolution(const fft::FftPlan& plan, SheetSpectra& spectra, fft::DoubledGrid& product, fft::DoubledGrid& work)
+        : plan_(plan), spectra_(spectra), product_(product), work_(work) {}
 
     // The spectrum of the source `g` (x fastest), held for the applications that follow.
     void store_source(fft::Source source, fft::ConstPlaneView g);
@@ -42,11 +50,10 @@ public:
                     const std::function<void(Component)>& then);
 
 private:
-    RunFiles& files_;
-    Workspace& workspace_;
+    const fft::FftPlan& plan_;
+    SheetSpectra& spectra_;
+    fft::DoubledGrid& product_;
+    fft::DoubledGrid& work_;
 };
-
-// The grid of the model.
-fft::GridShape grid_shape(const Model& m);
 
 }  // namespace sheet::engine

@@ -1,4 +1,4 @@
-#include "engine/solver/krylov.hpp"
+#include "engine/solve/krylov.hpp"
 
 #include <algorithm>
 #include <array>

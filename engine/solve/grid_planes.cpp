@@ -1,5 +1,6 @@
-#include "engine/solver/solver_planes.hpp"
+#include "engine/solve/grid_planes.hpp"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "engine/fft/transpose.hpp"
@@ -15,6 +16,13 @@ void require_same_size(std::size_t a, std::size_t b) {
 double square(float re, float im) { return static_cast<double>(re) * re + static_cast<double>(im) * im; }
 
 }  // namespace
+
+void copy_plane(ConstPlaneView from, PlaneView to) {
+    require_same_size(from.re.size(), to.re.size());
+    require_same_size(from.im.size(), to.im.size());
+    std::ranges::copy(from.re, to.re.begin());
+    std::ranges::copy(from.im, to.im.begin());
+}
 
 void source_weight(std::span<const float> S, std::span<const float> Sn, std::span<float> w) {
     require_same_size(S.size(), w.size());
