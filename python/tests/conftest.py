@@ -17,7 +17,7 @@ def programs():
     folder = os.environ.get("SUITE_PROGRAMS")
     if not folder:
         pytest.skip("SUITE_PROGRAMS names no folder of the suite's programs")
-    return pathlib.Path(folder)
+    return pathlib.Path(folder).resolve()
 
 
 def block_model(nx=16, ny=32, inside=100.0, outside=10.0, earth=None):

@@ -21,21 +21,23 @@ def answers_of(ans_file):
     return nx, ny, lines[1].strip(), float(eps0), int(it_max), float(lines[8]), polarization
 
 
-CASES = [  # deck, answer file, source: "plane", "electric" or "magnetic"
-    ("mt_block.dat", "mt_block_x.ans", "plane"),
-    ("mt_block.dat", "mt_block_y.ans", "plane"),
-    ("edip_line.dat", "edip_line.ans", "electric"),
-    ("mdip_loop.dat", "mdip_loop.ans", "magnetic"),
+CASES = [  # deck, the answer files run in turn (the last one's work file compared), source kind
+    ("mt_block.dat", ["mt_block_x.ans"], "plane"),
+    ("mt_block.dat", ["mt_block_x.ans", "mt_block_y.ans"], "plane"),  # Y reuses X's kernel file
+    ("edip_line.dat", ["edip_line.ans"], "electric"),
+    ("mdip_loop.dat", ["mdip_loop.ans"], "magnetic"),
 ]
 
 
-@pytest.mark.parametrize("deck, answers, kind", CASES)
-def test_fields_equal_the_work_file_of_sheetmodel(programs, tmp_path, deck, answers, kind):
+@pytest.mark.parametrize("deck, runs, kind", CASES)
+def test_fields_equal_the_work_file_of_sheetmodel(programs, tmp_path, deck, runs, kind):
     shutil.copy(EXAMPLES / deck, tmp_path)
-    answer_file = EXAMPLES / answers
-    run = subprocess.run([str(programs / "sheetmodel")], stdin=answer_file.open(), cwd=tmp_path,
-                         capture_output=True, env={**os.environ, "SHEET_THREADS": "1"})
-    assert run.returncode == 0, run.stdout.decode(errors="replace")
+    for answers in runs:
+        with open(EXAMPLES / answers, "rb") as keyboard:
+            run = subprocess.run([str(programs / "sheetmodel")], stdin=keyboard, cwd=tmp_path,
+                                 capture_output=True, env={**os.environ, "SHEET_THREADS": "1"})
+        assert run.returncode == 0, run.stdout.decode(errors="replace")
+    answer_file = EXAMPLES / runs[-1]
     nx, ny, stem, eps0, it_max, period, polarization = answers_of(answer_file)
     work = ts.read_work_file(tmp_path / (stem + ".wkf"))
 
