@@ -53,6 +53,7 @@ setup(
     package_dir={"": "python"},
     ext_modules=[CMakeExtension("thinsheet._thinsheet")],
     cmdclass={"build_ext": CMakeBuild},
+    options={"build": {"build_base": "build-pip"}},  # apart from a CMake build folder named build
     python_requires=">=3.9",
     install_requires=["numpy"],
     extras_require={"xarray": ["xarray"], "examples": ["matplotlib"]},

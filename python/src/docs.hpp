@@ -1,5 +1,6 @@
 // The texts every docstring of the module shares.
 #pragma once
+#include <string>
 
 namespace sheet::python::doc {
 
@@ -12,5 +13,8 @@ inline constexpr const char* kTime =
     "Time convention: every complex amplitude of this module (fields, moments, impedances,\n"
     "tippers, phases) carries the time factor e^(+iwt), as MT software does; the engine's\n"
     "e^(-iwt) values are conjugated where they enter and leave the module.";
+
+// A docstring: its own text, then the units and the time convention every docstring states.
+inline std::string described(const std::string& text) { return text + "\n\n" + kUnits + "\n\n" + kTime; }
 
 }  // namespace sheet::python::doc

@@ -15,11 +15,6 @@ namespace sheet::python {
 
 namespace {
 
-std::string joined(std::initializer_list<const char*> parts) {
-    std::string text;
-    for (const char* p : parts) text += std::string(p) + "\n\n";
-    return text;
-}
 
 core::LayeredEarth make_earth(std::vector<double> thickness, std::vector<double> conductivity, double gap) {
     core::LayeredEarth earth{gap, std::move(thickness), std::move(conductivity)};
@@ -89,6 +84,14 @@ core::PlaneWave plane_wave(const py::object& polarization) {
     return {static_cast<float>(angle)};
 }
 
+// A read-only property that shows a grid array of the model without copying it.
+auto grid_property(std::vector<float> core::Model::*member) {
+    return [member](py::object self) {
+        const core::Model& m = self.cast<const ModelValue&>().model;
+        return grid_view(m.*member, m.grid.NX, m.grid.NY, self);
+    };
+}
+
 std::string repr(const ModelValue& v) {
     const core::Model& m = v.model;
     std::ostringstream out;
@@ -101,15 +104,14 @@ std::string repr(const ModelValue& v) {
 
 void bind_model(py::module_& m) {
     py::class_<core::LayeredEarth>(m, "LayeredEarth",
-                                   joined({"The layered earth under the sheet.\n\n"
+                                   doc::described("The layered earth under the sheet.\n\n"
                                            "LayeredEarth(thickness, conductivity, gap=0.0)\n\n"
                                            "gap: an insulating layer right below the sheet, m (0: the sheet lies on "
                                            "the earth).\n"
                                            "thickness: the conducting layers from the top, m, each above 0.\n"
                                            "conductivity: one value per conducting layer and one more for the "
                                            "half-space below them, S/m, each in 1e-8 .. 1e8. A uniform half-space "
-                                           "of 0.01 S/m is LayeredEarth(thickness=[], conductivity=[0.01]).",
-                                           doc::kUnits})
+                                           "of 0.01 S/m is LayeredEarth(thickness=[], conductivity=[0.01]).")
                                        .c_str())
         .def(py::init(&make_earth), py::arg("thickness"), py::arg("conductivity"), py::arg("gap") = 0.0)
         .def_readonly("thickness", &core::LayeredEarth::thickness, "Thicknesses of the conducting layers, m.")
@@ -127,7 +129,7 @@ void bind_model(py::module_& m) {
 
     py::class_<ModelValue>(
         m, "Model",
-        joined({"A thin conducting sheet over a layered earth, on a grid of nx by ny cells.\n\n"
+        doc::described("A thin conducting sheet over a layered earth, on a grid of nx by ny cells.\n\n"
                 "Model(conductance, dx, dy, earth, s_normal, normal_conductance=None, receiver_level=0.0, "
                 "title='')\n\n"
                 "conductance: the sheet conductance S of every cell, S, an array of shape (nx, ny) with "
@@ -140,8 +142,7 @@ void bind_model(py::module_& m) {
                 "are computed over; an array of shape (nx, ny), or None for s_normal in every cell.\n"
                 "receiver_level: the level of the magnetic field, m, at or above the sheet (z <= 0).\n"
                 "title: a line that names the model in decks and EDI files.\n\n"
-                "A Model is a value: its arrays are read-only views; build a new Model to change one.",
-                doc::kUnits})
+                "A Model is a value: its arrays are read-only views; build a new Model to change one.")
             .c_str())
         .def(py::init(&make_model), py::arg("conductance"), py::arg("dx"), py::arg("dy"), py::arg("earth"),
              py::arg("s_normal"), py::arg("normal_conductance") = py::none(), py::arg("receiver_level") = 0.0f,
@@ -150,20 +151,10 @@ void bind_model(py::module_& m) {
         .def_property_readonly("ny", [](const ModelValue& v) { return v.model.grid.NY; }, "Cells along y (east).")
         .def_property_readonly("dx", [](const ModelValue& v) { return v.model.grid.DX; }, "Cell size along x, m.")
         .def_property_readonly("dy", [](const ModelValue& v) { return v.model.grid.DY; }, "Cell size along y, m.")
-        .def_property_readonly(
-            "conductance",
-            [](py::object self) {
-                const ModelValue& v = self.cast<const ModelValue&>();
-                return grid_view(v.model.S, v.model.grid.NX, v.model.grid.NY, self);
-            },
-            "The sheet conductance, S, shape (nx, ny), float32, read-only.")
-        .def_property_readonly(
-            "normal_conductance",
-            [](py::object self) {
-                const ModelValue& v = self.cast<const ModelValue&>();
-                return grid_view(v.model.Sn, v.model.grid.NX, v.model.grid.NY, self);
-            },
-            "The normal conductance Sn, S, shape (nx, ny), float32, read-only.")
+        .def_property_readonly("conductance", grid_property(&core::Model::S),
+                               "The sheet conductance, S, shape (nx, ny), float32, read-only.")
+        .def_property_readonly("normal_conductance", grid_property(&core::Model::Sn),
+                               "The normal conductance Sn, S, shape (nx, ny), float32, read-only.")
         .def_property_readonly("s_normal", [](const ModelValue& v) { return v.model.Snorm; },
                                "The reference conductance, S.")
         .def_property_readonly("earth", [](const ModelValue& v) { return v.model.earth; }, "The LayeredEarth.")
@@ -181,11 +172,10 @@ void bind_model(py::module_& m) {
         .def("__repr__", &repr);
 
     py::class_<core::PlaneWave>(m, "PlaneWave",
-                                joined({"A uniform plane wave (the magnetotelluric source).\n\n"
+                                doc::described("A uniform plane wave (the magnetotelluric source).\n\n"
                                         "PlaneWave(polarization)\n\n"
                                         "polarization: 'x' (the electric field along x, north), 'y' (along y, "
-                                        "east), or the angle of the electric field in degrees from x towards y.",
-                                        doc::kUnits})
+                                        "east), or the angle of the electric field in degrees from x towards y.")
                                     .c_str())
         .def(py::init(&plane_wave), py::arg("polarization"))
         .def_readonly("angle", &core::PlaneWave::angle, "Degrees from x towards y.")
@@ -193,12 +183,11 @@ void bind_model(py::module_& m) {
 
     py::class_<core::ElectricDipole>(
         m, "ElectricDipole",
-        joined({"An electric dipole in the sheet: an impressed sheet current density spread over one cell.\n\n"
+        doc::described("An electric dipole in the sheet: an impressed sheet current density spread over one cell.\n\n"
                 "ElectricDipole(cell, px, py)\n\n"
                 "cell: (i, j), the cell's indices into the grid arrays (from 0; i along x, j along y).\n"
                 "px, py: the current density along x and y, A/m, complex; the moment is p*dx*dy, A*m.\n"
-                "Give solve() one dipole or a list; a later dipole in the cell of an earlier one replaces it.",
-                doc::kTime})
+                "Give solve() one dipole or a list; a later dipole in the cell of an earlier one replaces it.")
             .c_str())
         .def(py::init(&electric_dipole), py::arg("cell"), py::arg("px"), py::arg("py"))
         .def_property_readonly("cell", [](const core::ElectricDipole& d) { return std::pair(d.i - 1, d.j - 1); })
@@ -207,13 +196,12 @@ void bind_model(py::module_& m) {
 
     py::class_<core::MagneticDipole>(
         m, "MagneticDipole",
-        joined({"A magnetic dipole above the sheet.\n\n"
+        doc::described("A magnetic dipole above the sheet.\n\n"
                 "MagneticDipole(cell, z, mx, my, mz)\n\n"
                 "cell: (i, j), the cell it stands over (indices from 0; i along x, j along y).\n"
                 "z: its level, m, above the sheet (z < 0, z down) and not at the model's receiver level.\n"
                 "mx, my, mz: its moment, A*m^2, complex.\n"
-                "Give solve() one dipole or a list; a later dipole in the cell of an earlier one replaces it.",
-                doc::kTime})
+                "Give solve() one dipole or a list; a later dipole in the cell of an earlier one replaces it.")
             .c_str())
         .def(py::init(&magnetic_dipole), py::arg("cell"), py::arg("z"), py::arg("mx"), py::arg("my"),
              py::arg("mz"))

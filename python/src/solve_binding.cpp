@@ -97,18 +97,21 @@ py::dict fields_dict(core::Fields&& f) {
     d["passes"] = f.passes;
     d["error"] = f.error;
     d["converged"] = f.converged;
-    d["ex"] = conjugate_grid_array(std::move(f.Ex), NX, NY);
-    d["ey"] = conjugate_grid_array(std::move(f.Ey), NX, NY);
-    d["hx"] = conjugate_grid_array(std::move(f.Hx), NX, NY);
-    d["hy"] = conjugate_grid_array(std::move(f.Hy), NX, NY);
-    d["hz"] = conjugate_grid_array(std::move(f.Hz), NX, NY);
-    d["jx"] = conjugate_grid_array(std::move(f.Jx), NX, NY);
-    d["jy"] = conjugate_grid_array(std::move(f.Jy), NX, NY);
-    d["ex_normal"] = conjugate_grid_array(std::move(f.Ex_normal), NX, NY);
-    d["ey_normal"] = conjugate_grid_array(std::move(f.Ey_normal), NX, NY);
-    d["hx_normal"] = conjugate_grid_array(std::move(f.Hx_normal), NX, NY);
-    d["hy_normal"] = conjugate_grid_array(std::move(f.Hy_normal), NX, NY);
-    d["hz_normal"] = conjugate_grid_array(std::move(f.Hz_normal), NX, NY);
+    using core::Fields;
+    const std::pair<const char*, core::GridValues Fields::*> arrays[] = {
+        {"ex", &Fields::Ex},
+        {"ey", &Fields::Ey},
+        {"hx", &Fields::Hx},
+        {"hy", &Fields::Hy},
+        {"hz", &Fields::Hz},
+        {"jx", &Fields::Jx},
+        {"jy", &Fields::Jy},
+        {"ex_normal", &Fields::Ex_normal},
+        {"ey_normal", &Fields::Ey_normal},
+        {"hx_normal", &Fields::Hx_normal},
+        {"hy_normal", &Fields::Hy_normal},
+        {"hz_normal", &Fields::Hz_normal}};
+    for (const auto& [name, member] : arrays) d[name] = conjugate_grid_array(std::move(f.*member), NX, NY);
     return d;
 }
 
@@ -176,12 +179,11 @@ py::dict period_responses(const OperatorValue& o, const py::array_t<double, py::
 void bind_solve(py::module_& m) {
     m.def("station_cells", &station_cells, py::arg("model"), py::arg("stations"));
     py::class_<OperatorValue>(m, "Operator",
-                              (std::string("The operator of a model at one period: the kernel step, run once.\n\n"
-                                           "Operator(model, period, threads=1)\n\n"
-                                           "period: s. threads: the threads of the kernel step and of every solve "
-                                           "on it (the fields do not depend on it beyond rounding).\n"
-                                           "Any number of sources solve on one operator (solve_fields).\n\n") +
-                               doc::kTime)
+                              doc::described("The operator of a model at one period: the kernel step, run once.\n\n"
+                                             "Operator(model, period, threads=1)\n\n"
+                                             "period: s. threads: the threads of the kernel step and of every solve "
+                                             "on it (the fields do not depend on it beyond rounding).\n"
+                                             "Any number of sources solve on one operator (op.solve).")
                                   .c_str())
         .def(py::init(&make_operator), py::arg("model"), py::arg("period"), py::arg("threads") = 1)
         .def_property_readonly("period", [](const OperatorValue& o) { return o.op.period(); })
