@@ -5,7 +5,7 @@
 
 #include "batch/station_place.hpp"
 #include "common/text_encoding.hpp"
-#include "export/mt_quantities.hpp"
+#include "engine/core/mt_quantities.hpp"
 
 namespace sheet::batch {
 
@@ -67,7 +67,7 @@ void append_complex(std::string& row, std::complex<double> v, bool singular) {
 }
 
 void append_resistivity(std::string& row, std::complex<double> Z, double period, bool singular) {
-    append_pair(row, exporter::apparent_resistivity(Z, period), exporter::impedance_phase(Z), singular);
+    append_pair(row, core::apparent_resistivity(Z, period), core::impedance_phase(Z), singular);
 }
 
 std::string csv_row(const PointTransfer& p, const PeriodResult& period, const std::optional<SurveyOrigin>& origin) {

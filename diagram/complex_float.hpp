@@ -3,6 +3,8 @@
 #pragma once
 #include <complex>
 
+#include "engine/core/transfer_pair.hpp"
+
 namespace sheet::diagram {
 
 static_assert(sizeof(float) == 4);
@@ -10,10 +12,8 @@ static_assert(sizeof(float) == 4);
 // A field value or transfer function at a point: real part, then imaginary part, single precision.
 using Complex = std::complex<float>;
 
-// n / d by Smith's algorithm in single precision: the larger part of d is divided out first, so
-// neither |d|² nor the partial products leave the float range for fields far from unit size
-// (dipole runs give magnetic fields of 1e-15 A/m and less). d must not be zero.
-Complex divide(Complex n, Complex d);
+// The quotient of the transfer functions, in the core with them.
+using core::divide;
 
 // √(a² + b²) of w = a + ib, in single precision.
 float modulus(Complex w);

@@ -1,7 +1,7 @@
 #include "diagram/point_transfer.hpp"
 
 #include "diagram/resistivity.hpp"
-#include "diagram/transfer_pair.hpp"
+#include "engine/core/transfer_pair.hpp"
 
 #include <cstddef>
 
@@ -14,18 +14,18 @@ constexpr std::size_t kNameLength = 20;
 using Component = Complex PolarizationFields::*;
 
 // `TF_PAIR` of the component f of `point` on the horizontal magnetic field of `h`.
-TransferPair pair_on(const PointFields& point, Component f, const PointFields& h) {
-    return TF_PAIR(point[0].*f, h[0].hx, h[0].hy, point[1].*f, h[1].hx, h[1].hy);
+core::TransferPair pair_on(const PointFields& point, Component f, const PointFields& h) {
+    return core::TF_PAIR(point[0].*f, h[0].hx, h[0].hy, point[1].*f, h[1].hx, h[1].hy);
 }
 
-Tensor2 tensor_of_rows(const TransferPair& x_row, const TransferPair& y_row) {
+Tensor2 tensor_of_rows(const core::TransferPair& x_row, const core::TransferPair& y_row) {
     if (x_row.singular || y_row.singular) {
         return {{}, {}, {}, {}, true};
     }
     return {x_row.tx, x_row.ty, y_row.tx, y_row.ty, false};
 }
 
-Vector2 vector_of(const TransferPair& row) { return {row.tx, row.ty, row.singular}; }
+Vector2 vector_of(const core::TransferPair& row) { return {row.tx, row.ty, row.singular}; }
 
 TensorResult impedance(const PointFields& point, const DirectionTables& dirs, bool as_resistivity, float omega_mu0) {
     const Tensor2 z =

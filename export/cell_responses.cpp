@@ -4,58 +4,36 @@
 
 #include <limits>
 
-#include "diagram/transfer_pair.hpp"
-#include "export/mt_quantities.hpp"
+#include "engine/core/responses.hpp"
 
 namespace sheet::exporter {
 
 namespace {
 
-using Cf = std::complex<float>;
-
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-const Cf kNaNc{kNaN, kNaN};
 constexpr std::array<float, 3> kNaN3{kNaN, kNaN, kNaN};
 
-// The diagram program's transfer pair of the component `f` on the horizontal magnetic field.
-diagram::TransferPair pair_of(const GridFields& x, const GridFields& y, const std::vector<Cf> GridFields::*f,
-                              std::size_t k) {
-    return diagram::TF_PAIR((x.*f)[k], x.Hx[k], x.Hy[k], (y.*f)[k], y.Hx[k], y.Hy[k]);
+core::FieldValues values_at(const GridFields& g, std::size_t k) { return {g.Ex[k], g.Ey[k], g.Hx[k], g.Hy[k], g.Hz[k]}; }
+
+std::array<float, 3> arrow(const std::array<double, 2>& a) {
+    return {static_cast<float>(a[0]), static_cast<float>(a[1]), 0.0F};
 }
 
-std::array<float, 3> to_float(const std::array<double, 3>& v) {
-    return {static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2])};
-}
-
-void set_impedance(CellResponses& r, std::size_t k, const diagram::TransferPair& ex, const diagram::TransferPair& ey) {
-    if (ex.singular || ey.singular) {
-        r.Z_singular[k] = 1;
-        r.Zxx[k] = r.Zxy[k] = r.Zyx[k] = r.Zyy[k] = kNaNc;
-        r.rho_xy[k] = r.phase_xy[k] = r.rho_yx[k] = r.phase_yx[k] = kNaN;
-        return;
-    }
-    r.Zxx[k] = ex.tx;
-    r.Zxy[k] = ex.ty;
-    r.Zyx[k] = ey.tx;
-    r.Zyy[k] = ey.ty;
-    r.rho_xy[k] = static_cast<float>(apparent_resistivity(std::complex<double>(ex.ty), r.T));
-    r.phase_xy[k] = static_cast<float>(impedance_phase(std::complex<double>(ex.ty)));
-    r.rho_yx[k] = static_cast<float>(apparent_resistivity(std::complex<double>(ey.tx), r.T));
-    r.phase_yx[k] = static_cast<float>(impedance_phase(std::complex<double>(ey.tx)));
-}
-
-void set_tipper(CellResponses& r, std::size_t k, const diagram::TransferPair& hz) {
-    if (hz.singular) {
-        r.T_singular[k] = 1;
-        r.Tzx[k] = r.Tzy[k] = kNaNc;
-        r.real_arrow[k] = r.imaginary_arrow[k] = kNaN3;
-        return;
-    }
-    r.Tzx[k] = hz.tx;
-    r.Tzy[k] = hz.ty;
-    const InductionArrows arrows = parkinson_arrows(std::complex<double>(hz.tx), std::complex<double>(hz.ty));
-    r.real_arrow[k] = to_float(arrows.real);
-    r.imaginary_arrow[k] = to_float(arrows.imaginary);
+void set_response(CellResponses& r, std::size_t k, const core::Response& c) {
+    r.Z_singular[k] = c.Z_singular ? 1 : 0;
+    r.Zxx[k] = c.Z[0];
+    r.Zxy[k] = c.Z[1];
+    r.Zyx[k] = c.Z[2];
+    r.Zyy[k] = c.Z[3];
+    r.rho_xy[k] = static_cast<float>(c.rho_a[1]);
+    r.phase_xy[k] = static_cast<float>(c.phase[1]);
+    r.rho_yx[k] = static_cast<float>(c.rho_a[2]);
+    r.phase_yx[k] = static_cast<float>(c.phase[2]);
+    r.T_singular[k] = c.T_singular ? 1 : 0;
+    r.Tzx[k] = c.T[0];
+    r.Tzy[k] = c.T[1];
+    r.real_arrow[k] = c.T_singular ? kNaN3 : arrow(c.real_arrow);
+    r.imaginary_arrow[k] = c.T_singular ? kNaN3 : arrow(c.imaginary_arrow);
 }
 
 CellResponses sized(const GridFields& g) {
@@ -80,8 +58,7 @@ CellResponses cell_responses(const FieldPair& pair) {
     const GridFields& y = pair.y;
     CellResponses r = sized(x);
     for (std::size_t k = 0; k < x.cells(); ++k) {
-        set_impedance(r, k, pair_of(x, y, &GridFields::Ex, k), pair_of(x, y, &GridFields::Ey, k));
-        set_tipper(r, k, pair_of(x, y, &GridFields::Hz, k));
+        set_response(r, k, core::response_of(values_at(x, k), values_at(y, k), x.T));
     }
     if (std::all_of(r.Z_singular.begin(), r.Z_singular.end(), [](std::uint8_t flag) { return flag != 0; })) {
         throw ExportError(

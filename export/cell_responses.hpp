@@ -15,7 +15,7 @@ namespace sheet::exporter {
 // Transfer functions in this suite's convention: time factor e^(−iωt), E = Z·H with Z in ohm,
 // Hz = Tzx·Hx + Tzy·Hy, with the magnetic field as the work files store it. Apparent
 // resistivities in ohm·m and phases in degrees as MT software quotes them (see
-// mt_quantities.hpp: +45° for xy and −135° for yx over a uniform half-space); induction arrows
+// engine/core/mt_quantities.hpp: +45° for xy and −135° for yx over a uniform half-space); induction arrows
 // in the Parkinson convention, pointing towards conductors. Where the magnetic fields of the two
 // polarizations are parallel the cell's values are NaN and its flag is set.
 struct CellResponses {

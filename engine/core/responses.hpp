@@ -26,11 +26,11 @@ struct Place {
 
 struct Response {
     Cell cell;
-    // Zxx, Zxy, Zyx, Zyy; all 0 and Z_singular when the horizontal magnetic fields of the two
-    // polarizations are parallel there.
+    // Zxx, Zxy, Zyx, Zyy; NaN and Z_singular when the horizontal magnetic fields of the two
+    // polarizations are parallel there (to within single-precision rounding).
     std::array<std::complex<float>, 4> Z{};
     bool Z_singular = false;
-    // Tzx, Tzy; all 0 and T_singular as for Z.
+    // Tzx, Tzy; NaN and T_singular as for Z.
     std::array<std::complex<float>, 2> T{};
     bool T_singular = false;
     // For Zxx, Zxy, Zyx, Zyy: the apparent resistivity |Z|²/(ωμ0) in ohm·m, and the phase in
@@ -52,5 +52,14 @@ std::vector<Response> responses(const Fields& x, const Fields& y, std::span<cons
 
 // The cell that holds a place.
 Cell cell_of(const Grid& grid, Place place);
+
+// The fields of one polarization at one place: E at the sheet, H at the receiver level.
+struct FieldValues {
+    std::complex<float> Ex, Ey, Hx, Hy, Hz;
+};
+
+// The response from the fields of the X and the Y polarization at one place, at the period T
+// (s); its cell is left as made.
+Response response_of(const FieldValues& x, const FieldValues& y, float T);
 
 }  // namespace sheet::core

@@ -53,24 +53,6 @@ struct Tensor {
     Kernel a, b;
 };
 
-// Field times a real plane, cell by cell.
-Field times(const RealField& f, const Field& g) {
-    Field out = g;
-    for (std::size_t k = 0; k < g.v.size(); ++k) out.v[k] *= f.v[k];
-    return out;
-}
-
-Field plus(Field a, const Field& b, double sign = 1.0) {
-    for (std::size_t k = 0; k < a.v.size(); ++k) a.v[k] += sign * b.v[k];
-    return a;
-}
-
-double sum_of_squares(const Field& f) {
-    double sum = 0.0;
-    for (const cdouble& v : f.v) sum += std::norm(v);
-    return sum;
-}
-
 double norm(double sum, double Sn) { return std::sqrt(sum * SyntheticRun::DX * SyntheticRun::DY * Sn); }
 
 IterateSlots state(SheetRun& run) {

@@ -8,41 +8,11 @@
 #include <sstream>
 #include <vector>
 
+#include "convolution_sums.hpp"
 #include "engine/fft/kernel_spectrum.hpp"
 #include "engine/run/run_state.hpp"
 
 namespace sheet::engine::testing {
-
-using cdouble = std::complex<double>;
-
-// A complex field on the grid, cell (i, j) with 0-based i < NX, j < NY.
-struct Field {
-    int NX = 0, NY = 0;
-    std::vector<cdouble> v;
-    Field(int nx, int ny) : NX(nx), NY(ny), v(static_cast<std::size_t>(nx) * ny) {}
-    cdouble& at(int i, int j) { return v[static_cast<std::size_t>(i + j * NX)]; }
-    cdouble at(int i, int j) const { return v[static_cast<std::size_t>(i + j * NX)]; }
-};
-
-// A real plane on the grid.
-struct RealField {
-    int NX = 0, NY = 0;
-    std::vector<double> v;
-    RealField(int nx, int ny, double value = 0.0) : NX(nx), NY(ny), v(static_cast<std::size_t>(nx) * ny, value) {}
-    double& at(int i, int j) { return v[static_cast<std::size_t>(i + j * NX)]; }
-    double at(int i, int j) const { return v[static_cast<std::size_t>(i + j * NX)]; }
-};
-
-// A kernel component: values at the lags p < NX, q < NY and its mirror signs.
-struct Kernel {
-    Field lags;
-    fft::MirrorSigns signs;
-    // The kernel at the lag (p, q) divided by the cell area.
-    cdouble at(long p, long q, double cell_area) const;
-};
-
-// u(i, j) = Σ a(i − i', j − j')·gx(i', j') + b(i − i', j − j')·gy(i', j').
-Field convolve(const Kernel& a, const Kernel& b, const Field& gx, const Field& gy, double cell_area);
 
 class SyntheticRun {
 public:
@@ -76,8 +46,5 @@ private:
     std::unique_ptr<SheetRun> run_;
     std::mt19937 rng_;
 };
-
-// The largest |a − b| over the cells, relative to the largest |b|.
-double relative_difference(const Field& a, const Field& b);
 
 }  // namespace sheet::engine::testing

@@ -1,9 +1,9 @@
-#include "export/mt_quantities.hpp"
+#include "engine/core/mt_quantities.hpp"
 
 #include <cmath>
 #include <numbers>
 
-namespace sheet::exporter {
+namespace sheet::core {
 
 namespace {
 constexpr double kMu0 = 4.0e-7 * std::numbers::pi;
@@ -22,4 +22,4 @@ InductionArrows parkinson_arrows(std::complex<double> Tzx, std::complex<double> 
     return {{-tx.real(), -ty.real(), 0.0}, {-tx.imag(), -ty.imag(), 0.0}};
 }
 
-}  // namespace sheet::exporter
+}  // namespace sheet::core

@@ -1,8 +1,8 @@
-#include "diagram/transfer_pair.hpp"
+#include "engine/core/transfer_pair.hpp"
 
 #include <cmath>
 
-namespace sheet::diagram {
+namespace sheet::core {
 
 namespace {
 
@@ -14,6 +14,21 @@ bool is_noise(Complex den, Complex term1, Complex term2) {
 }
 
 }  // namespace
+
+Complex divide(Complex n, Complex d) {
+    const float a = n.real();
+    const float b = n.imag();
+    const float c = d.real();
+    const float e = d.imag();
+    if (std::fabs(c) >= std::fabs(e)) {
+        const float r = e / c;
+        const float den = c + e * r;
+        return {(a + b * r) / den, (b - a * r) / den};
+    }
+    const float r = c / e;
+    const float den = c * r + e;
+    return {(a * r + b) / den, (b * r - a) / den};
+}
 
 TransferPair TF_PAIR(Complex f1, Complex hx1, Complex hy1, Complex f2, Complex hx2, Complex hy2) {
     const Complex term1 = hx1 * hy2;
@@ -30,4 +45,4 @@ TransferPair TF_PAIR(Complex f1, Complex hx1, Complex hy1, Complex f2, Complex h
     return {tx, ty, false};
 }
 
-}  // namespace sheet::diagram
+}  // namespace sheet::core

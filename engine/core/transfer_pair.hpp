@@ -1,9 +1,17 @@
 // `TF_PAIR`: the pair of transfer functions (Tx, Ty) that maps the horizontal magnetic field onto
-// a third field component, solved from two polarizations by Cramer's rule.
+// a third field component, solved from two polarizations by Cramer's rule in single precision:
+// the one copy that the core's responses, the diagram program, the sweep and the export use.
 #pragma once
-#include "diagram/complex_float.hpp"
+#include <complex>
 
-namespace sheet::diagram {
+namespace sheet::core {
+
+using Complex = std::complex<float>;
+
+// n / d by Smith's algorithm in single precision: the larger part of d is divided out first, so
+// neither |d|² nor the partial products leave the float range for fields far from unit size
+// (dipole runs give magnetic fields of 1e-15 A/m and less). d must not be zero.
+Complex divide(Complex n, Complex d);
 
 // A singular pair carries Tx = Ty = 0 and singular = true, so a report prints a marker, never NaN.
 struct TransferPair {
@@ -26,4 +34,4 @@ namespace detail {
 inline constexpr float kSingularDen = 16.0F * 1.1920929e-07F;
 
 }  // namespace detail
-}  // namespace sheet::diagram
+}  // namespace sheet::core

@@ -5,7 +5,7 @@
 #include <array>
 #include <complex>
 
-namespace sheet::exporter {
+namespace sheet::core {
 
 // |Z|² / (ωμ0) in ohm·metres, ω = 2π/T for the period T in seconds.
 double apparent_resistivity(std::complex<double> Z, double period);
@@ -24,4 +24,4 @@ struct InductionArrows {
 };
 InductionArrows parkinson_arrows(std::complex<double> Tzx, std::complex<double> Tzy);
 
-}  // namespace sheet::exporter
+}  // namespace sheet::core
