@@ -37,12 +37,13 @@ def plot_profile(r, path):
         axes[1].plot(x_km, r.phase[k, :, 1, 0] + 180.0, "--", color=c)
         # Real induction arrows (Parkinson: towards the conductor), one row per period.
         axes[2].quiver(x_km, np.full_like(x_km, T), r.real_arrow[k, :, 0], r.real_arrow[k, :, 1], color=c,
-                       angles="uv", scale=2.0, width=0.004)
+                       angles="uv", scale=4.0, width=0.004)
     for edge in (-20.0, 20.0):
         for ax in axes:
             ax.axvline(edge, color="0.6", lw=0.8)
     axes[0].set_ylabel("apparent resistivity (ohm m)")
-    axes[0].legend(ncol=3, fontsize=8)
+    axes[0].set_ylim(top=axes[0].get_ylim()[1] * 10)  # room for the legend above the curves
+    axes[0].legend(ncol=3, fontsize=8, loc="upper center")
     axes[0].set_title("Basin profile along y = 0 (basin edges at x = -20 and 20 km)")
     axes[1].set_ylabel("phase (degrees; yx + 180)")
     axes[2].set_yscale("log")

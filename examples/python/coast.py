@@ -2,9 +2,11 @@
 
     python3 coast.py OUTPUT_FOLDER
 
-The sea's conductance is 3.2 S/m times its depth; the land's is 2 S. A winding coastline runs
-north-south; the sea floor falls 2 m per 100 m to 3 km. The tipper |T| and the real induction
-arrows at 1000 s show the coast effect. Writes coast_bathymetry.png and coast_tipper.png.
+The sea's conductance is 3.2 S/m times its depth; the land's is 20 S. A winding coastline runs
+north-south; the sea floor falls 1 m per 100 m to 1 km. The earth: 30 km of 100 ohm-m over
+10 ohm-m. The tipper |T| and the real induction arrows at 1000 s show the coast effect. Writes
+coast_bathymetry.png and coast_tipper.png. Beyond the grid the sheet is the normal conductance
+(the land's), so the sea also ends at the grid's edges, and the map shows that edge too.
 """
 import os
 import sys
@@ -17,9 +19,9 @@ import numpy as np  # noqa: E402
 
 import thinsheet as ts  # noqa: E402
 
-NX, NY, CELL = 64, 64, 4000.0  # cells of 4 km; axis 0 = x (north), axis 1 = y (east)
+NX, NY, CELL = 64, 64, 8000.0  # cells of 8 km; axis 0 = x (north), axis 1 = y (east)
 SEA_WATER = 3.2                 # S/m
-LAND = 2.0                      # S
+LAND = 20.0                     # S
 
 
 def bathymetry():
@@ -27,8 +29,8 @@ def bathymetry():
     x = (np.arange(NX) + 0.5 - NX / 2) * CELL
     y = (np.arange(NY) + 0.5 - NY / 2) * CELL
     X, Y = np.meshgrid(x, y, indexing="ij")
-    coastline = 20e3 * np.sin(2 * np.pi * X / 120e3)  # the sea lies east of it
-    return np.clip(0.02 * (Y - coastline), 0.0, 3000.0), x, y
+    coastline = 40e3 * np.sin(2 * np.pi * X / 256e3)  # the sea lies east of it
+    return np.clip(0.01 * (Y - coastline), 0.0, 1000.0), x, y
 
 
 def main(folder):
@@ -36,9 +38,9 @@ def main(folder):
     depth, x, y = bathymetry()
     S = np.where(depth > 0.0, SEA_WATER * depth, LAND)
     model = ts.Model(conductance=S, dx=CELL, dy=CELL, s_normal=LAND,
-                     earth=ts.LayeredEarth(thickness=[30e3], conductivity=[0.002, 0.05]),
+                     earth=ts.LayeredEarth(thickness=[30e3], conductivity=[0.01, 0.1]),
                      title="Coast with a synthetic bathymetry")
-    X, Y = np.meshgrid(x[2::4], y[2::4], indexing="ij")  # a station in every fourth cell
+    X, Y = np.meshgrid(x[1::2], y[1::2], indexing="ij")  # a station in every second cell
     stations = np.column_stack([X.ravel(), Y.ravel()])
     period = 1000.0
     r = ts.mt_responses(model, periods=[period], stations=stations)
@@ -50,7 +52,7 @@ def main(folder):
     fig.colorbar(im, ax=ax, label="sea depth (m)")
     ax.set_xlabel("y, east (km)")
     ax.set_ylabel("x, north (km)")
-    ax.set_title("Bathymetry (S = 3.2 S/m x depth; land 2 S)")
+    ax.set_title("Bathymetry (S = 3.2 S/m x depth; land 20 S)")
     fig.tight_layout()
     fig.savefig(os.path.join(folder, "coast_bathymetry.png"), dpi=100)
     plt.close(fig)
@@ -62,7 +64,9 @@ def main(folder):
     fig.colorbar(im, ax=ax, label="max(|Tzx|, |Tzy|)")
     ax.contour(y * km, x * km, depth, levels=[1.0], colors="tab:blue", linewidths=1.5)
     # Real arrows (Parkinson, towards the conductor): east component along the page's x axis.
-    ax.quiver(Y * km, X * km, arrows[..., 1], arrows[..., 0], color="k", angles="uv", scale=6.0, width=0.004)
+    # Every second station's arrow, so that they do not overlap.
+    ax.quiver(Y[::2, ::2] * km, X[::2, ::2] * km, arrows[::2, ::2, 1], arrows[::2, ::2, 0], color="k", angles="uv",
+              scale=2.5, width=0.004)
     ax.set_xlabel("y, east (km)")
     ax.set_ylabel("x, north (km)")
     ax.set_title(f"Tipper and real induction arrows at {period:g} s")
