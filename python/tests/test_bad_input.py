@@ -50,7 +50,7 @@ def test_a_bad_earth_raises_value_error(thickness, conductivity, message):
 
 
 @pytest.mark.parametrize("call, error, message", [
-    (lambda m: ts.mt_responses(m, [10.0], [[0.0, 33000.0]]), ValueError, ""),
+    (lambda m: ts.mt_responses(m, [10.0], [[0.0, 33000.0]]), ValueError, "beyond the grid"),
     (lambda m: ts.mt_responses(m, [10.0], [[0.0, 0.0, 0.0]]), ValueError, "shape"),
     (lambda m: ts.solve(m, -1.0, ts.PlaneWave("x")), ValueError, "period must be positive"),
     (lambda m: ts.solve(m, 10.0, ts.PlaneWave("z")), ValueError, "polarization"),
@@ -60,7 +60,7 @@ def test_a_bad_earth_raises_value_error(thickness, conductivity, message):
     (lambda m: ts.solve(m, 10.0, ts.ElectricDipole((0, 0), 0.0, 0.0)), ValueError, "Px,Py"),
     (lambda m: ts.solve(m, 10.0, ts.MagneticDipole((0, 0), 10.0, 0, 0, 1.0)), ValueError, "ZS_Dpl"),
     (lambda m: ts.solve(m, 10.0, ts.PlaneWave("x"), threads=0), ValueError, "threads"),
-    (lambda m: ts.solve(m, 10.0, ts.PlaneWave("x"), eps0=0.0), ValueError, ""),
+    (lambda m: ts.solve(m, 10.0, ts.PlaneWave("x"), eps0=0.0), ValueError, "EPS0 must be above 0"),
 ])
 def test_a_bad_call_raises_and_the_module_goes_on(call, error, message):
     model = block_model()

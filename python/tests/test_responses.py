@@ -52,3 +52,9 @@ def test_the_xarray_dataset_has_period_and_station_coordinates(block_responses):
     assert ds.z.dims == ("period", "station", "e", "h")
     assert list(ds.period.values) == [3.0, 30.0]
     assert ds.z.sel(period=30.0, e="x", h="y").values[1] == block_responses.z[1, 1, 0, 1]
+
+
+def test_the_responses_do_not_depend_on_the_thread_count(block_responses):
+    two = ts.mt_responses(block_model(), periods=[3.0, 30.0], stations=STATIONS, threads=2)
+    np.testing.assert_allclose(two.z, block_responses.z, rtol=1e-5)
+    np.testing.assert_allclose(two.tipper, block_responses.tipper, rtol=1e-5, atol=1e-7)

@@ -1,12 +1,6 @@
 """The fields of one source."""
 from . import _thinsheet
 
-_TIME = (
-    "Time convention: complex amplitudes carry the time factor e^(+iwt) (MT software's); the\n"
-    "engine's e^(-iwt) values are conjugated at the module's boundary."
-)
-
-
 class Fields:
     """The fields of one source on a model at one period.
 
@@ -20,9 +14,9 @@ class Fields:
     error estimate) and converged (whether that met eps0; if not, the fields are those of the
     last iterate).
 
+    Time convention: complex amplitudes carry the time factor e^(+iwt) (MT software's); the
+    engine's e^(-iwt) values are conjugated at the module's boundary.
     """
-
-    __doc__ += _TIME
 
     def __init__(self, values):
         self.__dict__.update(values)
@@ -46,6 +40,8 @@ def solve(model, period, source, threads=1, eps0=1e-4, it_max=100):
     with the engine's message. To solve several sources (both polarizations, say) with one
     kernel step, make an Operator(model, period, threads) and call solve on it for each.
 
+    Time convention: complex amplitudes carry the time factor e^(+iwt) (MT software's); the
+    engine's e^(-iwt) values are conjugated at the module's boundary.
     """
     return _thinsheet.Operator(model, period, threads).solve(source, eps0, it_max)
 
@@ -57,5 +53,3 @@ def _solve_on_operator(self, source, eps0=1e-4, it_max=100):
 
 _thinsheet.Operator.solve = _solve_on_operator
 
-
-solve.__doc__ += _TIME
