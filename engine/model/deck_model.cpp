@@ -19,31 +19,27 @@ std::string without_trailing_blanks(std::string text) {
     return text;
 }
 
-// The deck's dipoles of one source mode, their cells placed on the grid and checked; none when the
-// deck has no dipoles or its multiplier for the mode is 0.
-ModelDeck dipoles_checked(ModelDeck d, SourceMode mode, RegionPlacement at, int NX, int NY) {
+// A dipole of the deck (after its checks) with its multiplier applied.
+core::ElectricDipole electric_dipole(const ModelDeck& d, int k) {
+    return {d.IS_DPL[k], d.JS_DPL[k], {d.AJSMLT * d.RE_PX[k], d.AJSMLT * d.AI_PX[k]},
+            {d.AJSMLT * d.RE_PY[k], d.AJSMLT * d.AI_PY[k]}};
+}
+
+core::MagneticDipole magnetic_dipole(const ModelDeck& d, int k) {
+    return {d.IS_DPL[k], d.JS_DPL[k], d.ZS_DPL[k], {d.AMDMLT * d.RE_MX[k], d.AMDMLT * d.AI_MX[k]},
+            {d.AMDMLT * d.RE_MY[k], d.AMDMLT * d.AI_MY[k]}, {d.AMDMLT * d.RE_MZ[k], d.AMDMLT * d.AI_MZ[k]}};
+}
+
+// The deck's dipoles for source mode `mode`, their cells placed on the grid and checked as the
+// modelling program checks them; none when the deck has no dipoles or the mode's multiplier is 0.
+template <class Dipole>
+std::vector<Dipole> dipoles_of(const ModelDeck& deck, SourceMode mode, float multiplier, RegionPlacement at, int NX,
+                               int NY, Dipole (*dipole)(const ModelDeck&, int)) {
+    if (deck.NS_DPL < 1 || multiplier == 0.0f) return {};
+    ModelDeck d = deck;
     prepare_sheet_and_sources(d, mode, at, NX, NY);
-    return d;
-}
-
-std::vector<core::ElectricDipole> electric_dipoles_of(const ModelDeck& deck, RegionPlacement at, int NX, int NY) {
-    if (deck.NS_DPL < 1 || deck.AJSMLT == 0.0f) return {};
-    const ModelDeck d = dipoles_checked(deck, SourceMode::EDIP, at, NX, NY);
-    std::vector<core::ElectricDipole> dipoles;
-    for (int k = 0; k < d.NS_DPL; ++k)
-        dipoles.push_back({d.IS_DPL[k], d.JS_DPL[k], {d.AJSMLT * d.RE_PX[k], d.AJSMLT * d.AI_PX[k]},
-                           {d.AJSMLT * d.RE_PY[k], d.AJSMLT * d.AI_PY[k]}});
-    return dipoles;
-}
-
-std::vector<core::MagneticDipole> magnetic_dipoles_of(const ModelDeck& deck, RegionPlacement at, int NX, int NY) {
-    if (deck.NS_DPL < 1 || deck.AMDMLT == 0.0f) return {};
-    const ModelDeck d = dipoles_checked(deck, SourceMode::MDIP, at, NX, NY);
-    std::vector<core::MagneticDipole> dipoles;
-    for (int k = 0; k < d.NS_DPL; ++k)
-        dipoles.push_back({d.IS_DPL[k], d.JS_DPL[k], d.ZS_DPL[k], {d.AMDMLT * d.RE_MX[k], d.AMDMLT * d.AI_MX[k]},
-                           {d.AMDMLT * d.RE_MY[k], d.AMDMLT * d.AI_MY[k]},
-                           {d.AMDMLT * d.RE_MZ[k], d.AMDMLT * d.AI_MZ[k]}});
+    std::vector<Dipole> dipoles;
+    for (int k = 0; k < d.NS_DPL; ++k) dipoles.push_back(dipole(d, k));
     return dipoles;
 }
 
@@ -111,8 +107,8 @@ DeckModel read_deck_model(TextInput& deck, int NX, int NY) {
     m.earth.gap = hankel::effective_gap(sheet.DZ0);
     m.receiver_level = d.ZRECV;
     core::check_model(m);
-    result.electric_dipoles = electric_dipoles_of(d, at, NX, NY);
-    result.magnetic_dipoles = magnetic_dipoles_of(d, at, NX, NY);
+    result.electric_dipoles = dipoles_of(d, SourceMode::EDIP, d.AJSMLT, at, NX, NY, electric_dipole);
+    result.magnetic_dipoles = dipoles_of(d, SourceMode::MDIP, d.AMDMLT, at, NX, NY, magnetic_dipole);
     return result;
 }
 
