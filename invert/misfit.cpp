@@ -34,6 +34,8 @@ Misfit::Misfit(core::Model model, Data data, Region region, core::Controls contr
       operators_(data_.size()) {
     core::check_model(model_);
     check_data(data_, model_.grid);
+    if (region_.cells().empty() || region_.cells().back() >= model_.grid.cells())
+        throw core::Error("<<<  Error: the inversion region does not fit the grid  >>>");
     for_each_period([&](std::size_t p) { operators_[p] = std::make_unique<core::Operator>(model_, data_[p].period); });
 }
 

@@ -27,7 +27,7 @@ struct GradientCase {
     static Data data() {
         core::Model truth = testing::background_model(16, 32, 20.0f);
         testing::add_body(truth, {6, 13}, {10, 18}, 300.0f);
-        return testing::synthetic_data(truth, {3.0f, 100.0f}, testing::station_lattice(truth.grid, 3, 3), 0.0);
+        return testing::synthetic_data(truth, {3.0f, 100.0f}, testing::station_lattice(truth.grid, 3, 3), {});
     }
     // The iteration converged to EPS0 = 1e-7, near the single-precision floor of the fields.
     static constexpr core::Controls kTight{1e-7f, 400};

@@ -38,23 +38,27 @@ inline std::vector<StationData> station_lattice(const core::Grid& g, int rows, i
     return s;
 }
 
-// The responses of `truth` at the stations for each period, with Gaussian noise of `noise`
-// times each error (0 for none, a fixed seed), the errors at their floors: 5 % of
-// sqrt(|Zxy·Zyx|) for Z, 0.02 for T.
+// The responses of `truth` at the stations for each period, the errors at their floors
+// (`Z_fraction` of sqrt(|Zxy·Zyx|) for Z, `T_floor` for T), with Gaussian noise of `noise` times
+// each error (0 for none; a fixed seed).
+struct Noise {
+    double Z_fraction = 0.05, T_floor = 0.02;
+    double noise = 0.0;
+};
 inline Data synthetic_data(const core::Model& truth, const std::vector<float>& periods,
-                           const std::vector<StationData>& stations, double noise, unsigned seed = 7) {
+                           const std::vector<StationData>& stations, Noise noise, unsigned seed = 7) {
     Data data;
     for (const float T : periods) data.push_back({T, stations});
     const Region all = Region::rectangle(truth.grid, {1, 1}, {truth.grid.NX, truth.grid.NY});
     const Misfit forward(truth, data, all, {1e-6f, 300}, 2);
     data = forward.predict(log_conductance(all, truth.S));
-    apply_error_floors(data, 0.05, 0.02);
+    apply_error_floors(data, noise.Z_fraction, noise.T_floor);
     std::mt19937 rng(seed);
     std::normal_distribution<double> n;
     for (PeriodData& p : data)
         for (StationData& s : p.stations) {
-            for (std::size_t c = 0; c < 4; ++c) s.Z[c] += noise * s.Z_error[c] * Complex(n(rng), n(rng));
-            for (std::size_t c = 0; c < 2; ++c) s.T[c] += noise * s.T_error[c] * Complex(n(rng), n(rng));
+            for (std::size_t c = 0; c < 4; ++c) s.Z[c] += noise.noise * s.Z_error[c] * Complex(n(rng), n(rng));
+            for (std::size_t c = 0; c < 2; ++c) s.T[c] += noise.noise * s.T_error[c] * Complex(n(rng), n(rng));
         }
     return data;
 }
