@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 
 #include "engine/core/error.hpp"
 
@@ -23,6 +24,8 @@ struct Stage {
     std::vector<double> best;
     double best_objective = INFINITY;
     double best_rms = INFINITY;
+    // An exception of an evaluation (a solve that diverged), held while NLopt stops.
+    std::exception_ptr failure;
 
     double operator()(const std::vector<double>& m, std::vector<double>& gradient) {
         const Misfit::Evaluation e = misfit.evaluate(m, !gradient.empty());
@@ -52,9 +55,15 @@ double stage_objective(unsigned, const double* x, double* grad, void* data) {
     Stage& stage = *static_cast<Stage*>(data);
     const std::size_t n = stage.misfit.region().size();
     std::vector<double> m(x, x + n), g(grad == nullptr ? 0 : n);
-    const double value = stage(m, g);
-    if (grad != nullptr) std::copy(g.begin(), g.end(), grad);
-    return value;
+    try {
+        const double value = stage(m, g);
+        if (grad != nullptr) std::copy(g.begin(), g.end(), grad);
+        return value;
+    } catch (...) {
+        // NLopt would turn it into a failure without its message.
+        stage.failure = std::current_exception();
+        throw nlopt::forced_stop();
+    }
 }
 
 // L-BFGS at one trade-off from m; m becomes the stage's best model; returns its RMS.
@@ -68,10 +77,11 @@ double run_stage(Stage& stage, std::vector<double>& m, const InversionSettings& 
     double value = 0.0;
     try {
         opt.optimize(m, value);
-    } catch (const nlopt::roundoff_limited&) {
-        // The line search met the single-precision floor of the fields: the best model stands.
     } catch (const nlopt::forced_stop&) {
+        if (stage.failure) std::rethrow_exception(stage.failure);
     } catch (const std::runtime_error&) {
+        // A line search that met the single-precision floor of the fields (NLopt's round-off
+        // limit or failure): the best model of the stage stands.
     }
     m = stage.best;
     return stage.best_rms;

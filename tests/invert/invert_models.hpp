@@ -1,6 +1,7 @@
 // Synthetic inversions of the inversion's tests, built in code: a sheet with a conductive body
 // over a layered earth, and its responses as data.
 #pragma once
+#include <cmath>
 #include <random>
 
 #include "invert/misfit.hpp"
@@ -61,6 +62,28 @@ inline Data synthetic_data(const core::Model& truth, const std::vector<float>& p
             for (std::size_t c = 0; c < 2; ++c) s.T[c] += noise.noise * s.T_error[c] * Complex(n(rng), n(rng));
         }
     return data;
+}
+
+// The correlation coefficient of two equally long series.
+inline double correlation(const std::vector<double>& a, const std::vector<double>& b) {
+    const auto n = static_cast<double>(a.size());
+    double ma = 0.0, mb = 0.0;
+    for (std::size_t k = 0; k < a.size(); ++k) ma += a[k] / n, mb += b[k] / n;
+    double ab = 0.0, aa = 0.0, bb = 0.0;
+    for (std::size_t k = 0; k < a.size(); ++k) {
+        ab += (a[k] - ma) * (b[k] - mb);
+        aa += (a[k] - ma) * (a[k] - ma);
+        bb += (b[k] - mb) * (b[k] - mb);
+    }
+    return ab / std::sqrt(aa * bb);
+}
+
+// The conductance that log conductances m add to a background of `background` S, summed over
+// their cells (S; times the cell area for siemens·m²).
+inline double integrated_anomaly(const std::vector<double>& m, double background) {
+    double sum = 0.0;
+    for (const double v : m) sum += std::exp(v) - background;
+    return sum;
 }
 
 }  // namespace sheet::invert::testing

@@ -1,4 +1,4 @@
-// A synthetic recovery: the data of a conductive body in a uniform sheet, with 2 % noise, are
+// A synthetic recovery: the data of a conductive body in a uniform sheet, with noise of their errors (2 % for Z), are
 // fitted from a uniform start to the target RMS, and the recovered log S correlates with the
 // true one over the region.
 #include <gtest/gtest.h>
@@ -10,20 +10,6 @@
 
 namespace sheet::invert {
 namespace {
-
-double correlation(const std::vector<double>& a, const std::vector<double>& b) {
-    double ma = 0.0, mb = 0.0;
-    for (std::size_t k = 0; k < a.size(); ++k) ma += a[k], mb += b[k];
-    ma /= static_cast<double>(a.size());
-    mb /= static_cast<double>(b.size());
-    double ab = 0.0, aa = 0.0, bb = 0.0;
-    for (std::size_t k = 0; k < a.size(); ++k) {
-        ab += (a[k] - ma) * (b[k] - mb);
-        aa += (a[k] - ma) * (a[k] - ma);
-        bb += (b[k] - mb) * (b[k] - mb);
-    }
-    return ab / std::sqrt(aa * bb);
-}
 
 TEST(InvertRecovery, ABodyIsRecoveredToTheTargetRms) {
     core::Model truth = testing::background_model(32, 32, 20.0f);
@@ -41,16 +27,12 @@ TEST(InvertRecovery, ABodyIsRecoveredToTheTargetRms) {
     const InversionResult r = invert(misfit, log_conductance(region, start.S), settings);
     EXPECT_TRUE(r.reached_target) << "RMS " << r.rms;
     const std::vector<double> true_m = log_conductance(region, truth.S);
-    EXPECT_GT(correlation(r.m, true_m), 0.8);  // measured: 0.96
+    EXPECT_GT(testing::correlation(r.m, true_m), 0.8);  // measured: 0.96
     // The conductance the body adds to the background, integrated over the region: smoothing
     // spreads it and lowers it (measured: 69 % of the true one), but it must be found.
-    const auto anomaly = [](const std::vector<double>& m) {
-        double sum = 0.0;
-        for (const double v : m) sum += std::exp(v) - 20.0;
-        return sum;
-    };
-    EXPECT_GT(anomaly(r.m), 0.5 * anomaly(true_m));
-    EXPECT_LT(anomaly(r.m), 1.25 * anomaly(true_m));
+    const double found = testing::integrated_anomaly(r.m, 20.0), true_anomaly = testing::integrated_anomaly(true_m, 20.0);
+    EXPECT_GT(found, 0.5 * true_anomaly);
+    EXPECT_LT(found, 1.25 * true_anomaly);
 }
 
 }  // namespace
