@@ -76,12 +76,14 @@ void recovery(int N, int threads) {
     const invert::InversionResult r = invert::invert(misfit, invert::log_conductance(region, c.start.S), settings);
     const double inversion = seconds_since(t);
     const std::vector<double> truth = invert::log_conductance(region, c.truth.S);
-    std::printf("grid %d x %d, %zu periods, %d thread(s): operators %.2f s, inversion %.2f s, %zu evaluations, %ld passes\n",
-                N, N, kPeriods.size(), threads, operators, inversion, r.history.size(), misfit.usage().passes);
-    std::printf("RMS %.3f (target reached: %s), stages %d, correlation of log S %.3f, integrated anomaly %.0f of %.0f S\n",
-                r.rms, r.reached_target ? "yes" : "no", r.history.empty() ? 0 : r.history.back().stage,
-                invert::testing::correlation(r.m, truth), invert::testing::integrated_anomaly(r.m, 20.0),
-                invert::testing::integrated_anomaly(truth, 20.0));
+    std::printf(
+        "grid %d x %d, %zu periods, %d thread(s): operators %.2f s, inversion %.2f s, %zu evaluations, %ld passes\n", N,
+        N, kPeriods.size(), threads, operators, inversion, r.history.size(), misfit.usage().passes);
+    std::printf(
+        "RMS %.3f (target reached: %s), stages %d, correlation of log S %.3f, integrated anomaly %.0f of %.0f S\n",
+        r.rms, r.reached_target ? "yes" : "no", r.history.empty() ? 0 : r.history.back().stage,
+        invert::testing::correlation(r.m, truth), invert::testing::integrated_anomaly(r.m, 20.0),
+        invert::testing::integrated_anomaly(truth, 20.0));
 }
 
 }  // namespace

@@ -16,8 +16,7 @@ Matrix inverse(const Matrix& m) {
 }
 
 Matrix product(const Matrix& a, const Matrix& b) {
-    return {a[0] * b[0] + a[1] * b[2], a[0] * b[1] + a[1] * b[3], a[2] * b[0] + a[3] * b[2],
-            a[2] * b[1] + a[3] * b[3]};
+    return {a[0] * b[0] + a[1] * b[2], a[0] * b[1] + a[1] * b[3], a[2] * b[0] + a[3] * b[2], a[2] * b[1] + a[3] * b[3]};
 }
 
 Matrix transposed(const Matrix& m) { return {m[0], m[2], m[1], m[3]}; }
@@ -94,8 +93,12 @@ std::size_t count_data(const Data& data) {
     std::size_t n = 0;
     for (const PeriodData& p : data)
         for (const StationData& s : p.stations) {
-            if (s.has_Z) n += 2 * static_cast<std::size_t>(std::count_if(s.Z_error.begin(), s.Z_error.end(), [](double e) { return e > 0.0; }));
-            if (s.has_T) n += 2 * static_cast<std::size_t>(std::count_if(s.T_error.begin(), s.T_error.end(), [](double e) { return e > 0.0; }));
+            if (s.has_Z)
+                n += 2 * static_cast<std::size_t>(
+                             std::count_if(s.Z_error.begin(), s.Z_error.end(), [](double e) { return e > 0.0; }));
+            if (s.has_T)
+                n += 2 * static_cast<std::size_t>(
+                             std::count_if(s.T_error.begin(), s.T_error.end(), [](double e) { return e > 0.0; }));
         }
     return n;
 }

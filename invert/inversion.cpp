@@ -34,8 +34,9 @@ struct Stage {
         const double objective = e.chi2 + tradeoff * reg;
         if (!gradient.empty())
             for (std::size_t k = 0; k < m.size(); ++k) gradient[k] = e.gradient[k] + tradeoff * g[k];
-        IterationRecord r{number, static_cast<int>(history.size()) + 1, tradeoff, misfit.rms(e.chi2),
-                          roughness(misfit.region(), m), objective};
+        IterationRecord r{
+            number,   static_cast<int>(history.size()) + 1, tradeoff, misfit.rms(e.chi2), roughness(misfit.region(), m),
+            objective};
         history.push_back(r);
         if (observer) observer(r);
         if (objective < best_objective) {
@@ -91,9 +92,9 @@ double run_stage(Stage& stage, std::vector<double>& m, const InversionSettings& 
 
 InversionResult invert(const Misfit& misfit, std::span<const double> start, const InversionSettings& settings,
                        const InversionObserver& observer) {
-    if (!(settings.SMIN > 0.0 && settings.SMIN < settings.SMAX && settings.cooling > 1.0 &&
-          settings.target_rms > 0.0))
-        throw core::Error("<<<  Error: the inversion needs 0 < SMIN < SMAX, a cooling factor above 1 and a target RMS above 0  >>>");
+    if (!(settings.SMIN > 0.0 && settings.SMIN < settings.SMAX && settings.cooling > 1.0 && settings.target_rms > 0.0))
+        throw core::Error(
+            "<<<  Error: the inversion needs 0 < SMIN < SMAX, a cooling factor above 1 and a target RMS above 0  >>>");
     InversionResult result;
     std::vector<double> m(start.begin(), start.end());
     for (double& v : m) v = std::clamp(v, std::log(settings.SMIN), std::log(settings.SMAX));

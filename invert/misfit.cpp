@@ -67,7 +67,8 @@ void Misfit::for_each_period(const Task& task) const {
 }
 
 core::Model Misfit::model_of(std::span<const double> m) const {
-    if (m.size() != region_.size()) throw core::Error("<<<  Error: one log conductance for each cell of the region  >>>");
+    if (m.size() != region_.size())
+        throw core::Error("<<<  Error: one log conductance for each cell of the region  >>>");
     core::Model model = model_;
     set_conductance(region_, m, model.S);
     return model;

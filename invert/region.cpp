@@ -32,7 +32,8 @@ Region::Region(const core::Grid& g, const std::vector<bool>& inside) {
     const auto NY = static_cast<std::size_t>(g.NY);
     for (const std::size_t k : cells_) {
         const std::size_t i = k / NY, j = k % NY;
-        if (i + 1 < static_cast<std::size_t>(g.NX) && inside[k + NY]) neighbours_.push_back({parameter[k], parameter[k + NY]});
+        if (i + 1 < static_cast<std::size_t>(g.NX) && inside[k + NY])
+            neighbours_.push_back({parameter[k], parameter[k + NY]});
         if (j + 1 < NY && inside[k + 1]) neighbours_.push_back({parameter[k], parameter[k + 1]});
     }
 }

@@ -124,10 +124,9 @@ KrylovVector recovered_unknown(const Fields& f, const Model& m) {
 void check_fields(const Fields& f, const Operator& op) {
     const Grid& g = op.grid();
     const GridValues* planes[] = {&f.Ex, &f.Ey, &f.Ex_normal, &f.Ey_normal};
-    const bool fits = f.grid.NX == g.NX && f.grid.NY == g.NY && f.period == op.period() &&
-                      std::all_of(std::begin(planes), std::end(planes), [&](const GridValues* p) {
-                          return p->size() == g.cells();
-                      });
+    const bool fits =
+        f.grid.NX == g.NX && f.grid.NY == g.NY && f.period == op.period() &&
+        std::all_of(std::begin(planes), std::end(planes), [&](const GridValues* p) { return p->size() == g.cells(); });
     if (!fits) throw Error("<<<  Error: the fields are not those of a solve on this operator  >>>");
 }
 
@@ -141,9 +140,8 @@ public:
         const KrylovVector U = recovered_unknown(f, m_);
         const KrylovVector E0 = unknowns(x_fastest(f.Ex_normal, m_.grid), x_fastest(f.Ey_normal, m_.grid));
         const KrylovVector gE = unknowns(x_fastest(w.Ex, m_.grid), x_fastest(w.Ey, m_.grid));
-        const KrylovVector hJ = current_weights(space_.convolution, grid,
-                                                {x_fastest(w.Hx, m_.grid), x_fastest(w.Hy, m_.grid),
-                                                 x_fastest(w.Hz, m_.grid)});
+        const KrylovVector hJ = current_weights(
+            space_.convolution, grid, {x_fastest(w.Hx, m_.grid), x_fastest(w.Hy, m_.grid), x_fastest(w.Hz, m_.grid)});
         const std::vector<double> S = x_fastest(m_.S, m_.grid), Sn = x_fastest(m_.Sn, m_.grid);
         const double Sr = m_.Snorm;
 
@@ -233,8 +231,7 @@ auto guarded(const Operator& op, const Model& model, const Run& run) {
 }  // namespace
 
 ConductanceGradient conductance_gradient(const Operator& op, const Model& model, const Fields& fields,
-                                         const FieldWeights& weights, const Controls& controls,
-                                         AdjointSystem system) {
+                                         const FieldWeights& weights, const Controls& controls, AdjointSystem system) {
     check_controls(controls);
     check_fields(fields, op);
     return guarded(op, model, [&](Operator::Parts& parts) {

@@ -71,7 +71,7 @@ TEST(CoreAdjoint, TheGradientOfEachFieldAgreesWithCentralDifferences) {
     const Operator op(m, kPeriod);
     const Controls tight{1e-7f, 400};
     const Source source = PlaneWave{30.0f};
-    const std::size_t probe = 7 * 32 + 11;                // where φ reads the field
+    const std::size_t probe = 7 * 32 + 11;                          // where φ reads the field
     const std::size_t cells[] = {probe, 8 * 32 + 13, 2 * 32 + 25};  // where S moves
     const Fields f = solve(op, m, source, tight);
     for (const Case& c : cases) {

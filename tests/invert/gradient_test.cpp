@@ -17,8 +17,8 @@ namespace {
 // gradient is taken at a random model of 5 .. 100 S in the region.
 struct GradientCase {
     GradientCase()
-        : misfit(testing::background_model(16, 32, 20.0f), data(), Region::rectangle({16, 32, 2000.0f, 2000.0f}, {1, 9}, {16, 24}),
-                 kTight, 2) {
+        : misfit(testing::background_model(16, 32, 20.0f), data(),
+                 Region::rectangle({16, 32, 2000.0f, 2000.0f}, {1, 9}, {16, 24}), kTight, 2) {
         std::mt19937 rng(11);
         std::uniform_real_distribution<double> u(std::log(5.0), std::log(100.0));
         m.resize(misfit.region().size());

@@ -1,6 +1,6 @@
-// A synthetic recovery: the data of a conductive body in a uniform sheet, with noise of their errors (2 % for Z), are
-// fitted from a uniform start to the target RMS, and the recovered log S correlates with the
-// true one over the region.
+// A synthetic recovery: the data of a conductive body in a uniform sheet, with noise of their
+// errors (2 % for Z), are fitted from a uniform start to the target RMS, and the recovered log S
+// correlates with the true one over the region.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -30,7 +30,8 @@ TEST(InvertRecovery, ABodyIsRecoveredToTheTargetRms) {
     EXPECT_GT(testing::correlation(r.m, true_m), 0.8);  // measured: 0.96
     // The conductance the body adds to the background, integrated over the region: smoothing
     // spreads it and lowers it (measured: 69 % of the true one), but it must be found.
-    const double found = testing::integrated_anomaly(r.m, 20.0), true_anomaly = testing::integrated_anomaly(true_m, 20.0);
+    const double found = testing::integrated_anomaly(r.m, 20.0),
+                 true_anomaly = testing::integrated_anomaly(true_m, 20.0);
     EXPECT_GT(found, 0.5 * true_anomaly);
     EXPECT_LT(found, 1.25 * true_anomaly);
 }
