@@ -24,7 +24,6 @@
 #include "common/console.hpp"
 #include "common/errors.hpp"
 #include "common/file_open.hpp"
-#include "common/line_tracking_stream.hpp"
 #include "common/name_field.hpp"
 #include "common/output_file.hpp"
 #include "diagram/respdiagram.hpp"
@@ -245,16 +244,7 @@ void run_sheetbatch(std::istream& keyboard, std::ostream& screen, const BatchSte
 
 void run_sheetbatch(std::istream& keyboard, std::ostream& screen, const BatchSteps& steps, const SweepOptions& options,
                     PeriodDistributor* distributor) {
-    LineTrackingStream tracked(screen);
-    Console console(keyboard, tracked);
-    try {
-        run_sweep(console, steps, options, distributor);
-    } catch (const FatalError&) {
-        if (!tracked.at_line_start()) tracked << '\n';
-        tracked.flush();
-        throw;
-    }
-    tracked.flush();
+    run_on_console(keyboard, screen, [&](Console& console) { run_sweep(console, steps, options, distributor); });
 }
 
 }  // namespace sheet::batch

@@ -1,5 +1,8 @@
 #include "common/console.hpp"
 
+#include "common/errors.hpp"
+#include "common/line_tracking_stream.hpp"
+
 namespace sheet {
 
 void Console::write(std::string_view list, const fmt::Items& items) { write(fmt::EditList(list), items); }
@@ -21,6 +24,19 @@ std::vector<double> Console::read_reals(int count) {
     std::vector<double> values(static_cast<std::size_t>(count > 0 ? count : 0), 0.0);
     read_free(input_, std::span<double>(values));
     return values;
+}
+
+void run_on_console(std::istream& keyboard, std::ostream& screen, const std::function<void(Console&)>& dialogue) {
+    LineTrackingStream tracked(screen);
+    Console console(keyboard, tracked);
+    try {
+        dialogue(console);
+    } catch (const FatalError&) {
+        if (!tracked.at_line_start()) tracked << '\n';
+        tracked.flush();
+        throw;
+    }
+    tracked.flush();
 }
 
 }  // namespace sheet

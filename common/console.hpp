@@ -1,6 +1,7 @@
 // The console of a program: a keyboard (any input stream, so answers can be piped in or come
 // from an answer file) and a screen (any output stream).
 #pragma once
+#include <functional>
 #include <istream>
 #include <ostream>
 #include <string>
@@ -50,5 +51,10 @@ private:
     std::ostream& out_;
     TextInput input_;
 };
+
+// Runs a program's dialogue on a console over `keyboard` and `screen`. A FatalError that ends it
+// passes on after the screen is flushed with its cursor at the start of a line, so that the
+// program's message stands on a line of its own, also right after a prompt.
+void run_on_console(std::istream& keyboard, std::ostream& screen, const std::function<void(Console&)>& dialogue);
 
 }  // namespace sheet

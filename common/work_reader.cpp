@@ -271,13 +271,7 @@ void check_work_header(const WorkHeader& h, std::string_view name) {
 }
 
 SourceMode source_mode(const WorkHeader& header) {
-    const std::string mode = trimmed_tag(header.SYB);
-    if (mode == "LOCL") return SourceMode::PlaneWave;
-    if (mode == "RGNL") return SourceMode::Regional;
-    if (mode == "EDIP") return SourceMode::ElectricDipoles;
-    if (mode == "MDIP") return SourceMode::MagneticDipoles;
-    if (mode == "TEST") return SourceMode::Test;
-    return SourceMode::Unknown;
+    return source_mode(trimmed_tag(header.SYB));
 }
 
 std::vector<DipoleCell> dipole_cells(const WorkHeader& h) {

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "common/record_store.hpp"
+#include "common/source_mode.hpp"
 #include "common/work_header.hpp"
 
 namespace sheet {
@@ -122,7 +123,6 @@ void check_work_head(const WorkHead& head, std::string_view name);
 void check_work_header(const WorkHeader& header, std::string_view name);
 
 // How a run was excited (the header's SYB).
-enum class SourceMode { PlaneWave, Regional, ElectricDipoles, MagneticDipoles, Test, Unknown };
 SourceMode source_mode(const WorkHeader& header);
 
 // One dipole cell of the header (grid indices from 1) and its level.

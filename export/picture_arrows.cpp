@@ -29,7 +29,7 @@ double reference_arrow_length(double longest) {
 }
 
 double arrow_scale_km(const GridGeometry& grid, int every, double longest) {
-    const double spacing = every * std::min(grid.dx, grid.dy) / 1000.0;
+    const double spacing = every * static_cast<double>(std::min(grid.dx, grid.dy)) / 1000.0;
     const double widest = 0.45 * grid.ny * grid.dy / 1000.0 / reference_arrow_length(longest);
     return std::min(0.9 * spacing / std::max(longest, kWeakest), widest);
 }

@@ -94,9 +94,8 @@ std::vector<std::pair<int, int>> dipole_cells_of(const fs::path& file) {
     try {
         WorkFileReader work = WorkFileReader::open(file);
         const WorkHeader& header = work.header();
-        const SourceMode mode = source_mode(header);
         std::vector<std::pair<int, int>> cells;
-        if (mode != SourceMode::ElectricDipoles && mode != SourceMode::MagneticDipoles) return cells;
+        if (!is_dipole_mode(source_mode(header))) return cells;
         for (const DipoleCell& cell : dipole_cells(header)) cells.emplace_back(cell.i - 1, cell.j - 1);
         return cells;
     } catch (const WorkFileError& error) {

@@ -63,6 +63,9 @@ std::vector<double> colour_tics(const ColourScale& scale) {
     return tics;
 }
 
+// The length of `cells` cells of `size` metres, in km.
+double extent_km(int cells, float size) { return cells * static_cast<double>(size) / 1000.0; }
+
 }  // namespace
 
 PictureSize parse_picture_size(std::string_view text) {
@@ -133,16 +136,16 @@ std::string map_frame(const GridGeometry& grid, std::string_view title) {
            "set xlabel 'y (km, east)'\n"
            "set ylabel 'x (km, north)'\n"
            "set xrange [0:" +
-           number(grid.ny * grid.dy / 1000.0, "%.6g") +
+           number(extent_km(grid.ny, grid.dy), "%.6g") +
            "]\n"
            "set yrange [0:" +
-           number(grid.nx * grid.dx / 1000.0, "%.6g") +
+           number(extent_km(grid.nx, grid.dx), "%.6g") +
            "]\n"
            "set xtics " +
-           number(tic_step(grid.ny * grid.dy / 1000.0), "%g") +
+           number(tic_step(extent_km(grid.ny, grid.dy)), "%g") +
            "\n"
            "set ytics " +
-           number(tic_step(grid.nx * grid.dx / 1000.0), "%g") +
+           number(tic_step(extent_km(grid.nx, grid.dx)), "%g") +
            "\n"
            "set size ratio -1\n"
            "set tics out\n";

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/grid_geometry.hpp"
+
 namespace sheet::exporter {
 
 // The pixel size of a picture.
@@ -18,16 +20,6 @@ struct PictureSize {
 
 // Parses "W,H" (each 100 to 20000 pixels). Throws std::invalid_argument with a one-line reason.
 PictureSize parse_picture_size(std::string_view text);
-
-// The sheet grid: NX cells of DX metres along x (north), NY cells of DY metres along y (east),
-// the corner of cell (1, 1) at the origin. Values on it are stored with the y index fastest:
-// cell (i, j), 0-based, is value i·NY + j.
-struct GridGeometry {
-    int nx = 0;
-    int ny = 0;
-    double dx = 0.0;
-    double dy = 0.0;
-};
 
 // The centre of the 0-based cell `index` of size `size` metres, in km.
 double cell_centre_km(int index, double size);
@@ -72,8 +64,9 @@ inline constexpr std::string_view kWarmLow = "rgbformulae 33,13,10 negative";
 inline constexpr std::string_view kGrey = "defined (0 '#ffffff', 1 '#707070')";
 
 // A block of the data file: one line "x_km y_km v1 v2 ..." per cell, a blank line after each x
-// row (the layout gnuplot's image and contour plots read). `columns` are grid planes; the flags
-// say which are written for a logarithmic scale.
+// row (the layout gnuplot's image and contour plots read). `columns` are grid planes, the y index
+// fastest (cell (i, j), 0-based, is value i·NY + j); the flags say which are written for a
+// logarithmic scale.
 struct DataColumn {
     std::span<const float> values;
     bool logarithmic = false;

@@ -10,7 +10,7 @@
 
 namespace {
 
-using sheet::engine::SourceMode;
+using sheet::SourceMode;
 constexpr SourceMode kModes[] = {SourceMode::LOCL, SourceMode::RGNL, SourceMode::EDIP, SourceMode::MDIP,
                                  SourceMode::TEST};
 

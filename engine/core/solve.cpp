@@ -5,6 +5,7 @@
 #include "engine/core/error.hpp"
 #include "engine/core/normal_fields.hpp"
 #include "engine/core/operator_parts.hpp"
+#include "engine/core/solve_workspace.hpp"
 #include "engine/fft/transpose.hpp"
 #include "engine/solve/field_synthesis.hpp"
 #include "engine/solve/iteration.hpp"
@@ -22,18 +23,6 @@ bool same_earth(const LayeredEarth& a, const LayeredEarth& b) {
 }
 
 bool same_grid(const Grid& a, const Grid& b) { return a.NX == b.NX && a.NY == b.NY && a.DX == b.DX && a.DY == b.DY; }
-
-void check_fit(const Model& operator_model, const Model& m) {
-    if (!same_grid(operator_model.grid, m.grid) || operator_model.Snorm != m.Snorm ||
-        !same_earth(operator_model.earth, m.earth) || operator_model.receiver_level != m.receiver_level)
-        throw Error(
-            "<<<  Error: the model does not fit the operator: its grid, cell sizes, layered earth, Snorm and "
-            "receiver level must be those the operator was made with  >>>");
-}
-
-void check_controls(const Controls& c) {
-    if (!(c.EPS0 > 0.0f) || c.IT_MAX < 1) throw Error("<<<  Error: EPS0 must be above 0 and IT_MAX at least 1  >>>");
-}
 
 GridPlane x_fastest(const std::vector<float>& plane, const Grid& g) {
     GridPlane out = plane;
@@ -58,17 +47,7 @@ Progress progress_of(const engine::PassOutcome& pass) { return {pass.IT, pass.AN
 // The solve itself, on an operator whose model fits; the engine's faults come out as FatalError.
 class Solve {
 public:
-    Solve(Operator::Parts& op, const Model& m)
-        : op_(op),
-          m_(m),
-          grid_{m.grid.NX, m.grid.NY, m.grid.DX, m.grid.DY, m.Snorm},
-          spectra_(op.spectra, op.shape),
-          product_(op.shape),
-          work_(op.shape),
-          convolution_(op.plan, spectra_, product_, work_),
-          R_(grid_.NXY()) {
-        engine::sheet_contrast(m.S, m.grid.NX, m.grid.NY, m.Snorm, R_);
-    }
+    Solve(Operator::Parts& op, const Model& m) : op_(op), m_(m), space_(op, m) {}
 
     Fields run(const Source& source, const Controls& controls, const Observer& observer) {
         const NormalPlanes normal = normal_planes(op_, source);
@@ -135,14 +114,35 @@ private:
 
     Operator::Parts& op_;
     const Model& m_;
-    engine::IterationGrid grid_;
-    engine::SolveSpectra spectra_;
-    fft::DoubledGrid product_, work_;
-    engine::Convolution convolution_;
-    GridPlane R_;
+    SolveWorkspace space_;
+    const engine::IterationGrid& grid_ = space_.grid;
+    engine::Convolution& convolution_ = space_.convolution;
+    const GridPlane& R_ = space_.R;
 };
 
 }  // namespace
+
+SolveWorkspace::SolveWorkspace(Operator::Parts& op, const Model& m)
+    : grid{m.grid.NX, m.grid.NY, m.grid.DX, m.grid.DY, m.Snorm},
+      spectra(op.spectra, op.shape),
+      product(op.shape),
+      work(op.shape),
+      convolution(op.plan, spectra, product, work),
+      R(grid.NXY()) {
+    engine::sheet_contrast(m.S, m.grid.NX, m.grid.NY, m.Snorm, R);
+}
+
+void check_fit(const Model& operator_model, const Model& m) {
+    if (!same_grid(operator_model.grid, m.grid) || operator_model.Snorm != m.Snorm ||
+        !same_earth(operator_model.earth, m.earth) || operator_model.receiver_level != m.receiver_level)
+        throw Error(
+            "<<<  Error: the model does not fit the operator: its grid, cell sizes, layered earth, Snorm and "
+            "receiver level must be those the operator was made with  >>>");
+}
+
+void check_controls(const Controls& c) {
+    if (!(c.EPS0 > 0.0f) || c.IT_MAX < 1) throw Error("<<<  Error: EPS0 must be above 0 and IT_MAX at least 1  >>>");
+}
 
 Fields solve(const Operator& op, const Model& model, const Source& source, const Controls& controls,
              const Observer& observer) {

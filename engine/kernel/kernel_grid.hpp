@@ -13,6 +13,7 @@
 #pragma once
 #include <vector>
 
+#include "common/grid_geometry.hpp"
 #include "engine/fft/doubled_grid.hpp"
 #include "engine/fft/fft_plan.hpp"
 #include "engine/fft/kernel_spectrum.hpp"
@@ -25,12 +26,7 @@
 
 namespace sheet::kernel {
 
-// The sheet grid as the kernels see it.
-struct GridGeometry {
-    int nx = 0, ny = 0;
-    float dx = 0.0f, dy = 0.0f;
-    float cell_area() const { return dx * dy; }  // DX·DY in single precision
-};
+using sheet::GridGeometry;
 
 // One kernel component on the grid (all values 0 at first; a default-made grid has no cells).
 struct KernelGrid {

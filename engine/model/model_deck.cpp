@@ -6,6 +6,7 @@
 #include <span>
 
 #include "common/errors.hpp"
+#include "common/free_input.hpp"
 #include "common/group_input.hpp"
 #include "common/limits.hpp"
 #include "common/number_text.hpp"
@@ -170,6 +171,25 @@ void check_region_value(const ModelDeck& d, float v, const std::string& where) {
     if (!(S <= kMaxSheetConductance))
         stop("<<<  Error: the conductance value " + fmt::short_real(v) + " gives SMLT*value = " + fmt::short_real(S) +
              " S, above " + fmt::short_real(kMaxSheetConductance) + " S (" + where + ")  >>>");
+}
+
+std::vector<float> read_region_values(TextInput& deck, const ModelDeck& d) {
+    const std::size_t count = static_cast<std::size_t>(d.ILN) * static_cast<std::size_t>(d.JLN);
+    std::vector<std::optional<FreeField>> fields;
+    const std::string missing =
+        "<<<  Error: the model deck holds fewer than ILN*JLN = " + std::to_string(count) + " conductance values  >>>";
+    try {
+        fields = read_free_fields(deck, count);
+    } catch (const FatalError&) {
+        throw FatalError(missing);
+    }
+    std::vector<float> values(count, 0.0f);
+    for (std::size_t k = 0; k < count; ++k) {
+        if (!fields[k]) throw FatalError(missing);
+        detail::convert_free(*fields[k], values[k], deck);
+        check_region_value(d, values[k], deck.where(fields[k]->line));
+    }
+    return values;
 }
 
 void prepare_sheet_and_sources(ModelDeck& d, SourceMode SYB, RegionPlacement at, int NX, int NY) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "common/text_input.hpp"
 #include "engine/core/model.hpp"
@@ -79,5 +80,10 @@ void check_region_value(const ModelDeck& d, float v, const std::string& where);
 // the multipliers that the mode does not use set to 0, then the conductance checks and, for the
 // dipole modes, the dipole checks in their order. The dipole cells become grid cells.
 void prepare_sheet_and_sources(ModelDeck& d, SourceMode SYB, RegionPlacement at, int NX, int NY);
+
+// The ILN*JLN conductance values that follow the groups (after INHOM_COND_LAYER has passed its
+// checks), each checked by check_region_value; a deck that ends before them, or that leaves one
+// out, is an error.
+std::vector<float> read_region_values(TextInput& deck, const ModelDeck& d);
 
 }  // namespace sheet::engine

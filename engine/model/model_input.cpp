@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "common/errors.hpp"
-#include "common/free_input.hpp"
 #include "common/number_text.hpp"
 #include "engine/core/model.hpp"
 #include "engine/files/workspace.hpp"
@@ -70,27 +69,6 @@ void choose_source_mode(Console& console, RunConfig& p, Model& m) {
     throw FatalError(
         "<<<  Error  regime: SYB must be LOCL, RGNL, EDIP, MDIP or TEST (locl, rgnl, edip and test also in lower "
         "case)  >>>");
-}
-
-// The ILN*JLN conductance values that follow the groups; a deck that ends before them, or that
-// leaves one out, is an error.
-std::vector<float> read_region_values(TextInput& deck, const ModelDeck& d) {
-    const std::size_t count = static_cast<std::size_t>(d.ILN) * static_cast<std::size_t>(d.JLN);
-    std::vector<std::optional<FreeField>> fields;
-    const std::string missing =
-        "<<<  Error: the model deck holds fewer than ILN*JLN = " + std::to_string(count) + " conductance values  >>>";
-    try {
-        fields = read_free_fields(deck, count);
-    } catch (const FatalError&) {
-        throw FatalError(missing);
-    }
-    std::vector<float> values(count, 0.0f);
-    for (std::size_t k = 0; k < count; ++k) {
-        if (!fields[k]) throw FatalError(missing);
-        detail::convert_free(*fields[k], values[k], deck);
-        check_region_value(d, values[k], deck.where(fields[k]->line));
-    }
-    return values;
 }
 
 void take_model_values(Model& m, const ModelDeck& d, RegionPlacement at) {

@@ -8,7 +8,6 @@
 #include "common/char_map.hpp"
 #include "common/console.hpp"
 #include "common/errors.hpp"
-#include "common/line_tracking_stream.hpp"
 #include "engine/run/dialogue.hpp"
 #include "engine/run/run_header.hpp"
 #include "engine/run/run_state.hpp"
@@ -168,18 +167,6 @@ void run_modelling(Console& console) {
 
 }  // namespace
 
-void run_sheetmodel(std::istream& keyboard, std::ostream& screen) {
-    // A fatal message must start on a line of its own, also right after a prompt.
-    LineTrackingStream tracked_screen(screen);
-    Console console(keyboard, tracked_screen);
-    try {
-        run_modelling(console);
-    } catch (const FatalError&) {
-        if (!tracked_screen.at_line_start()) tracked_screen << '\n';
-        tracked_screen.flush();
-        throw;
-    }
-    tracked_screen.flush();
-}
+void run_sheetmodel(std::istream& keyboard, std::ostream& screen) { run_on_console(keyboard, screen, run_modelling); }
 
 }  // namespace sheet::engine

@@ -2,22 +2,11 @@
 
 namespace sheet::engine {
 
-SourceMode source_mode(std::string_view SYB) {
-    if (SYB == "LOCL") return SourceMode::LOCL;
-    if (SYB == "RGNL") return SourceMode::RGNL;
-    if (SYB == "EDIP") return SourceMode::EDIP;
-    if (SYB == "MDIP") return SourceMode::MDIP;
-    if (SYB == "TEST") return SourceMode::TEST;
-    return SourceMode::kOther;
-}
-
 StartMode start_mode(std::string_view SBL) {
     if (SBL == "INTL") return StartMode::INTL;
     if (SBL == "EXTL") return StartMode::EXTL;
     return StartMode::kOther;
 }
-
-bool is_dipole_mode(SourceMode SYB) { return SYB == SourceMode::EDIP || SYB == SourceMode::MDIP; }
 
 void RunConfig::set_modes(std::string_view SBL_word, std::string_view SYB_word) {
     SBL_text = std::string(SBL_word);

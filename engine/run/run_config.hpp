@@ -6,24 +6,16 @@
 #include <string_view>
 
 #include "common/name_field.hpp"
+#include "common/source_mode.hpp"
 
 namespace sheet::engine {
-
-// SYB: the plane wave over the model (LOCL), a regional field already in the work file (RGNL),
-// electric or magnetic dipoles (EDIP, MDIP) or the closed-form test model (TEST). Any other word
-// is kOther, which model input refuses.
-enum class SourceMode { LOCL, RGNL, EDIP, MDIP, TEST, kOther };
 
 // SBL: iterations started from zero (INTL) or from the iterates in the kernel file (EXTL, and any
 // other word, which the dialogue takes as typed).
 enum class StartMode { INTL, EXTL, kOther };
 
 // The mode a word names: the upper-case word exactly, anything else kOther.
-SourceMode source_mode(std::string_view SYB);
 StartMode start_mode(std::string_view SBL);
-
-// The dipole modes, whose sources are lists of dipoles in the model deck.
-bool is_dipole_mode(SourceMode SYB);
 
 struct RunConfig {
     NameField PRNTFN{NameField::kLongWidth};

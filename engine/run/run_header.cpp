@@ -5,6 +5,7 @@
 #include "common/edit_list.hpp"
 #include "common/errors.hpp"
 #include "common/work_file.hpp"
+#include "common/work_reader.hpp"
 #include "engine/hankel/normal_response.hpp"
 
 namespace sheet::engine {
@@ -26,9 +27,13 @@ void check_header(const SheetRun& run, const WorkHeader& h) {
         bad_header(run.files.work, "the work file holds a " + std::to_string(h.NX) + " x " + std::to_string(h.NY) +
                                        " grid, not " + std::to_string(run.model.NX) + " x " +
                                        std::to_string(run.model.NY));
-    if (h.NLAYER < 1 || h.NLAYER > kMaxLayers || h.NPOINT < 0 || h.NPOINT > kMaxPoints || h.NS_DPL < 0 ||
-        h.NS_DPL > kMaxDipoles)
+    // The checks of every program that reads a work file; a restart names no item.
+    try {
+        check_work_head(h, run.files.work.name);
+        check_work_header(h, run.files.work.name);
+    } catch (const WorkFileError&) {
         bad_header(run.files.work, "damaged header record");
+    }
 }
 
 }  // namespace

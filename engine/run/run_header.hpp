@@ -13,8 +13,9 @@ WorkHeader make_header(const Model& m, const RunConfig& config, const SetUpValue
 
 // Takes every run variable the header carries: the model, SBL and SYB, S0, the FFT scratch
 // sizes, the test values and the normal-section values (|Lambda0| and RO_app recomputed from the
-// single-precision Lambda0). A header whose grid differs from the NX, NY of this run, or whose
-// counts are out of range, ends the run with a message.
+// single-precision Lambda0). A header whose grid differs from the NX, NY of this run, or that the
+// work-file reader finds damaged or implausible (check_work_head, check_work_header), ends the run
+// with a message.
 void restore_from_header(SheetRun& run, const WorkHeader& header);
 
 // Writes the header record to the work file (a failed write ends the run).

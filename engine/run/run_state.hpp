@@ -6,27 +6,13 @@
 // filter tables, the planes every solver pass reads unchanged). The files stay complete, so a
 // restarted run finds everything there.
 #pragma once
-#include <array>
-#include <cstdint>
 #include <fstream>
-#include <optional>
-#include <string>
-#include <vector>
 
 #include "common/char_map.hpp"
 #include "common/console.hpp"
-#include "common/limits.hpp"
-#include "common/name_field.hpp"
-#include "common/print_stream.hpp"
-#include "common/record_store.hpp"
-#include "common/work_file.hpp"
-#include "engine/fft/fft_plan.hpp"
 #include "engine/fft/worker_pool.hpp"
-#include "engine/files/kernel_file.hpp"
 #include "engine/files/run_files.hpp"
 #include "engine/files/workspace.hpp"
-#include "engine/hankel/hankel_transform.hpp"
-#include "engine/hankel/normal_response.hpp"
 #include "engine/model/model.hpp"
 #include "engine/run/run_config.hpp"
 #include "engine/run/set_up_values.hpp"

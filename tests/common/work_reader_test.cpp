@@ -135,7 +135,7 @@ TEST_F(WorkReader, GoodFileReadsBackBlockByBlock) {
         EXPECT_EQ(head.polarization, 'X');
         const WorkHeader& h = reader.header();
         EXPECT_EQ(h.NLAYER, 1);
-        EXPECT_EQ(source_mode(h), SourceMode::ElectricDipoles);
+        EXPECT_EQ(source_mode(h), SourceMode::EDIP);
         ASSERT_EQ(dipole_cells(h).size(), 1u);
         EXPECT_EQ(dipole_cells(h)[0].i, kNX);
         EXPECT_EQ(reader.creator(), Creator::QX);

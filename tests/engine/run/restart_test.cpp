@@ -301,5 +301,33 @@ TEST_F(RestartTest, ANormThatIsNotFiniteEndsTheIterationAsDiverged) {
     }
 }
 
+// A header that the programs reading work files would call damaged ends a restart before any
+// step, whichever item is off: the same checks for the restart as for every reader.
+TEST_F(RestartTest, AHeaderTheReadersCallDamagedEndsTheRestart) {
+    put_file("block32.dat", sample_deck());
+    ASSERT_EQ(run_engine(sample_answers_x()).status, 0);
+    const std::string finished = contents("block32_x.wkf");
+    constexpr std::streamoff kHeader = 4096;  // the header record's first byte
+    struct Case {
+        const char* what;
+        std::streamoff column;  // of the item's field in the header text, from 0
+        const char* field;
+    } cases[] = {
+        {"the period", 96, " 0.00000E+00"},                 // item 3, E12.5
+        {"NLAYER", 152, "  99"},                            // item 8, I4
+        {"a conductivity beyond a float", 444, "  1.0000E+99"},  // SIGMA(2) of item 10, E12.5
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        put_file("block32_x.wkf", finished);
+        overwrite("block32_x.wkf", kHeader + c.column, c.field);
+        const RunResult run = run_engine(sample_answers_with("again", "3"));
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.message, "<<<  block32_x.wkf: damaged header record  >>>");
+        EXPECT_EQ(status_bytes("block32_x.wkf"), "   3");
+        EXPECT_FALSE(fs::exists("AGAIN.PRN"));
+    }
+}
+
 }  // namespace
 }  // namespace sheet::engine::testing

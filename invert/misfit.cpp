@@ -1,0 +1,149 @@
+#include "invert/misfit.hpp"
+
+#include <atomic>
+#include <cmath>
+#include <exception>
+#include <mutex>
+#include <thread>
+
+#include "engine/core/error.hpp"
+
+namespace sheet::invert {
+
+namespace {
+
+void check_data(const Data& data, const core::Grid& g) {
+    if (data.empty()) throw core::Error("<<<  Error: the inversion has no data  >>>");
+    for (const PeriodData& p : data) {
+        core::check_period(p.period);
+        for (const StationData& s : p.stations)
+            if (s.cell.i < 1 || s.cell.i > g.NX || s.cell.j < 1 || s.cell.j > g.NY)
+                throw core::Error("<<<  Error: a station lies off the grid  >>>");
+    }
+}
+
+}  // namespace
+
+Misfit::Misfit(core::Model model, Data data, Region region, core::Controls controls, int threads)
+    : model_(std::move(model)),
+      data_(std::move(data)),
+      region_(std::move(region)),
+      controls_(controls),
+      threads_(std::max(1, threads)),
+      count_(count_data(data_)),
+      operators_(data_.size()) {
+    core::check_model(model_);
+    check_data(data_, model_.grid);
+    if (region_.cells().empty() || region_.cells().back() >= model_.grid.cells())
+        throw core::Error("<<<  Error: the inversion region does not fit the grid  >>>");
+    for_each_period([&](std::size_t p) { operators_[p] = std::make_unique<core::Operator>(model_, data_[p].period); });
+}
+
+Misfit::~Misfit() = default;
+
+// Runs task(p) for every period, the periods shared out among the threads; the first exception
+// of a task is thrown again once all have ended.
+template <class Task>
+void Misfit::for_each_period(const Task& task) const {
+    std::atomic<std::size_t> next{0};
+    std::exception_ptr failure;
+    std::mutex failing;
+    const auto work = [&] {
+        for (std::size_t p = next++; p < data_.size(); p = next++) {
+            try {
+                task(p);
+            } catch (...) {
+                const std::scoped_lock lock(failing);
+                if (!failure) failure = std::current_exception();
+            }
+        }
+    };
+    std::vector<std::jthread> helpers;
+    const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(threads_), data_.size());
+    for (std::size_t t = 1; t < n; ++t) helpers.emplace_back(work);
+    work();
+    helpers.clear();
+    if (failure) std::rethrow_exception(failure);
+}
+
+core::Model Misfit::model_of(std::span<const double> m) const {
+    if (m.size() != region_.size())
+        throw core::Error("<<<  Error: one log conductance for each cell of the region  >>>");
+    core::Model model = model_;
+    set_conductance(region_, m, model.S);
+    return model;
+}
+
+Misfit::PeriodResult Misfit::period_result(std::size_t p, const core::Model& model, bool with_gradient,
+                                           core::AdjointSystem system) const {
+    const core::Operator& op = *operators_[p];
+    const core::Fields x = core::solve(op, model, core::PlaneWave{0.0f}, controls_);
+    const core::Fields y = core::solve(op, model, core::PlaneWave{90.0f}, controls_);
+    PeriodResult r;
+    r.converged = x.converged && y.converged;
+    if (!with_gradient) {
+        r.chi2 = period_misfit(x, y, data_[p]);
+        return r;
+    }
+    std::array<core::FieldWeights, 2> weights;
+    r.chi2 = period_misfit(x, y, data_[p], &weights);
+    r.dS.assign(model.grid.cells(), 0.0);
+    const core::Fields* fields[] = {&x, &y};
+    for (std::size_t pol = 0; pol < 2; ++pol) {
+        const core::ConductanceGradient g =
+            core::conductance_gradient(op, model, *fields[pol], weights[pol], controls_, system);
+        r.converged = r.converged && g.converged;
+        for (std::size_t k = 0; k < r.dS.size(); ++k) r.dS[k] += g.dS[k];
+    }
+    return r;
+}
+
+Misfit::Evaluation Misfit::evaluate(std::span<const double> m, bool with_gradient, core::AdjointSystem system) const {
+    const core::Model model = model_of(m);
+    std::vector<PeriodResult> results(data_.size());
+    for_each_period([&](std::size_t p) { results[p] = period_result(p, model, with_gradient, system); });
+    Evaluation e;
+    if (with_gradient) e.gradient.assign(region_.size(), 0.0);
+    for (const PeriodResult& r : results) {
+        e.chi2 += r.chi2;
+        e.converged = e.converged && r.converged;
+        if (!with_gradient) continue;
+        // ∂χ²/∂log S = S·∂χ²/∂S.
+        for (std::size_t q = 0; q < region_.size(); ++q) {
+            const std::size_t k = region_.cells()[q];
+            e.gradient[q] += r.dS[k] * model.S[k];
+        }
+    }
+    return e;
+}
+
+Data Misfit::predict(std::span<const double> m) const {
+    const core::Model model = model_of(m);
+    Data out = data_;
+    for_each_period([&](std::size_t p) {
+        const core::Operator& op = *operators_[p];
+        const core::Fields x = core::solve(op, model, core::PlaneWave{0.0f}, controls_);
+        const core::Fields y = core::solve(op, model, core::PlaneWave{90.0f}, controls_);
+        for (StationData& s : out[p].stations) {
+            const StationData r = predicted(x, y, s.cell);
+            s.Z = r.Z;
+            s.T = r.T;
+        }
+    });
+    return out;
+}
+
+double Misfit::rms(double chi2) const { return count_ == 0 ? 0.0 : std::sqrt(chi2 / static_cast<double>(count_)); }
+
+core::Operator::Usage Misfit::usage() const {
+    core::Operator::Usage u;
+    for (const auto& op : operators_) {
+        const core::Operator::Usage o = op->usage();
+        u.kernel_steps += o.kernel_steps;
+        u.solves += o.solves;
+        u.passes += o.passes;
+    }
+    return u;
+}
+
+}  // namespace sheet::invert
