@@ -1,6 +1,7 @@
 #include "engine/fft/line_transform.hpp"
 
 #include <algorithm>
+#include <mutex>
 #include <new>
 #include <stdexcept>
 
@@ -133,6 +134,21 @@ struct ColumnTiles {
 
 }  // namespace
 
+namespace {
+
+// The one lock of FFTW's planner (see DestroyPlan).
+std::mutex& planner_lock() {
+    static std::mutex lock;
+    return lock;
+}
+
+}  // namespace
+
+void DestroyPlan::operator()(fftwf_plan p) const {
+    const std::lock_guard hold(planner_lock());
+    fftwf_destroy_plan(p);
+}
+
 LineTransform::LineTransform(Lines lines, int block, unsigned flags)
     : lines_(lines),
       block_(block),
@@ -151,6 +167,7 @@ LineTransform::Buffer LineTransform::make_buffer() const {
 OwnedPlan LineTransform::make_plan(int howmany, unsigned flags) const {
     const Buffer in = make_buffer(), out = make_buffer();
     const int n = lines_.length, step = static_cast<int>(buffer_step_);
+    const std::lock_guard hold(planner_lock());
     fftwf_plan plan = fftwf_plan_many_dft(1, &n, howmany, in.get(), nullptr, 1, step, out.get(), nullptr, 1, step,
                                           FFTW_FORWARD, flags);
     if (plan == nullptr) throw std::runtime_error("FFTW could not plan a doubled-grid transform");

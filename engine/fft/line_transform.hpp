@@ -21,8 +21,10 @@ namespace sheet::fft::detail {
 using fft::BlockMove;
 using fft::LineBlock;
 
+// FFTW's planner keeps state of its own and serves one thread at a time: plans are made and
+// destroyed under one lock, so that operators may be made on several threads at once.
 struct DestroyPlan {
-    void operator()(fftwf_plan p) const { fftwf_destroy_plan(p); }
+    void operator()(fftwf_plan p) const;
 };
 using OwnedPlan = std::unique_ptr<std::remove_pointer_t<fftwf_plan>, DestroyPlan>;
 
