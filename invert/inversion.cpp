@@ -106,7 +106,7 @@ InversionResult invert(const Misfit& misfit, std::span<const double> start, cons
         tradeoff = misfit.evaluate(m, false).chi2 / static_cast<double>(region.size() + region.neighbours().size());
     double rms = INFINITY;
     for (int stage_number = 1; stage_number <= settings.max_stages; ++stage_number) {
-        Stage stage{misfit, reg, tradeoff, stage_number, result.history, observer, m};
+        Stage stage{misfit, reg, tradeoff, stage_number, result.history, observer, m, INFINITY, INFINITY, nullptr};
         const double before = rms;
         rms = run_stage(stage, m, settings);
         if (rms <= settings.target_rms) {

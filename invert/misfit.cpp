@@ -36,7 +36,10 @@ Misfit::Misfit(core::Model model, Data data, Region region, core::Controls contr
     check_data(data_, model_.grid);
     if (region_.cells().empty() || region_.cells().back() >= model_.grid.cells())
         throw core::Error("<<<  Error: the inversion region does not fit the grid  >>>");
-    for_each_period([&](std::size_t p) { operators_[p] = std::make_unique<core::Operator>(model_, data_[p].period); });
+    // One after another: making an operator plans its transforms, and FFTW's planner serves one
+    // thread at a time.
+    for (std::size_t p = 0; p < data_.size(); ++p)
+        operators_[p] = std::make_unique<core::Operator>(model_, data_[p].period);
 }
 
 Misfit::~Misfit() = default;

@@ -18,7 +18,8 @@ class Misfit {
 public:
     // `model`: the grid, the layered earth, Sn, Snorm and receiver level, and the conductance of
     // the cells outside the region. Checks the model and the data's periods and cells
-    // (core::Error) and makes the operators, on `threads` threads.
+    // (core::Error) and makes the operators, one after another; the evaluations run on `threads`
+    // threads.
     Misfit(core::Model model, Data data, Region region, core::Controls controls, int threads = 1);
     ~Misfit();
 
