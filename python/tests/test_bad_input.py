@@ -19,7 +19,7 @@ def with_cell(value):
 
 MODELS = [  # Model arguments that differ from a sound model, the message expected
     (dict(conductance=np.full(512, 10.0)), "2-D array"),
-    (dict(conductance=np.full((16, 30), 10.0)), "multiple of  512"),
+    (dict(conductance=np.full((1, 32), 10.0)), "too narrow"),
     (dict(conductance=with_cell(math.nan)), r"cell \(4,6\) is not positive"),
     (dict(conductance=with_cell(-1.0)), r"cell \(4,6\) is not positive"),
     (dict(normal_conductance=np.full((16, 31), 10.0)), "shape"),

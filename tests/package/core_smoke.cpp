@@ -26,7 +26,7 @@ core::Model uniform_model() {
 
 bool refuses_a_grid_off_the_rules() {
     try {
-        core::check_grid_size(3, 3);
+        core::check_grid_size(1, 4);
     } catch (const core::Error& e) {
         return !e.message().empty();
     }
@@ -40,7 +40,7 @@ int main() {
     core::check_model(m);
     core::check_source(core::PlaneWave{90.0f}, m);
     if (!refuses_a_grid_off_the_rules()) {
-        std::puts("a 3 x 3 grid passed the rules");
+        std::puts("a 1 x 4 grid passed the rules");
         return 1;
     }
     const core::Operator op(m, 100.0f, 2);
