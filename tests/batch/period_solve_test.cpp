@@ -18,10 +18,10 @@ namespace {
 
 class PeriodSolveTest : public sheet::testing::TempDirTest {};
 
-// Runs the modelling program for period 1 of period T, X then Y (reusing the kernel file), as
+// Runs the modelling program for period i of period T, X then Y (reusing the kernel file), as
 // sweeps always ran it.
-void run_engine(const SweepSetup& setup, float T) {
-    const PeriodFiles files(1);
+void run_engine(const SweepSetup& setup, int i, float T) {
+    const PeriodFiles files(i);
     const EngineRun run{setup.mesh.NX, setup.mesh.NY, setup.DATAFN, T};
     for (const Polarization pol : {Polarization::X, Polarization::Y}) {
         std::istringstream answers(engine_answers(run, files, pol));
@@ -66,10 +66,10 @@ TEST_F(PeriodSolveTest, ResultsEqualThoseOfTheProgramsWorkFiles) {
     const int threads = fft::thread_count_from_environment();
 
     const SweepDeck deck = read_sweep_deck(setup);
-    for (const float T : {0.5F, 333.3333F}) {
+    for (const auto [i, T] : {std::pair{1, 0.5F}, {2, 333.3333F}}) {
         SCOPED_TRACE(T);
-        run_engine(setup, T);
-        const PeriodFiles files(1);
+        run_engine(setup, i, T);
+        const PeriodFiles files(i);
         const NameField work_x(NameField::kShortWidth, files.work_x);
         const NameField work_y(NameField::kShortWidth, files.work_y);
 
