@@ -63,58 +63,120 @@ PointTransfer point_transfer(const OutputPoint& p, const PointFields& fields, co
     return out;
 }
 
-// The points of a result, from the model of its work files.
-using PointsOfModel = std::function<std::vector<OutputPoint>(const SweepModel&)>;
+// The stored fields of both polarizations at each of the points.
+using FieldsAtPoints = std::function<std::vector<PointFields>(const std::vector<OutputPoint>& points)>;
 
-// The result at the points `points_of` gives, each with the fields its name asks for (`by_name`:
-// the diagram program's base-side rule) or as stored.
-PeriodResult result_at(const NameField& work_x, const NameField& work_y, const PointsOfModel& points_of, bool by_name,
-                       double period) {
-    const StoreNameRule rule = StoreNameRule::CutAtFirstBlank;
-    diagram::DiagramWorkFile x(work_x, rule);
-    diagram::DiagramWorkFile y(work_y, rule);
-    const WorkHead& h = x.short_header();
-
+// The result at `points` of `model`, each point with the fields its name asks for (`by_name`: the
+// diagram program's base-side rule) or as stored.
+PeriodResult result_at(const SweepModel& model, const std::vector<OutputPoint>& points,
+                       const FieldsAtPoints& fields_at, bool by_name, double period) {
+    diagram::check_point_indices(points, model.NX, model.NY);
+    const std::vector<PointFields> stored = fields_at(points);
+    const diagram::DirectionTables dirs = diagram::make_direction_tables();
     PeriodResult result;
     result.period = period;
-    result.model = {trimmed(h.title), h.NX, h.NY, h.DX, h.DY};
-    const std::vector<OutputPoint> points = points_of(result.model);
-    diagram::check_point_indices(points, h.NX, h.NY);
-    const std::vector<diagram::PointSample> sx = diagram::gather_samples(x, h.NY, points);
-    const std::vector<diagram::PointSample> sy = diagram::gather_samples(y, h.NY, points);
-    const diagram::DirectionTables dirs = diagram::make_direction_tables();
+    result.model = model;
     for (std::size_t n = 0; n < points.size(); ++n) {
-        const PointFields stored{diagram::total_fields(sx[n]), diagram::total_fields(sy[n])};
-        const PointFields fields = by_name ? diagram::fields_for_transfer(stored, points[n].name) : stored;
+        const PointFields fields = by_name ? diagram::fields_for_transfer(stored[n], points[n].name) : stored[n];
         result.points.push_back(point_transfer(points[n], fields, result.model, dirs));
     }
     return result;
 }
 
-}  // namespace
+// The two work files of a period, opened for the results.
+struct WorkPair {
+    WorkPair(const NameField& work_x, const NameField& work_y)
+        : x(work_x, StoreNameRule::CutAtFirstBlank), y(work_y, StoreNameRule::CutAtFirstBlank) {}
 
-PeriodResult period_result(const NameField& work_x, const NameField& work_y, NameField point_file, double period) {
-    return result_at(
-        work_x, work_y, [&](const SweepModel& m) { return deck_points(point_file, m.NX, m.NY).points; }, true,
-        period);
+    SweepModel model() {
+        const WorkHead& h = x.short_header();
+        return {trimmed(h.title), h.NX, h.NY, h.DX, h.DY};
+    }
+    std::vector<PointFields> fields_at(const std::vector<OutputPoint>& points) {
+        const int NY = x.short_header().NY;
+        const std::vector<diagram::PointSample> sx = diagram::gather_samples(x, NY, points);
+        const std::vector<diagram::PointSample> sy = diagram::gather_samples(y, NY, points);
+        std::vector<PointFields> fields;
+        for (std::size_t n = 0; n < points.size(); ++n) {
+            fields.push_back({diagram::total_fields(sx[n]), diagram::total_fields(sy[n])});
+        }
+        return fields;
+    }
+
+    diagram::DiagramWorkFile x;
+    diagram::DiagramWorkFile y;
+};
+
+// The fields of one polarization solved in memory at cell (IDG, JDG), as its work file stores them.
+diagram::PolarizationFields solved_fields(const core::Model& model, const core::Fields& f, const OutputPoint& p) {
+    const std::size_t k = diagram::plane_index(p, f.grid.NY);
+    return {model.S[k], f.Ex[k], f.Ey[k], f.Hx[k], f.Hy[k], f.Hz[k]};
 }
 
-PeriodResult station_result(const NameField& work_x, const NameField& work_y, const std::vector<Station>& stations,
-                            double period) {
-    const auto cells = [&](const SweepModel& m) {
-        std::vector<OutputPoint> points;
-        for (const Station& s : stations) {
-            const auto [i, j] = station_cell(s, StationGrid{m.NX, m.NY, m.DX, m.DY});
-            points.push_back({s.name, i, j});
+FieldsAtPoints solved_fields_at(const SolvedPeriod& solved) {
+    return [&solved](const std::vector<OutputPoint>& points) {
+        std::vector<PointFields> fields;
+        for (const OutputPoint& p : points) {
+            fields.push_back({solved_fields(solved.model, solved.x, p), solved_fields(solved.model, solved.y, p)});
         }
-        return points;
+        return fields;
     };
-    PeriodResult result = result_at(work_x, work_y, cells, false, period);
+}
+
+SweepModel model_of(const SolvedPeriod& solved) {
+    const core::Grid& g = solved.model.grid;
+    return {solved.title, g.NX, g.NY, g.DX, g.DY};
+}
+
+// The cells of the stations on the grid of `model`.
+std::vector<OutputPoint> station_points(const std::vector<Station>& stations, const SweepModel& m) {
+    std::vector<OutputPoint> points;
+    for (const Station& s : stations) {
+        const auto [i, j] = station_cell(s, StationGrid{m.NX, m.NY, m.DX, m.DY});
+        points.push_back({s.name, i, j});
+    }
+    return points;
+}
+
+// A station's result carries the station's own place, in metres from the grid's corner.
+void place_stations(PeriodResult& result, const std::vector<Station>& stations) {
     const SweepModel& grid = result.model;
     for (std::size_t n = 0; n < stations.size(); ++n) {
         result.points[n].x = stations[n].at.x + 0.5 * grid.NX * grid.DX;
         result.points[n].y = stations[n].at.y + 0.5 * grid.NY * grid.DY;
     }
+}
+
+}  // namespace
+
+PeriodResult period_result(const NameField& work_x, const NameField& work_y, NameField point_file, double period) {
+    WorkPair work(work_x, work_y);
+    const SweepModel model = work.model();
+    const std::vector<OutputPoint> points = deck_points(point_file, model.NX, model.NY).points;
+    return result_at(model, points, [&](const auto& p) { return work.fields_at(p); }, true, period);
+}
+
+PeriodResult station_result(const NameField& work_x, const NameField& work_y, const std::vector<Station>& stations,
+                            double period) {
+    WorkPair work(work_x, work_y);
+    const SweepModel model = work.model();
+    PeriodResult result =
+        result_at(model, station_points(stations, model), [&](const auto& p) { return work.fields_at(p); }, false,
+                  period);
+    place_stations(result, stations);
+    return result;
+}
+
+PeriodResult period_result(const SolvedPeriod& solved, NameField point_file, double period) {
+    const SweepModel model = model_of(solved);
+    const std::vector<OutputPoint> points = deck_points(point_file, model.NX, model.NY).points;
+    return result_at(model, points, solved_fields_at(solved), true, period);
+}
+
+PeriodResult station_result(const SolvedPeriod& solved, const std::vector<Station>& stations, double period) {
+    const SweepModel model = model_of(solved);
+    PeriodResult result = result_at(model, station_points(stations, model), solved_fields_at(solved), false, period);
+    place_stations(result, stations);
     return result;
 }
 

@@ -9,6 +9,7 @@
 
 #include "batch/station_list.hpp"
 #include "common/name_field.hpp"
+#include "engine/core/solve.hpp"
 
 namespace sheet::batch {
 
@@ -53,6 +54,20 @@ PeriodResult period_result(const NameField& work_x, const NameField& work_y, Nam
 // A station outside the grid throws std::invalid_argument.
 PeriodResult station_result(const NameField& work_x, const NameField& work_y, const std::vector<Station>& stations,
                             double period);
+
+// The fields of the X and Y polarizations of one period solved in memory for `model`, whose
+// deck has the title `title` (trailing blanks removed).
+struct SolvedPeriod {
+    const core::Model& model;
+    const std::string& title;
+    const core::Fields& x;
+    const core::Fields& y;
+};
+
+// The same results from fields solved in memory: equal, value for value, to those from the work
+// files of the same fields.
+PeriodResult period_result(const SolvedPeriod& solved, NameField point_file, double period);
+PeriodResult station_result(const SolvedPeriod& solved, const std::vector<Station>& stations, double period);
 
 // The response points of the point deck as the sweep's diagram step reads them (name and cell
 // only), with its checks made before the first period: every point on the NX by NY grid and
