@@ -57,14 +57,18 @@ int main() {
     std::vector<VtkArray> arrays;
     for (const GridFields* g : {&x, &y}) {
         for (const auto* plane : {&g->Ex, &g->Ey, &g->Hx, &g->Hy, &g->Hz}) {
-            std::vector<float> re(plane->size());
-            for (std::size_t k = 0; k < re.size(); ++k) re[k] = (*plane)[k].real();
-            arrays.push_back({"re", 1, vtk_cell_order(re, kN, kN)});
-            arrays.push_back({"im", 1, vtk_cell_order(re, kN, kN)});
+            // VTK's cell order is the grid's own (see vtk_cell), so the planes go in as they are.
+            std::vector<float> re(plane->size()), im(plane->size());
+            for (std::size_t k = 0; k < re.size(); ++k) {
+                re[k] = (*plane)[k].real();
+                im[k] = (*plane)[k].imag();
+            }
+            arrays.push_back({"re", 1, re});
+            arrays.push_back({"im", 1, im});
         }
-        arrays.push_back({"S", 1, vtk_cell_order(g->S, kN, kN)});
+        arrays.push_back({"S", 1, g->S});
     }
-    for (int k = 0; k < 20; ++k) arrays.push_back({"response", 1, vtk_cell_order(r.rho_xy, kN, kN)});
+    for (int k = 0; k < 20; ++k) arrays.push_back({"response", 1, r.rho_xy});
     std::ostringstream out;
     const double writing = seconds([&] { write_vti(out, {kN, kN, 1000.0, 1000.0}, arrays, {"bench"}); });
     std::printf("VTK text of %zu arrays:        %8.1f ms, %6.1f MB\n", arrays.size(), 1e3 * writing,
