@@ -246,6 +246,45 @@ TEST(Program, ThreePeriodsTwoPointsOnASmallModel) {
     expect_response_table(folder.path(), "response.dat", {" 0.50000E+00", " 1.00000E+01", " 2.00000E+03"}, 2);
 }
 
+// The answers of sheetmodel for one polarization of period 2 (10 s) of the small model, with the
+// names, the first step (0 makes the kernel file, -1 reuses it) and the controls of a sweep.
+std::string modelling_answers(char pol) {
+    const bool x = pol == 'X';
+    const std::string lower(1, x ? 'x' : 'y');
+    return " 16  32\npr_2" + lower + ".prn\nmodel.dat\nwr_2" + lower + ".wkf\ngkrn.wkg\nintllocl\n" +
+           (x ? "0" : "-1") + "\n0.0010 1000\n 1.00000E+01\n" + std::string(1, pol) + "\n";
+}
+
+// The work files a sweep keeps with --keep-work are those sheetmodel writes for the same deck and
+// period, byte for byte, serial or with jobs (on one thread each, so that the sums agree bit for
+// bit), and they are committed with the sweep's other outputs.
+TEST(Program, KeptWorkFilesAreThoseOfTheModellingProgram) {
+    struct OneThread {
+        OneThread() { ::setenv("SHEET_THREADS", "1", 1); }
+        ~OneThread() { ::unsetenv("SHEET_THREADS"); }
+    } one_thread;
+    TempFolder reference;
+    write_file(reference / "model.dat", small_model_deck());
+    for (const char pol : {'X', 'Y'}) {
+        const Outcome run =
+            run_command_in(reference.path(), modelling_answers(pol), {std::string(SUITE_BINARY_DIR) + "/sheetmodel"});
+        ASSERT_EQ(run.status, 0) << run.screen;
+    }
+    for (const char* jobs : {"1", "2"}) {
+        SCOPED_TRACE(std::string("--jobs ") + jobs);
+        TempFolder folder;
+        prepare_sweep(folder, "2\n0.5 10.\n");
+        const Outcome outcome = run_program_in(folder.path(), kKeyboard, {"--keep-work", "kept/work", "--jobs", jobs});
+        ASSERT_EQ(outcome.status, 0) << outcome.screen;
+        for (const char* name : {"wr_2x.wkf", "wr_2y.wkf"}) {
+            EXPECT_EQ(read_file(folder / "kept/work" / name), read_file(reference / name)) << name;
+        }
+        EXPECT_EQ(read_file(folder / "kept/work/wr_1x.wkf").substr(0, 4), "   3") << "a finished work file";
+        EXPECT_TRUE(fs::exists(folder / "kept/work/wr_1y.wkf"));
+        EXPECT_FALSE(fs::exists(folder / "wr_1x.wkf")) << "the run folder gets no work file";
+    }
+}
+
 // A process number that is free: that of a child that has ended.
 long ended_process() {
     const pid_t pid = fork();
