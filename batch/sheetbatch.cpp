@@ -185,7 +185,7 @@ void fill_sweep_outputs(OutputSet& outputs, const fs::path& response, const fs::
         for (const std::string& name : kept_files(i)) outputs.set_contents(name, file_bytes(name));
         if (!options.keep_work) continue;
         for (const std::string& name : kept_work_files(i)) {
-            outputs.set_contents(*options.keep_work / name, file_bytes(name));
+            outputs.set_contents_from(*options.keep_work / name, name);
         }
     }
 }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,29 @@ std::vector<std::string> last_lines(const std::string& screen, std::size_t n) {
     const std::vector<std::string> lines = split_lines(screen);
     return {lines.end() - static_cast<std::ptrdiff_t>(std::min(n, lines.size())), lines.end()};
 }
+
+// A variable of the environment (which the programs a test runs inherit), set for a scope and
+// then given back its earlier value.
+class EnvironmentValue {
+public:
+    EnvironmentValue(const char* name, const char* value) : name_(name) {
+        if (const char* earlier = std::getenv(name)) earlier_ = earlier;
+        ::setenv(name, value, 1);
+    }
+    ~EnvironmentValue() {
+        if (earlier_) {
+            ::setenv(name_, earlier_->c_str(), 1);
+        } else {
+            ::unsetenv(name_);
+        }
+    }
+    EnvironmentValue(const EnvironmentValue&) = delete;
+    EnvironmentValue& operator=(const EnvironmentValue&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> earlier_;
+};
 
 struct EarlyEnd {
     const char* name;
@@ -214,10 +238,7 @@ TEST(Program, EarlyEndsWithTheirMessagesAndStatus) {
 // A sweep whose runs side by side the free memory cannot hold (faked through the environment,
 // which the program inherits) ends before its first period and leaves nothing; one job fits.
 TEST(Program, RefusesASweepWhoseJobsTheMemoryCannotHold) {
-    struct FakeFreeMemory {
-        FakeFreeMemory() { ::setenv("SHEET_FAKE_FREE_MEMORY", "30000000", 1); }
-        ~FakeFreeMemory() { ::unsetenv("SHEET_FAKE_FREE_MEMORY"); }
-    } fake;
+    const EnvironmentValue fake("SHEET_FAKE_FREE_MEMORY", "30000000");
     TempFolder folder;
     prepare_sweep(folder, "2\n10. 100.\n");
     const Outcome refused = run_program_in(folder.path(), kKeyboard, {"--jobs", "2"});
@@ -259,10 +280,7 @@ std::string modelling_answers(char pol) {
 // period, byte for byte, serial or with jobs (on one thread each, so that the sums agree bit for
 // bit), and they are committed with the sweep's other outputs.
 TEST(Program, KeptWorkFilesAreThoseOfTheModellingProgram) {
-    struct OneThread {
-        OneThread() { ::setenv("SHEET_THREADS", "1", 1); }
-        ~OneThread() { ::unsetenv("SHEET_THREADS"); }
-    } one_thread;
+    const EnvironmentValue one_thread("SHEET_THREADS", "1");
     TempFolder reference;
     write_file(reference / "model.dat", small_model_deck());
     for (const char pol : {'X', 'Y'}) {
