@@ -463,8 +463,8 @@ TEST(ExchangeOutputs, OutputsThatCannotBeWrittenEndTheSweepBeforeItsFirstPeriod)
         {"table is a special file", {"--table", "socket.csv"}, "--table socket.csv: is a special file"},
         {"work folder is the model deck", {"--keep-work", "model.dat"}, "--keep-work model.dat:"},
         {"a kept work file is the table",
-         {"--table", "kept/wr_1y.wkf", "--keep-work", "kept"},
-         "--keep-work kept: wr_1y.wkf is the sweep's file kept/wr_1y.wkf"},
+         {"--table", "wr_1y.wkf", "--keep-work", "."},
+         "--keep-work .: wr_1y.wkf is the sweep's file wr_1y.wkf"},
         {"a kept work file is a folder", {"--keep-work", "taken"}, "--keep-work taken: taken/wr_1x.wkf: is a folder"},
     };
     for (const RefusedOutput& c : cases) {
