@@ -1,8 +1,7 @@
 // Sweeps with periods run at once (--jobs N) against the serial sweep of the same answers in a
 // folder of the same files: the screen, the exit status and every file left behind (response
 // table, reports, EDI files, CSV table, kept work files, and after a failure the failing
-// period's scratch files)
-// must be the same byte for byte, whatever N is.
+// period's scratch files) must be the same byte for byte, whatever N is.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
