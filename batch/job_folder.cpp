@@ -101,9 +101,9 @@ std::vector<fs::path> JobFolder::made_files() const {
     return files;
 }
 
-void JobFolder::move_into(const fs::path& folder) const {
+void JobFolder::move_into(const fs::path& folder, bool with_work_files) const {
     for (const fs::path& file : made_files()) {
-        if (is_work_file_name(file.filename().string())) continue;
+        if (!with_work_files && is_work_file_name(file.filename().string())) continue;
         std::error_code error;
         fs::rename(file, folder / file.filename(), error);
         if (error) job_folder_error("Cannot move " + file.filename().string() + " out of the job folder", error);

@@ -43,9 +43,9 @@ public:
     // The folder the period runs in.
     const std::filesystem::path& work() const { return work_; }
 
-    // Moves every file the period made, except its work files, into `folder` under its own
-    // name. Throws FatalError when a file cannot be moved.
-    void move_into(const std::filesystem::path& folder) const;
+    // Moves every file the period made, its work files only when `with_work_files`, into
+    // `folder` under its own name. Throws FatalError when a file cannot be moved.
+    void move_into(const std::filesystem::path& folder, bool with_work_files) const;
 
     // The files the period made, as data; the work files only when `with_work_files`.
     std::vector<CarriedFile> carry(bool with_work_files) const;

@@ -290,7 +290,7 @@ void run_period_jobs(const PeriodWork& work, const std::vector<float>& T, int jo
             FinishedPeriod period = std::move(it->second);
             finished.erase(it);
             ++next_commit;
-            period.folder->move_into(places.staged);
+            period.folder->move_into(places.staged, work.keep_work_files);
             commit(std::move(period.outcome));
             continue;
         }

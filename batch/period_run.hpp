@@ -26,6 +26,7 @@ struct PeriodWork {
     BatchSteps steps;
     SweepSetup setup;
     ResultStep result;  // empty when no output of the sweep needs the results
+    bool keep_work_files = false;  // the period's work files go with its reports to the sweep's commit
 };
 
 // Takes the outcome of the next period in the list. Throws to stop the sweep (a failed period).

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <optional>
 #include <sstream>
@@ -19,6 +20,7 @@
 #include "batch/sweep_folder.hpp"
 #include "batch/sweep_interrupt.hpp"
 #include "batch/sweep_outputs.hpp"
+#include "batch/sweep_progress.hpp"
 #include "batch/sweep_setup.hpp"
 #include "batch/sweep_stations.hpp"
 #include "common/console.hpp"
@@ -90,6 +92,7 @@ OutputSet planned_outputs(const SweepSetup& setup, const SweepOptions& options,
     // The point deck is checked even with stations: the response table is made at its points.
     const std::vector<PointTransfer> deck_points = deck_response_points(setup.PointFn, setup.mesh.NX, setup.mesh.NY);
     add_option_outputs(options, stations ? station_response_points(*stations, setup) : deck_points, inputs, outputs);
+    add_kept_work_outputs(options, static_cast<int>(periods), inputs, outputs);
     return outputs;
 }
 
@@ -141,7 +144,7 @@ std::optional<PeriodResult> run_period_here(const PeriodWork& work, int i, float
         const InFolder inside(folder.work());
         result = run_period(work, i, T, screen);
     }
-    folder.move_into(places.staged);
+    folder.move_into(places.staged, work.keep_work_files);
     return result;
 }
 
@@ -151,8 +154,10 @@ std::vector<PeriodResult> run_periods(Console& console, const PeriodWork& work, 
                                       const SweepOptions& options, const SweepPlaces& places,
                                       PeriodDistributor* distributor) {
     std::vector<PeriodResult> results;
+    SweepProgress progress(std::cerr, standard_error_is_terminal(), static_cast<int>(T.size()));
     const CommitOutcome take = [&](PeriodOutcome&& outcome) {
         take_outcome(console, places.staged, results, std::move(outcome));
+        progress.period_done();
     };
     const int jobs = job_count(options.jobs, T.size());
     if (distributor != nullptr) {
@@ -164,17 +169,24 @@ std::vector<PeriodResult> run_periods(Console& console, const PeriodWork& work, 
             if (auto result = run_period_here(work, static_cast<int>(i) + 1, T[i], places, console.screen())) {
                 results.push_back(std::move(*result));
             }
+            progress.period_done();
         }
     }
     return results;
 }
 
-// The contents of the sweep's own outputs: the staged reports and the response table.
-void fill_sweep_outputs(OutputSet& outputs, const fs::path& response, const fs::path& staged, int periods) {
+// The contents of the sweep's own outputs: the staged reports and the response table, and the
+// staged work files when the options keep them.
+void fill_sweep_outputs(OutputSet& outputs, const fs::path& response, const fs::path& staged, int periods,
+                        const SweepOptions& options) {
     const InFolder inside(staged);
     outputs.set_contents(response, response_text(periods));
     for (int i = 1; i <= periods; ++i) {
         for (const std::string& name : kept_files(i)) outputs.set_contents(name, file_bytes(name));
+        if (!options.keep_work) continue;
+        for (const std::string& name : kept_work_files(i)) {
+            outputs.set_contents_from(*options.keep_work / name, name);
+        }
     }
 }
 
@@ -208,11 +220,12 @@ void run_sweep(Console& console, const BatchSteps& steps, const SweepOptions& op
     const SweepFolder folder(fs::current_path());
     const SweepInterrupt interrupt(folder.path());
     const SweepPlaces places{fs::current_path(), folder.path(), folder.staged()};
-    const PeriodWork work{steps, setup, wants_period_results(options) ? result_step(stations) : ResultStep()};
+    const PeriodWork work{steps, setup, wants_period_results(options) ? result_step(stations) : ResultStep(),
+                          options.keep_work.has_value()};
     const std::vector<PeriodResult> results = run_periods(console, work, T, options, places, distributor);
     // After the sweep, the response table from the staged reports, the EDI files and the table
     // from the list of PeriodResult; then every output at once.
-    fill_sweep_outputs(outputs, outputs.places().front(), places.staged, static_cast<int>(T.size()));
+    fill_sweep_outputs(outputs, outputs.places().front(), places.staged, static_cast<int>(T.size()), options);
     fill_option_outputs(options, results, outputs);
     commit_outputs(outputs);
 }

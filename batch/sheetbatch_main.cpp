@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
     const sheet::ProgramInfo info{
         "sheetbatch",
         "sheetbatch [--edi DIR] [--table FILE] [--origin LAT,LON[,AZ]] [--error-floor F]\n"
-        "                  [--stations FILE] [--jobs N] [--mpi] < answers",
+        "                  [--stations FILE] [--keep-work DIR] [--jobs N] [--mpi] < answers",
         "Period sweeps of one model deck: for every period of a list, the modelling runs of both\n"
         "polarizations and the diagram step, then one response table of all periods and points. It asks\n"
         "its questions on the console (answers can be piped from a file); the options add outputs and\n"

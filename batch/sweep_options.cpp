@@ -22,6 +22,9 @@ constexpr std::array kSpecs{
     OptionSpec{"--stations", "FILE",
                "the stations of the EDI files and the table: a CSV of name,x,y in metres from the grid centre "
                "(or name,lat,lon with --origin)"},
+    OptionSpec{"--keep-work", "DIR",
+               "after the sweep, keep every period's work files in DIR (wr_<k>x.wkf and wr_<k>y.wkf for period k), "
+               "for sheetexport and fieldmap"},
 };
 
 int parse_jobs(const std::string& text) {
@@ -68,6 +71,7 @@ SweepOptions sweep_options(const CommandLine& line) {
     if (auto origin = line.value("--origin")) options.origin = parse_origin(*origin);
     if (auto floor = line.value("--error-floor")) options.error_floor = parse_error_floor(*floor);
     if (auto file = line.value("--stations")) options.stations = non_empty_path("--stations", *file);
+    if (auto dir = line.value("--keep-work")) options.keep_work = non_empty_path("--keep-work", *dir);
     return options;
 }
 

@@ -21,6 +21,7 @@ struct SweepOptions {
     std::optional<SurveyOrigin> origin;               // --origin LAT,LON[,AZ]: the grid centre on the earth
     double error_floor = kDefaultErrorFloor;          // --error-floor F: the EDI files' variances
     std::optional<std::filesystem::path> stations;    // --stations FILE: the stations of the EDI files and table
+    std::optional<std::filesystem::path> keep_work;   // --keep-work DIR: every period's two work files
 };
 
 // The options sheetbatch accepts, for parsing and for --help.

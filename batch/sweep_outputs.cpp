@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "batch/answer_files.hpp"
 #include "batch/edi_file.hpp"
 #include "batch/response_csv.hpp"
 #include "common/errors.hpp"
@@ -40,6 +41,14 @@ void add_output(const std::string& option, const fs::path& shown, const fs::path
 
 fs::path edi_place(const fs::path& folder, const std::string& stem) { return folder / (stem + ".edi"); }
 
+// The folder of an option's outputs, created when it is missing.
+void make_output_folder(const std::string& option, const fs::path& folder) {
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (error) fail(option, folder, error.message());
+    if (!fs::is_directory(folder)) fail(option, folder, "not a folder");
+}
+
 }  // namespace
 
 bool wants_period_results(const SweepOptions& options) {
@@ -50,15 +59,27 @@ void add_option_outputs(const SweepOptions& options, const std::vector<PointTran
                         std::span<const fs::path> inputs, OutputSet& outputs) {
     if (options.edi_folder) {
         const fs::path& folder = *options.edi_folder;
-        std::error_code error;
-        fs::create_directories(folder, error);
-        if (error) fail("--edi", folder, error.message());
-        if (!fs::is_directory(folder)) fail("--edi", folder, "not a folder");
+        make_output_folder("--edi", folder);
         for (const std::string& stem : edi_file_stems(points)) {
             add_output("--edi", folder, edi_place(folder, stem), inputs, outputs);
         }
     }
     if (options.table_file) add_output("--table", *options.table_file, *options.table_file, inputs, outputs);
+}
+
+std::vector<std::string> kept_work_files(int period) {
+    const PeriodFiles files(period);
+    return {files.work_x, files.work_y};
+}
+
+void add_kept_work_outputs(const SweepOptions& options, int periods, std::span<const fs::path> inputs,
+                           OutputSet& outputs) {
+    if (!options.keep_work) return;
+    const fs::path& folder = *options.keep_work;
+    make_output_folder("--keep-work", folder);
+    for (int i = 1; i <= periods; ++i) {
+        for (const std::string& name : kept_work_files(i)) add_output("--keep-work", folder, folder / name, inputs, outputs);
+    }
 }
 
 void fill_option_outputs(const SweepOptions& options, const std::vector<PeriodResult>& periods, OutputSet& outputs) {

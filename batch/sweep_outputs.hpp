@@ -25,6 +25,15 @@ bool wants_period_results(const SweepOptions& options);
 void add_option_outputs(const SweepOptions& options, const std::vector<PointTransfer>& points,
                         std::span<const std::filesystem::path> inputs, OutputSet& outputs);
 
+// Before the first period, for --keep-work DIR: the folder exists (it is created), and the
+// places of the two work files of each of the `periods` periods (kept_work_files) are checked
+// and added to `outputs` as above.
+void add_kept_work_outputs(const SweepOptions& options, int periods, std::span<const std::filesystem::path> inputs,
+                           OutputSet& outputs);
+
+// The names of the work files of period i in the --keep-work folder: those of the period's runs.
+std::vector<std::string> kept_work_files(int period);
+
 // After the sweep: the contents of the EDI files and of the table from the results of all periods.
 void fill_option_outputs(const SweepOptions& options, const std::vector<PeriodResult>& periods, OutputSet& outputs);
 

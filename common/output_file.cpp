@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -144,6 +145,7 @@ void OutputSet::add(const fs::path& final_path, std::span<const fs::path> inputs
     check_output_place(final_path);
     places_.push_back(final_path);
     contents_.emplace_back();
+    sources_.emplace_back();
 }
 
 bool OutputSet::holds(const fs::path& path) const {
@@ -153,21 +155,45 @@ bool OutputSet::holds(const fs::path& path) const {
     return false;
 }
 
-void OutputSet::set_contents(const fs::path& final_path, std::string bytes) {
+std::size_t OutputSet::index_of(const fs::path& final_path) const {
     for (std::size_t k = 0; k < places_.size(); ++k) {
-        if (places_[k] == final_path) {
-            contents_[k] = std::move(bytes);
-            return;
-        }
+        if (places_[k] == final_path) return k;
     }
     throw std::logic_error("no output " + final_path.string() + " in the set");
 }
+
+void OutputSet::set_contents(const fs::path& final_path, std::string bytes) {
+    const std::size_t k = index_of(final_path);
+    contents_[k] = std::move(bytes);
+    sources_[k].clear();
+}
+
+void OutputSet::set_contents_from(const fs::path& final_path, const fs::path& source) {
+    const std::size_t k = index_of(final_path);
+    contents_[k].clear();
+    sources_[k] = fs::absolute(source);
+}
+
+namespace {
+
+// Copies the file `source` to `out`; an empty file copies nothing.
+void copy_source(const fs::path& source, const fs::path& final_path, std::ostream& out) {
+    std::ifstream in(source, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot write " + final_path.string() + ": cannot read " + source.string());
+    if (in.peek() != std::ifstream::traits_type::eof()) out << in.rdbuf();
+}
+
+}  // namespace
 
 void OutputSet::commit() {
     std::vector<std::unique_ptr<OutputFile>> files;
     for (std::size_t k = 0; k < places_.size(); ++k) {
         files.push_back(std::make_unique<OutputFile>(places_[k], std::ios::binary));
-        files.back()->stream() << contents_[k];
+        if (sources_[k].empty()) {
+            files.back()->stream() << contents_[k];
+        } else {
+            copy_source(sources_[k], places_[k], files.back()->stream());
+        }
         files.back()->close();
     }
     for (const auto& file : files) file->place();

@@ -93,6 +93,10 @@ public:
 
     // Sets the contents of an output added before.
     void set_contents(const std::filesystem::path& final_path, std::string bytes);
+    // Sets the contents of an output added before to those of the file `source`, read when the
+    // set is committed (for large files that need not be held in memory). A source that cannot
+    // be read fails the commit as a write does.
+    void set_contents_from(const std::filesystem::path& final_path, const std::filesystem::path& source);
 
     // Writes every output and renames them into place. Throws std::runtime_error naming the file
     // that could not be written; no output is replaced then.
@@ -101,8 +105,11 @@ public:
     const std::vector<std::filesystem::path>& places() const { return places_; }
 
 private:
+    std::size_t index_of(const std::filesystem::path& final_path) const;
+
     std::vector<std::filesystem::path> places_;
     std::vector<std::string> contents_;
+    std::vector<std::filesystem::path> sources_;  // empty: the contents are in contents_
 };
 
 }  // namespace sheet

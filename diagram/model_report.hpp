@@ -21,8 +21,8 @@ std::string normal_summary_text(std::string_view title, float T, Complex Z0);
 struct LayerMap {
     std::string heading;                   // " S-Layer " L, or " T-Layer "
     std::string dipole_label;              // "Sdiple-Nmb" or "Tdiple-Nmb"
-    std::span<const std::int32_t> IS_DPL;  // dipole cells of the layer (empty: no table)
-    std::span<const std::int32_t> JS_DPL;
+    std::vector<std::int32_t> IS_DPL;  // dipole cells of the layer (empty: no table)
+    std::vector<std::int32_t> JS_DPL;
     std::string title;         // 16 characters: "S0(x,y)         ", "Tr(x,y)         "
     std::vector<float> plane;  // NX·NY values, column by column
 };

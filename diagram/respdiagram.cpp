@@ -16,13 +16,12 @@
 #include "common/record_store.hpp"
 #include "common/work_reader.hpp"
 #include "diagram/diagram_messages.hpp"
+#include "diagram/diagram_report.hpp"
 #include "diagram/diagram_work_file.hpp"
 #include "diagram/model_report.hpp"
 #include "diagram/option_word.hpp"
 #include "diagram/point_deck.hpp"
 #include "diagram/point_samples.hpp"
-#include "diagram/resistivity.hpp"
-#include "diagram/result_report.hpp"
 
 namespace sheet::diagram {
 
@@ -118,31 +117,13 @@ PointList checked_points(const PointDeck& deck, int NX, int NY, Console& console
     return list;
 }
 
-void write_switches(Console& console, const OptionWord& option) {
-    static const fmt::EditList line("(/,A,6(A,I1),2/)");
-    console.write(line, {" Task Switches :", "  I_FldN=", option.I_FldN(), "  I_Fld =", option.I_Fld(),
-                         "  I_Zij =", option.I_Zij(), "  I_V3i =", option.I_V3i(), "  I0Vij =", option.I0Vij(),
-                         "  I0V3i =", option.I0V3i()});
-}
-
-void write_start_note(Console& console, const WorkHeader& header, const OptionWord& option) {
-    static const fmt::EditList program("(3/,2A)");
-    console.write(program, {"    The modelling program was  :   ", trimmed_tag(header.creator_tag)});
-    console.screen() << normal_summary_text(header.title, header.T, header.Z);
-    write_switches(console, option);
-}
-
 // What one work file supplies for the report.
-struct FileData {
-    std::vector<PointSample> samples;
-    IterateSlot slot;
-};
-
-FileData gather(DiagramWorkFile& file, int NY, const std::vector<OutputPoint>& points) {
-    FileData data;
-    data.samples = gather_samples(file, NY, points);
-    data.slot = file.newest_slot();
-    return data;
+PolarizationValues gather(DiagramWorkFile& file, int NY, const std::vector<OutputPoint>& points) {
+    PolarizationValues values;
+    values.letter = polarization_letter(file.short_header());
+    values.samples = gather_samples(file, NY, points);
+    values.slot = file.newest_slot();
+    return values;
 }
 
 // The conductance maps of the sheets and, for QW-PROG files, the T-layer map, read from the first
@@ -159,8 +140,8 @@ std::vector<LayerMap> layer_maps(DiagramWorkFile& file, Creator creator, const W
         layer.dipole_label = "Sdiple-Nmb";
         if (L == 0) {
             const auto count = static_cast<std::size_t>(h.NS_DPL);
-            layer.IS_DPL = std::span<const std::int32_t>(h.IS_DPL).first(count);
-            layer.JS_DPL = std::span<const std::int32_t>(h.JS_DPL).first(count);
+            layer.IS_DPL.assign(h.IS_DPL.begin(), h.IS_DPL.begin() + static_cast<std::ptrdiff_t>(count));
+            layer.JS_DPL.assign(h.JS_DPL.begin(), h.JS_DPL.begin() + static_cast<std::ptrdiff_t>(count));
         }
         layer.title = sheet_map_title(L);
         layer.plane = file.real_plane(RealBlock::Conductance, L);
@@ -170,27 +151,6 @@ std::vector<LayerMap> layer_maps(DiagramWorkFile& file, Creator creator, const W
         maps.push_back({" T-Layer ", "Tdiple-Nmb", {}, {}, "Tr(x,y)         ", file.real_plane(RealBlock::TLayer)});
     }
     return maps;
-}
-
-void write_transfer_functions(std::ostream& out, const ReportForms& forms, const std::vector<OutputPoint>& points,
-                              const std::array<FileData, 2>& data, std::optional<std::size_t> base_index,
-                              const OptionWord& option, float period) {
-    auto fields_at = [&](std::size_t n) {
-        const PointFields stored{total_fields(data[0].samples[n]), total_fields(data[1].samples[n])};
-        return fields_for_transfer(stored, points[n].name);
-    };
-    PointFields base{};
-    if (base_index) {
-        base = fields_at(*base_index);
-        write_base_point(out, points[*base_index]);
-    }
-    const DirectionTables dirs = make_direction_tables();
-    const TransferSwitches switches = option.transfer_switches();
-    const float wm = omega_mu0(period);
-    for (std::size_t n = 0; n < points.size(); ++n) {
-        const PointResult result = transfer_functions(fields_at(n), base, switches, dirs, wm);
-        write_point_results(out, forms, points[n], result, switches.apparent_resistivity);
-    }
 }
 
 // Everything the report needs once the dialogue and the checks have passed.
@@ -228,28 +188,20 @@ CheckedInput checked_input(Dialogue& dialogue, Console& console, const DiagramVa
     return {std::move(files), option, std::move(list.points), base_index, *creator, std::move(header)};
 }
 
-// The report: model, field tables, transfer functions; all blocks are read before it starts.
-void write_report(std::ostream& out, CheckedInput& in, const ReportForms& forms) {
-    const WorkHeader& h = in.header;
-    const std::array<FileData, 2> data{gather(in.files[0], h.NY, in.points), gather(in.files[1], h.NY, in.points)};
+// The values of the report, all read from the two files before it starts.
+DiagramReportInput report_input(CheckedInput& in) {
+    DiagramReportInput report;
+    report.header = std::move(in.header);
+    const WorkHeader& h = report.header;
+    report.creator = in.creator;
+    report.polarizations = {gather(in.files[0], h.NY, in.points), gather(in.files[1], h.NY, in.points)};
     // The sibling program "QY-PROG" writes one conductance map per sheet; the others one.
     const int sheets = in.creator == Creator::QY ? h.sheet_count : 1;
-    const std::vector<LayerMap> maps = layer_maps(in.files[0], in.creator, h, sheets);
-
-    write_model_report(out, h, sheet_depths(h, sheets), maps);
-    const std::array<PolarizationReport, 2> tables{
-        PolarizationReport{polarization_letter(in.files[0].short_header()), &data[0].samples, data[0].slot},
-        PolarizationReport{polarization_letter(in.files[1].short_header()), &data[1].samples, data[1].slot}};
-    if (in.option.I_FldN() > 0) {
-        write_normal_fields(out, forms, in.points, tables);
-    }
-    if (in.option.I_Fld() > 0) {
-        write_total_fields(out, forms, in.points, tables);
-    }
-    if (in.option.any_transfer_function()) {
-        write_transfer_functions(out, forms, in.points, data, in.base_index, in.option, h.T);
-    }
-    out.flush();
+    report.maps = layer_maps(in.files[0], in.creator, h, sheets);
+    report.points = std::move(in.points);
+    report.base_index = in.base_index;
+    report.option = in.option;
+    return report;
 }
 
 // The whole run; every screen line goes through `screen`.
@@ -263,8 +215,10 @@ void run(std::istream& keyboard, std::ostream& screen, const DiagramVariant& var
     OPEN_PRNT(print, print_name, PrintFileRule::MustBeNew);
 
     CheckedInput input = checked_input(dialogue, console, variant, print.file_name());
-    write_start_note(console, input.header, input.option);
-    write_report(print.out(), input, *variant.forms);
+    console.screen() << start_note_text(input.header, input.option);
+    console.screen().flush();
+    const DiagramReportInput report = report_input(input);
+    write_diagram_report(print.out(), report, *variant.forms);
 }
 
 }  // namespace

@@ -104,6 +104,7 @@ std::string encode_sweep(const SweepMessage& sweep) {
     out.text(s.DATAFN.field());
     out.text(s.PointFn.field());
     out.whole(sweep.work.result ? 1 : 0);
+    out.whole(sweep.work.keep_work_files ? 1 : 0);
     out.whole(static_cast<std::int64_t>(sweep.inputs.size()));
     for (const JobInput& input : sweep.inputs) {
         out.text(input.name);
@@ -125,6 +126,7 @@ SweepMessage decode_sweep(std::string_view bytes) {
     s.DATAFN.assign(in.text());
     s.PointFn.assign(in.text());
     if (in.whole() != 0) sweep.work.result = full_precision_result;
+    sweep.work.keep_work_files = in.whole() != 0;
     sweep.inputs.resize(static_cast<std::size_t>(in.count()));
     for (JobInput& input : sweep.inputs) {
         input.name = in.text();
@@ -162,8 +164,8 @@ std::vector<JobInput> inputs_as_data(const SweepSetup& setup) {
 }
 
 // Period i run by this rank in a job folder under its current folder; the files it leaves
-// travel with the outcome (the work files only from a failed period, as a serial sweep leaves
-// them; a finished period's are removed at the end of the sweep anyway).
+// travel with the outcome (the work files from a failed period, as a serial sweep leaves them,
+// and from every period when the sweep keeps them).
 PeriodOutcome run_here(const SweepMessage& sweep, int i) {
     try {
         const JobFolder folder(fs::current_path(), fs::current_path(), i, sweep.inputs);
@@ -172,7 +174,7 @@ PeriodOutcome run_here(const SweepMessage& sweep, int i) {
             const InFolder inside(folder.work());
             outcome = run_period_recorded(sweep.work, i, sweep.T.at(static_cast<std::size_t>(i - 1)));
         }
-        outcome.files = folder.carry(outcome.end != PeriodEnd::Done);
+        outcome.files = folder.carry(outcome.end != PeriodEnd::Done || sweep.work.keep_work_files);
         return outcome;
     } catch (const std::exception& error) {
         return failed_period(i, error);

@@ -461,6 +461,11 @@ TEST(ExchangeOutputs, OutputsThatCannotBeWrittenEndTheSweepBeforeItsFirstPeriod)
         {"an EDI file is the model deck", {"--edi", "."}, "--edi .: Far_field.edi is the sweep's file Far_field.edi"},
         {"an EDI file is a folder", {"--edi", "taken"}, "--edi taken: taken/Near_block.edi: is a folder"},
         {"table is a special file", {"--table", "socket.csv"}, "--table socket.csv: is a special file"},
+        {"work folder is the model deck", {"--keep-work", "model.dat"}, "--keep-work model.dat:"},
+        {"a kept work file is the table",
+         {"--table", "wr_1y.wkf", "--keep-work", "."},
+         "--keep-work .: wr_1y.wkf is the sweep's file wr_1y.wkf"},
+        {"a kept work file is a folder", {"--keep-work", "taken"}, "--keep-work taken: taken/wr_1x.wkf: is a folder"},
     };
     for (const RefusedOutput& c : cases) {
         SCOPED_TRACE(c.name);
@@ -471,6 +476,7 @@ TEST(ExchangeOutputs, OutputsThatCannotBeWrittenEndTheSweepBeforeItsFirstPeriod)
         write_file(folder / "stations.csv", "name,x,y\nCentre,0,0\n");
         fs::create_symlink("model.dat", folder / "link.dat");
         fs::create_directories(folder / "taken" / "Near_block.edi");
+        fs::create_directories(folder / "taken" / "wr_1x.wkf");
         const std::string model = std::string(c.name) == "an EDI file is the model deck" ? "Far_field.edi" : "model";
         if (model != "model") write_file(folder / model, small_model_deck());
         const Socket socket(folder / "socket.csv");

@@ -1,7 +1,7 @@
 // Sweeps with periods run at once (--jobs N) against the serial sweep of the same answers in a
 // folder of the same files: the screen, the exit status and every file left behind (response
-// table, reports, EDI files, CSV table, and after a failure the failing period's scratch files)
-// must be the same byte for byte, whatever N is.
+// table, reports, EDI files, CSV table, kept work files, and after a failure the failing
+// period's scratch files) must be the same byte for byte, whatever N is.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -19,7 +19,7 @@ namespace sheet::batch::testing {
 namespace {
 
 const std::string kKeyboard = "16 32\nmodel\nperiods\npoints\nresponse\n";
-const std::vector<std::string> kExchangeOutputs{"--edi", "edi", "--table", "responses.csv"};
+const std::vector<std::string> kExchangeOutputs{"--edi", "edi", "--table", "responses.csv", "--keep-work", "work"};
 
 // A run folder "run" with the model deck, the point deck and the period list, and a deck
 // beside it in "decks" for answers that climb out of the run folder.
@@ -69,7 +69,7 @@ TEST(PeriodJobs, EveryNumberOfJobsLeavesWhatTheSerialSweepLeaves) {
          {},
          {"1", "2", "3"},
          0,
-         {"response.dat", "responses.csv", "edi/Near_block.edi", "DIAG5.PRN", "PR_5Y.PRN"}},
+         {"response.dat", "responses.csv", "edi/Near_block.edi", "DIAG5.PRN", "PR_5Y.PRN", "work/wr_5y.wkf"}},
         {"more jobs than periods", kKeyboard, "2\n10. 100.\n", {}, {"7", "0"}, 0, {"response.dat", "DIAG2.PRN"}},
         {"a deck named from above the run folder",
          "16 32\n../decks/model\nperiods\npoints\nresponse\n",
@@ -108,8 +108,8 @@ TEST(PeriodJobs, EveryNumberOfJobsLeavesWhatTheSerialSweepLeaves) {
         // when it is one of the sweep's outputs.
         for (const auto& [name, bytes] : serial.files) {
             const bool own = name.starts_with("PR_") || name.starts_with("DIAG") || name.starts_with("response") ||
-                             name.starts_with("edi/");
-            if (c.status != 0 && name != "edi/") {
+                             name.starts_with("edi/") || name.starts_with("work/");
+            if (c.status != 0 && name != "edi/" && name != "work/") {
                 EXPECT_FALSE(own) << name;
             }
             EXPECT_FALSE(name.starts_with("sheetbatch-")) << name;

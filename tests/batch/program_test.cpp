@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,29 @@ std::vector<std::string> last_lines(const std::string& screen, std::size_t n) {
     const std::vector<std::string> lines = split_lines(screen);
     return {lines.end() - static_cast<std::ptrdiff_t>(std::min(n, lines.size())), lines.end()};
 }
+
+// A variable of the environment (which the programs a test runs inherit), set for a scope and
+// then given back its earlier value.
+class EnvironmentValue {
+public:
+    EnvironmentValue(const char* name, const char* value) : name_(name) {
+        if (const char* earlier = std::getenv(name)) earlier_ = earlier;
+        ::setenv(name, value, 1);
+    }
+    ~EnvironmentValue() {
+        if (earlier_) {
+            ::setenv(name_, earlier_->c_str(), 1);
+        } else {
+            ::unsetenv(name_);
+        }
+    }
+    EnvironmentValue(const EnvironmentValue&) = delete;
+    EnvironmentValue& operator=(const EnvironmentValue&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> earlier_;
+};
 
 struct EarlyEnd {
     const char* name;
@@ -214,10 +238,7 @@ TEST(Program, EarlyEndsWithTheirMessagesAndStatus) {
 // A sweep whose runs side by side the free memory cannot hold (faked through the environment,
 // which the program inherits) ends before its first period and leaves nothing; one job fits.
 TEST(Program, RefusesASweepWhoseJobsTheMemoryCannotHold) {
-    struct FakeFreeMemory {
-        FakeFreeMemory() { ::setenv("SHEET_FAKE_FREE_MEMORY", "30000000", 1); }
-        ~FakeFreeMemory() { ::unsetenv("SHEET_FAKE_FREE_MEMORY"); }
-    } fake;
+    const EnvironmentValue fake("SHEET_FAKE_FREE_MEMORY", "30000000");
     TempFolder folder;
     prepare_sweep(folder, "2\n10. 100.\n");
     const Outcome refused = run_program_in(folder.path(), kKeyboard, {"--jobs", "2"});
@@ -244,6 +265,42 @@ TEST(Program, ThreePeriodsTwoPointsOnASmallModel) {
         EXPECT_FALSE(fs::exists(folder / gone)) << gone;
     }
     expect_response_table(folder.path(), "response.dat", {" 0.50000E+00", " 1.00000E+01", " 2.00000E+03"}, 2);
+}
+
+// The answers of sheetmodel for one polarization of period 2 (10 s) of the small model, with the
+// names, the first step (0 makes the kernel file, -1 reuses it) and the controls of a sweep.
+std::string modelling_answers(char pol) {
+    const bool x = pol == 'X';
+    const std::string lower(1, x ? 'x' : 'y');
+    return " 16  32\npr_2" + lower + ".prn\nmodel.dat\nwr_2" + lower + ".wkf\ngkrn.wkg\nintllocl\n" +
+           (x ? "0" : "-1") + "\n0.0010 1000\n 1.00000E+01\n" + std::string(1, pol) + "\n";
+}
+
+// The work files a sweep keeps with --keep-work are those sheetmodel writes for the same deck and
+// period, byte for byte, serial or with jobs (on one thread each, so that the sums agree bit for
+// bit), and they are committed with the sweep's other outputs.
+TEST(Program, KeptWorkFilesAreThoseOfTheModellingProgram) {
+    const EnvironmentValue one_thread("SHEET_THREADS", "1");
+    TempFolder reference;
+    write_file(reference / "model.dat", small_model_deck());
+    for (const char pol : {'X', 'Y'}) {
+        const Outcome run =
+            run_command_in(reference.path(), modelling_answers(pol), {std::string(SUITE_BINARY_DIR) + "/sheetmodel"});
+        ASSERT_EQ(run.status, 0) << run.screen;
+    }
+    for (const char* jobs : {"1", "2"}) {
+        SCOPED_TRACE(std::string("--jobs ") + jobs);
+        TempFolder folder;
+        prepare_sweep(folder, "2\n0.5 10.\n");
+        const Outcome outcome = run_program_in(folder.path(), kKeyboard, {"--keep-work", "kept/work", "--jobs", jobs});
+        ASSERT_EQ(outcome.status, 0) << outcome.screen;
+        for (const char* name : {"wr_2x.wkf", "wr_2y.wkf"}) {
+            EXPECT_EQ(read_file(folder / "kept/work" / name), read_file(reference / name)) << name;
+        }
+        EXPECT_EQ(read_file(folder / "kept/work/wr_1x.wkf").substr(0, 4), "   3") << "a finished work file";
+        EXPECT_TRUE(fs::exists(folder / "kept/work/wr_1y.wkf"));
+        EXPECT_FALSE(fs::exists(folder / "wr_1x.wkf")) << "the run folder gets no work file";
+    }
 }
 
 // A process number that is free: that of a child that has ended.

@@ -94,10 +94,12 @@ TEST(SweepFlow, AFailedRunLeavesTheEarlierOutputsByteForByte) {
     SweepOptions options;
     options.edi_folder = "edi";
     options.table_file = "table.csv";
+    options.keep_work = "kept";
     ASSERT_EQ(run_driver_in(folder.path(), kKeyboard, logged_steps(), options).status, 0);
     const std::vector<std::string> not_compared{"screen.txt", "engine.log", "diagram.log", "periods.dat"};
     const std::map<std::string, std::string> before = folder_contents(folder.path(), not_compared);
-    ASSERT_TRUE(before.contains("DIAG2.PRN") && before.contains("edi/Far_field.edi") && before.contains("table.csv"));
+    ASSERT_TRUE(before.contains("DIAG2.PRN") && before.contains("edi/Far_field.edi") && before.contains("table.csv") &&
+                before.contains("kept/wr_2y.wkf"));
 
     BatchSteps failing = logged_steps();
     failing.diagram = [diagram = failing.diagram](std::istream& answers, std::ostream& screen) {

@@ -13,7 +13,7 @@ namespace sheet::batch::testing {
 namespace {
 
 const std::string kKeyboard = "16 32\nmodel\nperiods\npoints\nresponse\n";
-const std::vector<std::string> kOutputs{"--edi", "edi", "--table", "responses.csv"};
+const std::vector<std::string> kOutputs{"--edi", "edi", "--table", "responses.csv", "--keep-work", "work"};
 
 RunResult sweep(const std::string& periods, const std::vector<std::string>& command) {
     TempFolder folder;

@@ -150,6 +150,33 @@ TEST_F(OutputFileTest, AnOutputSetCommitsAllOrNone) {
     EXPECT_EQ(contents("b.txt"), "new b");
 }
 
+// An output copied from a file at the commit: the file's bytes (an empty one too), and a source
+// that is gone fails the commit with every output left as it was.
+TEST_F(OutputFileTest, AnOutputSetCopiesItsFileSourcesAtTheCommit) {
+    std::ofstream("a.wkf") << "earlier a";
+    std::ofstream("b.txt") << "earlier b";
+    fs::create_directory("staged");
+    std::ofstream("staged/a.wkf", std::ios::binary) << std::string("work\0file\n", 10);
+    std::ofstream("staged/empty.wkf");
+    OutputSet set;
+    set.add("a.wkf");
+    set.add("b.txt");
+    set.add("c.wkf");
+    set.set_contents_from("a.wkf", "staged/a.wkf");
+    set.set_contents("b.txt", "new b");
+    set.set_contents_from("c.wkf", "staged/missing.wkf");
+    EXPECT_THROW(set.commit(), std::runtime_error);
+    EXPECT_EQ(contents("a.wkf"), "earlier a");
+    EXPECT_EQ(contents("b.txt"), "earlier b");
+    EXPECT_FALSE(fs::exists("c.wkf"));
+
+    set.set_contents_from("c.wkf", "staged/empty.wkf");
+    set.commit();
+    EXPECT_EQ(contents("a.wkf"), std::string("work\0file\n", 10));
+    EXPECT_EQ(contents("b.txt"), "new b");
+    EXPECT_EQ(contents("c.wkf"), "");
+}
+
 TEST_F(OutputFileTest, AnUnwritableFolderIsReportedAtOnce) {
     EXPECT_THROW(OutputFile(fs::path("/nonexistent-folder/table.csv")), std::runtime_error);
 }
