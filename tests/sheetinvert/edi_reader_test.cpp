@@ -128,7 +128,9 @@ TEST(EdiReader, DegreesAsTheFilesWriteThem) {
     for (const auto& c : cases) {
         const std::optional<double> d = parse_degrees(c.text);
         ASSERT_EQ(d.has_value(), c.degrees.has_value()) << c.text;
-        if (d) EXPECT_NEAR(*d, *c.degrees, 1e-12) << c.text;
+        if (d) {
+            EXPECT_NEAR(*d, *c.degrees, 1e-12) << c.text;
+        }
     }
 }
 
