@@ -70,12 +70,13 @@ void draw(const exporter::PictureNames& names, const exporter::PictureText& text
 void conductance_picture(const InversionOutcome& o, const std::filesystem::path& folder, std::ostream& warnings) {
     const core::Grid& g = o.model.grid;
     exporter::PlaneMap map;
-    map.caption = {o.title + " (recovered)", std::nullopt};
+    map.caption = {o.title, std::nullopt};
     map.grid = {g.NX, g.NY, g.DX, g.DY};
     map.subject = "recovered sheet conductance S, stations marked";
     map.values = o.model.S;
     map.scale = exporter::colour_scale(map.values, exporter::ScaleKind::logarithmic, "S (siemens)");
     for (const SurveyStation& s : o.survey.stations) map.marked_cells.emplace_back(s.cell.i - 1, s.cell.j - 1);
+    map.marks = "stations";
     const exporter::PictureNames names = exporter::picture_names(folder / "conductance.png");
     draw(names, exporter::plane_map_picture(map, names, {}), warnings);
 }

@@ -92,7 +92,7 @@ void run(const InvertOptions& o, std::ostream& err) {
                        [&](const invert::IterationRecord& record) { progress_line(err, record); });
     err << "sheetinvert: RMS " << r.rms << (r.reached_target ? " (target reached)" : " (target not reached)")
         << '\n';
-    const InversionOutcome outcome{deck.title,   misfit.model_of(r.m), survey, misfit.predict(r.m),
+    const InversionOutcome outcome{"Recovered: " + deck.title, misfit.model_of(r.m), survey, misfit.predict(r.m),
                                    r.history,    origin,               o.floor_Z};
     const fs::path partial = partial_folder(o.out);
     fs::create_directories(partial);
