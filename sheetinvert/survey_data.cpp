@@ -28,16 +28,8 @@ SurveyStation place_station(const EdiStation& s, const std::string& file, const 
     return {s.name, {i, j}, at};
 }
 
-invert::StationData station_data(const EdiSample& sample, core::Cell cell) {
-    invert::StationData d;
-    d.cell = cell;
-    d.has_Z = sample.has_Z;
-    d.has_T = sample.has_T;
-    d.Z = sample.Z;
-    d.Z_error = sample.Z_error;
-    d.T = sample.T;
-    d.T_error = sample.T_error;
-    return d;
+invert::StationData station_data(const EdiSample& x, core::Cell cell) {
+    return {cell, x.has_Z, x.has_T, x.Z, x.Z_error, x.T, x.T_error};
 }
 
 }  // namespace
