@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 
 namespace sheet::inversion {
 
@@ -60,7 +61,11 @@ Survey survey_data(const std::vector<EdiStation>& stations, const std::vector<st
                     members.push_back(k);
                     break;
                 }
-        if (p.stations.empty()) throw EdiError("the period " + std::to_string(T) + " s is in none of the EDI files");
+        if (p.stations.empty()) {
+            std::ostringstream text;
+            text << "the period " << T << " s is in none of the EDI files";
+            throw EdiError(text.str());
+        }
         survey.data.push_back(std::move(p));
         survey.members.push_back(std::move(members));
     }
