@@ -145,11 +145,13 @@ private:
         Block b{{}, line_};
         std::string line;
         while (b.values.size() < count) {
-            if (!next(line)) fail("the file ends inside the block " + name + " (" + std::to_string(b.values.size()) +
-                                  " of " + std::to_string(count) + " values)");
+            if (!next(line))
+                fail("the file ends inside the block " + name + " (" + std::to_string(b.values.size()) + " of " +
+                     std::to_string(count) + " values)");
             const std::string t = trimmed(line);
-            if (t.starts_with('>')) fail("the block " + name + " has " + std::to_string(b.values.size()) + " of " +
-                                         std::to_string(count) + " values");
+            if (t.starts_with('>'))
+                fail("the block " + name + " has " + std::to_string(b.values.size()) + " of " + std::to_string(count) +
+                     " values");
             for (const std::string& word : words(t)) {
                 const auto v = number(word);
                 if (!v) fail("not a number in the block " + name + ": " + word);
@@ -291,7 +293,8 @@ std::vector<std::filesystem::path> edi_files(const std::filesystem::path& folder
     if (!std::filesystem::is_directory(folder, ec)) throw EdiError(folder.string() + ": not a folder");
     std::vector<std::filesystem::path> files;
     for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
-        if (entry.is_regular_file() && upper(entry.path().extension().string()) == ".EDI") files.push_back(entry.path());
+        if (entry.is_regular_file() && upper(entry.path().extension().string()) == ".EDI")
+            files.push_back(entry.path());
     if (ec) throw EdiError(folder.string() + ": cannot be read");
     if (files.empty()) throw EdiError(folder.string() + ": no EDI files (*.edi) in the folder");
     std::sort(files.begin(), files.end());

@@ -41,9 +41,9 @@ struct EdiSample {
 };
 
 struct EdiStation {
-    std::string name;                          // DATAID, else the file's stem
-    std::optional<batch::GeoPosition> place;   // REFLAT/REFLONG, else LAT/LONG of >HEAD
-    std::vector<EdiSample> samples;            // in the file's order of frequencies
+    std::string name;                         // DATAID, else the file's stem
+    std::optional<batch::GeoPosition> place;  // REFLAT/REFLONG, else LAT/LONG of >HEAD
+    std::vector<EdiSample> samples;           // in the file's order of frequencies
 };
 
 // Reads the text of an EDI file; `source` names it in messages ("FILE:LINE: reason").

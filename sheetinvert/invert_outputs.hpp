@@ -12,13 +12,13 @@
 namespace sheet::inversion {
 
 struct InversionOutcome {
-    std::string title;               // the model's
-    core::Model model;               // the recovered one
-    const Survey& survey;            // the observed data
-    invert::Data predicted;          // the responses of the recovered model, like survey.data
+    std::string title;       // the model's
+    core::Model model;       // the recovered one
+    const Survey& survey;    // the observed data
+    invert::Data predicted;  // the responses of the recovered model, like survey.data
     std::vector<invert::IterationRecord> history;
     batch::SurveyOrigin origin;
-    double floor_Z = 0.05;           // for the variances of the predicted EDI files
+    double floor_Z = 0.05;  // for the variances of the predicted EDI files
 };
 
 // The CSV of the iterations: a header, then stage, evaluation, trade-off, RMS, roughness, objective.

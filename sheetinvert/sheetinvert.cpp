@@ -61,8 +61,9 @@ fs::path partial_folder(const fs::path& out) {
 
 void progress_line(std::ostream& err, const invert::IterationRecord& r) {
     char line[160];
-    std::snprintf(line, sizeof line, "stage %2d  evaluation %4d  tradeoff %10.4g  RMS %8.4f  roughness %10.4g  objective %12.6g",
-                  r.stage, r.evaluation, r.tradeoff, r.rms, r.roughness, r.objective);
+    std::snprintf(line, sizeof line,
+                  "stage %2d  evaluation %4d  tradeoff %10.4g  RMS %8.4f  roughness %10.4g  objective %12.6g", r.stage,
+                  r.evaluation, r.tradeoff, r.rms, r.roughness, r.objective);
     err << line << '\n' << std::flush;
 }
 
@@ -90,10 +91,9 @@ void run(const InvertOptions& o, std::ostream& err) {
     const invert::InversionResult r =
         invert::invert(misfit, invert::log_conductance(region, deck.model.S), settings,
                        [&](const invert::IterationRecord& record) { progress_line(err, record); });
-    err << "sheetinvert: RMS " << r.rms << (r.reached_target ? " (target reached)" : " (target not reached)")
-        << '\n';
-    const InversionOutcome outcome{"Recovered: " + deck.title, misfit.model_of(r.m), survey, misfit.predict(r.m),
-                                   r.history,    origin,               o.floor_Z};
+    err << "sheetinvert: RMS " << r.rms << (r.reached_target ? " (target reached)" : " (target not reached)") << '\n';
+    const InversionOutcome outcome{
+        "Recovered: " + deck.title, misfit.model_of(r.m), survey, misfit.predict(r.m), r.history, origin, o.floor_Z};
     const fs::path partial = partial_folder(o.out);
     fs::create_directories(partial);
     try {

@@ -27,8 +27,9 @@ invert::Data observed_data(const std::vector<double>& periods, const py::array_t
         tipper.ndim() != 3 || tipper.shape(0) != P || tipper.shape(1) != n || tipper.shape(2) != 2 ||
         z_singular.ndim() != 2 || z_singular.shape(0) != P || z_singular.shape(1) != n || t_singular.ndim() != 2 ||
         t_singular.shape(0) != P || t_singular.shape(1) != n)
-        throw py::value_error("z must have shape (periods, stations, 2, 2), tipper (periods, stations, 2), "
-                              "z_singular and t_singular (periods, stations)");
+        throw py::value_error(
+            "z must have shape (periods, stations, 2, 2), tipper (periods, stations, 2), "
+            "z_singular and t_singular (periods, stations)");
     const auto c = cells.unchecked<2>();
     const auto Z = z.unchecked<4>();
     const auto T = tipper.unchecked<3>();

@@ -122,7 +122,7 @@ TEST(EdiReader, DegreesAsTheFilesWriteThem) {
         const char* text;
         std::optional<double> degrees;
     } cases[] = {
-        {"-23:30:00.00", -23.5}, {"133:15", 133.25}, {"45.125", 45.125}, {"\"-0:00:36\"", -0.01},
+        {"-23:30:00.00", -23.5},    {"133:15", 133.25},        {"45.125", 45.125},      {"\"-0:00:36\"", -0.01},
         {"10:60:00", std::nullopt}, {"1:2:3:4", std::nullopt}, {"north", std::nullopt}, {"10:", std::nullopt},
     };
     for (const auto& c : cases) {

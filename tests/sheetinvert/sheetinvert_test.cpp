@@ -34,9 +34,8 @@ void write_file(const fs::path& p, const std::string& text) { std::ofstream(p, s
 class SheetinvertTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("sheetinvert_test_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = fs::temp_directory_path() / ("sheetinvert_test_" + std::to_string(::getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
@@ -63,9 +62,8 @@ protected:
         for (const invert::PeriodData& p : data) {
             batch::PeriodResult r{p.period, {"truth", 16, 16, 2000.0, 2000.0}, {}};
             for (const invert::StationData& s : p.stations)
-                r.points.push_back({"S" + std::to_string(s.cell.i) + "_" + std::to_string(s.cell.j), s.cell.i,
-                                    s.cell.j, (s.cell.i - 0.5) * 2000.0, (s.cell.j - 0.5) * 2000.0, s.Z, false, s.T,
-                                    false});
+                r.points.push_back({"S" + std::to_string(s.cell.i) + "_" + std::to_string(s.cell.j), s.cell.i, s.cell.j,
+                                    (s.cell.i - 0.5) * 2000.0, (s.cell.j - 0.5) * 2000.0, s.Z, false, s.T, false});
             periods.push_back(r);
         }
         fs::create_directories(dir_ / "edi");
