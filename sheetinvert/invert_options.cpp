@@ -62,6 +62,7 @@ std::vector<OptionSpec> invert_option_specs() {
         {"--edi", "DIR", "the folder of the EDI files, one station each (required)"},
         {"--periods", "all|T1,T2,...", "the periods to fit, in seconds (default: all in the files)"},
         {"--region", "I1,J1,I2,J2", "the cells whose conductance is inverted (default: the whole grid)"},
+        {"--region-mask", "FILE", "the region as NX lines of NY characters 1 (inside) or 0 (outside)"},
         {"--floor-z", "F", "error floor of Z: F*sqrt(|Zxy*Zyx|) (default 0.05)"},
         {"--floor-t", "F", "error floor of the tipper (default 0.02)"},
         {"--target-rms", "R", "the RMS the trade-off is cooled to (default 1.0)"},
@@ -89,6 +90,11 @@ InvertOptions invert_options(const CommandLine& line) {
         const auto p = counted_parts("--region", *v, 4);
         o.first = core::Cell{whole_value("--region", p[0]), whole_value("--region", p[1])};
         o.last = core::Cell{whole_value("--region", p[2]), whole_value("--region", p[3])};
+    }
+    if (const auto v = line.value("--region-mask")) {
+        if (o.first) throw UsageError("--region and --region-mask do not go together");
+        if (v->empty()) throw UsageError("--region-mask: a file name is needed");
+        o.region_mask = *v;
     }
     if (const auto v = line.value("--floor-z")) o.floor_Z = positive("--floor-z", *v);
     if (const auto v = line.value("--floor-t")) o.floor_T = positive("--floor-t", *v);

@@ -16,6 +16,7 @@ struct InvertOptions {
     std::filesystem::path edi;                  // --edi DIR
     std::vector<double> periods;                // --periods: empty for all
     std::optional<core::Cell> first, last;      // --region I1,J1,I2,J2: none for the whole grid
+    std::filesystem::path region_mask;          // --region-mask FILE: empty for none
     double floor_Z = 0.05, floor_T = 0.02;      // --floor-z, --floor-t
     double target_rms = 1.0;                    // --target-rms
     double SMIN = 0.1, SMAX = 1e4;              // --bounds SMIN,SMAX

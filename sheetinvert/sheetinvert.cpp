@@ -10,6 +10,7 @@
 #include "engine/model/deck_model.hpp"
 #include "export/grid_fields.hpp"
 #include "sheetinvert/invert_outputs.hpp"
+#include "sheetinvert/region_mask.hpp"
 
 namespace sheet::inversion {
 
@@ -68,6 +69,7 @@ void progress_line(std::ostream& err, const invert::IterationRecord& r) {
 }
 
 invert::Region region_of(const InvertOptions& o, const core::Grid& g) {
+    if (!o.region_mask.empty()) return invert::Region::mask(g, read_region_mask_file(o.region_mask, g.NX, g.NY));
     if (!o.first) return invert::Region::rectangle(g, {1, 1}, {g.NX, g.NY});
     return invert::Region::rectangle(g, *o.first, *o.last);
 }

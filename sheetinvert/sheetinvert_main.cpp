@@ -8,8 +8,8 @@ int main(int argc, char** argv) {
     const sheet::ProgramInfo info{
         "sheetinvert",
         "sheetinvert --model DECK [--grid NX,NY] --edi DIR --out DIR [--periods all|T1,T2,...]\n"
-        "                  [--region I1,J1,I2,J2] [--floor-z F] [--floor-t F] [--target-rms R]\n"
-        "                  [--bounds SMIN,SMAX] [--origin LAT,LON[,AZ]] [--threads N]",
+        "                  [--region I1,J1,I2,J2 | --region-mask FILE] [--floor-z F] [--floor-t F]\n"
+        "                  [--target-rms R] [--bounds SMIN,SMAX] [--origin LAT,LON[,AZ]] [--threads N]",
         "The conductance map of the sheet over the deck's layered earth that fits the impedances and\n"
         "tippers of the EDI files (one station per file): log S of the region's cells, smooth, found by\n"
         "L-BFGS with adjoint gradients while the trade-off is cooled to the target RMS. Writes the model\n"

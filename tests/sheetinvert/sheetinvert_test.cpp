@@ -86,6 +86,8 @@ TEST_F(SheetinvertTest, UsageErrorsAreOneLineWithStatusTwo) {
         {{"--model", "m", "--edi", "e"}, "--out is required"},
         {{"--model", "m", "--edi", "e", "--out", "o", "--grid", "16"}, "--grid: expected 2 values"},
         {{"--model", "m", "--edi", "e", "--out", "o", "--region", "1,1,4"}, "--region: expected 4 values"},
+        {{"--model", "m", "--edi", "e", "--out", "o", "--region", "1,1,4,4", "--region-mask", "f"},
+         "--region and --region-mask do not go together"},
         {{"--model", "m", "--edi", "e", "--out", "o", "--floor-z", "-1"}, "--floor-z: must be above 0"},
         {{"--model", "m", "--edi", "e", "--out", "o", "--target-rms", "x"}, "--target-rms: 'x' is not a number"},
         {{"--model", "m", "--edi", "e", "--out", "o", "--bounds", "10,1"}, "--bounds: SMIN must be below SMAX"},
