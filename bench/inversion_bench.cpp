@@ -2,10 +2,13 @@
 //
 //   inversion_bench evaluation [N] [THREADS]   one misfit and one misfit-and-gradient evaluation
 //                                              on an N × N grid (128), 6 periods, 49 stations
-//   inversion_bench recovery [N] [THREADS]     the synthetic recovery on N × N 2 km cells (64):
+//   inversion_bench recovery [N] [THREADS] [ALPHA] [COOLING] [TARGET]
+//                                              the synthetic recovery on N × N 2 km cells (64):
 //                                              a 20 × 10-cell body of 300 S in 20 S, Z and T at
 //                                              7 × 7 stations, 6 periods from 1 to 1000 s, noise
-//                                              of the errors (2 % of sqrt|Zxy·Zyx|, 0.01 for T)
+//                                              of the errors (2 % of sqrt|Zxy·Zyx|, 0.01 for T);
+//                                              the weight α of the reference term (0.01), the
+//                                              cooling factor (4) and the target RMS (1.1)
 //
 // Prints the wall times of the operators (the kernel steps, once per period), of the evaluations
 // and of the inversion, the passes, and for the recovery its RMS, the correlation of the
@@ -62,14 +65,20 @@ void evaluation(int N, int threads) {
                 gradient / forward, gradient / (forward + operators));
 }
 
-void recovery(int N, int threads) {
+struct Levers {
+    double alpha = 1e-2, cooling = 4.0, target = 1.1;
+};
+
+void recovery(int N, int threads, const Levers& levers) {
     const Case c = body_case(N);
     const invert::Region region = invert::Region::rectangle(c.start.grid, {5, 5}, {N - 4, N - 4});
     auto t = Clock::now();
     const invert::Misfit misfit(c.start, c.data, region, {1e-5f, 300}, threads);
     const double operators = seconds_since(t);
     invert::InversionSettings settings;
-    settings.target_rms = 1.1;
+    settings.target_rms = levers.target;
+    settings.regularisation.alpha = levers.alpha;
+    settings.cooling = levers.cooling;
     settings.SMIN = 1.0;
     settings.SMAX = 3000.0;
     t = Clock::now();
@@ -79,6 +88,7 @@ void recovery(int N, int threads) {
     std::printf(
         "grid %d x %d, %zu periods, %d thread(s): operators %.2f s, inversion %.2f s, %zu evaluations, %ld passes\n", N,
         N, kPeriods.size(), threads, operators, inversion, r.history.size(), misfit.usage().passes);
+    std::printf("alpha %g, cooling %g, target RMS %g\n", levers.alpha, levers.cooling, levers.target);
     std::printf(
         "RMS %.3f (target reached: %s), stages %d, correlation of log S %.3f, integrated anomaly %.0f of %.0f S\n",
         r.rms, r.reached_target ? "yes" : "no", r.history.empty() ? 0 : r.history.back().stage,
@@ -92,8 +102,12 @@ int main(int argc, char** argv) {
     const bool recover = argc > 1 && std::strcmp(argv[1], "recovery") == 0;
     const int N = argc > 2 ? std::atoi(argv[2]) : (recover ? 64 : 128);
     const int threads = argc > 3 ? std::atoi(argv[3]) : 2;
+    Levers levers;
+    if (argc > 4) levers.alpha = std::atof(argv[4]);
+    if (argc > 5) levers.cooling = std::atof(argv[5]);
+    if (argc > 6) levers.target = std::atof(argv[6]);
     if (recover)
-        recovery(N, threads);
+        recovery(N, threads, levers);
     else
         evaluation(N, threads);
     return 0;

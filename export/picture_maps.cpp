@@ -76,8 +76,9 @@ PictureText plane_map_picture(const PlaneMap& map, const PictureNames& names, co
                 grid_block(map.grid, {&column, 1});
     std::string plot = "plot datafile index 0 using 2:1:3 with image notitle";
     if (!map.marked_cells.empty()) {
-        text.data += "\n# dipole cells: x_km y_km\n" + cell_block(map.grid, map.marked_cells);
-        plot += ", datafile index 1 using 2:1 with points pt 6 ps 2.5 lw 2 lc rgb 'black' title 'dipole cells'";
+        text.data += "\n# " + map.marks + ": x_km y_km\n" + cell_block(map.grid, map.marked_cells);
+        plot += ", datafile index 1 using 2:1 with points pt 6 ps 2.5 lw 2 lc rgb 'black' title " +
+                gnuplot_string(map.marks);
     }
     text.script = head(names, size) +
                   map_frame(map.grid, picture_title(map.subject, map.caption.title, map.caption.period)) +

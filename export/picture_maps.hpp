@@ -25,6 +25,7 @@ struct PlaneMap {
     std::vector<float> values;  // the plane, y index fastest
     ColourScale scale;
     std::vector<std::pair<int, int>> marked_cells;  // 0-based (i, j) of the dipole cells
+    std::string marks = "dipole cells";             // what the marked cells are, in the key
 };
 
 PictureText plane_map_picture(const PlaneMap& map, const PictureNames& names, const PictureSize& size);

@@ -44,17 +44,17 @@ Misfit::Misfit(core::Model model, Data data, Region region, core::Controls contr
 
 Misfit::~Misfit() = default;
 
-// Runs task(p) for every period, the periods shared out among the threads; the first exception
-// of a task is thrown again once all have ended.
+// Runs task(k) for k = 0 … count − 1, the tasks shared out among the threads; the first
+// exception of a task is thrown again once all have ended.
 template <class Task>
-void Misfit::for_each_period(const Task& task) const {
+void Misfit::for_each_task(std::size_t count, const Task& task) const {
     std::atomic<std::size_t> next{0};
     std::exception_ptr failure;
     std::mutex failing;
     const auto work = [&] {
-        for (std::size_t p = next++; p < data_.size(); p = next++) {
+        for (std::size_t k = next++; k < count; k = next++) {
             try {
-                task(p);
+                task(k);
             } catch (...) {
                 const std::scoped_lock lock(failing);
                 if (!failure) failure = std::current_exception();
@@ -62,7 +62,7 @@ void Misfit::for_each_period(const Task& task) const {
         }
     };
     std::vector<std::jthread> helpers;
-    const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(threads_), data_.size());
+    const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(threads_), count);
     for (std::size_t t = 1; t < n; ++t) helpers.emplace_back(work);
     work();
     helpers.clear();
@@ -77,62 +77,53 @@ core::Model Misfit::model_of(std::span<const double> m) const {
     return model;
 }
 
-Misfit::PeriodResult Misfit::period_result(std::size_t p, const core::Model& model, bool with_gradient,
-                                           core::AdjointSystem system) const {
-    const core::Operator& op = *operators_[p];
-    const core::Fields x = core::solve(op, model, core::PlaneWave{0.0f}, controls_);
-    const core::Fields y = core::solve(op, model, core::PlaneWave{90.0f}, controls_);
-    PeriodResult r;
-    r.converged = x.converged && y.converged;
-    if (!with_gradient) {
-        r.chi2 = period_misfit(x, y, data_[p]);
-        return r;
-    }
-    std::array<core::FieldWeights, 2> weights;
-    r.chi2 = period_misfit(x, y, data_[p], &weights);
-    r.dS.assign(model.grid.cells(), 0.0);
-    const core::Fields* fields[] = {&x, &y};
-    for (std::size_t pol = 0; pol < 2; ++pol) {
-        const core::ConductanceGradient g =
-            core::conductance_gradient(op, model, *fields[pol], weights[pol], controls_, system);
-        r.converged = r.converged && g.converged;
-        for (std::size_t k = 0; k < r.dS.size(); ++k) r.dS[k] += g.dS[k];
-    }
-    return r;
+std::vector<Misfit::Polarizations> Misfit::solve_all(const core::Model& model) const {
+    std::vector<Polarizations> fields(data_.size());
+    for_each_task(2 * data_.size(), [&](std::size_t k) {
+        const std::size_t p = k / 2, pol = k % 2;
+        fields[p][pol] = core::solve(*operators_[p], model, core::PlaneWave{pol == 0 ? 0.0f : 90.0f}, controls_);
+    });
+    return fields;
 }
 
 Misfit::Evaluation Misfit::evaluate(std::span<const double> m, bool with_gradient, core::AdjointSystem system) const {
     const core::Model model = model_of(m);
-    std::vector<PeriodResult> results(data_.size());
-    for_each_period([&](std::size_t p) { results[p] = period_result(p, model, with_gradient, system); });
+    const std::vector<Polarizations> fields = solve_all(model);
+    const std::size_t P = data_.size();
     Evaluation e;
-    if (with_gradient) e.gradient.assign(region_.size(), 0.0);
-    for (const PeriodResult& r : results) {
-        e.chi2 += r.chi2;
-        e.converged = e.converged && r.converged;
-        if (!with_gradient) continue;
-        // ∂χ²/∂log S = S·∂χ²/∂S.
+    std::vector<std::array<core::FieldWeights, 2>> weights(with_gradient ? P : 0);
+    for (std::size_t p = 0; p < P; ++p) {
+        e.chi2 += period_misfit(fields[p][0], fields[p][1], data_[p], with_gradient ? &weights[p] : nullptr);
+        e.converged = e.converged && fields[p][0].converged && fields[p][1].converged;
+    }
+    if (!with_gradient) return e;
+    std::vector<core::ConductanceGradient> adjoints(2 * P);
+    for_each_task(2 * P, [&](std::size_t k) {
+        const std::size_t p = k / 2, pol = k % 2;
+        adjoints[k] =
+            core::conductance_gradient(*operators_[p], model, fields[p][pol], weights[p][pol], controls_, system);
+    });
+    // ∂χ²/∂log S = S·∂χ²/∂S, summed over the solves in their order.
+    e.gradient.assign(region_.size(), 0.0);
+    for (const core::ConductanceGradient& g : adjoints) {
+        e.converged = e.converged && g.converged;
         for (std::size_t q = 0; q < region_.size(); ++q) {
             const std::size_t k = region_.cells()[q];
-            e.gradient[q] += r.dS[k] * model.S[k];
+            e.gradient[q] += g.dS[k] * model.S[k];
         }
     }
     return e;
 }
 
 Data Misfit::predict(std::span<const double> m) const {
-    const core::Model model = model_of(m);
+    const std::vector<Polarizations> fields = solve_all(model_of(m));
     Data out = data_;
-    for_each_period([&](std::size_t p) {
-        const core::Operator& op = *operators_[p];
-        const core::Fields x = core::solve(op, model, core::PlaneWave{0.0f}, controls_);
-        const core::Fields y = core::solve(op, model, core::PlaneWave{90.0f}, controls_);
+    for (std::size_t p = 0; p < out.size(); ++p)
         for (StationData& s : out[p].stations) {
-            const StationData r = predicted(x, y, s.cell);
+            const StationData r = predicted(fields[p][0], fields[p][1], s.cell);
             s.Z = r.Z;
             s.T = r.T;
         }
-    });
     return out;
 }
 

@@ -1,7 +1,7 @@
 // The data misfit of a conductance map and its gradient by the adjoint state: for each period the
 // solves of the X and the Y polarization and one adjoint solve of each, on one operator per
-// period made once (its kernel step runs once for the whole inversion), the periods side by side
-// on threads.
+// period made once (its kernel step runs once for the whole inversion), the solves of all periods
+// and polarizations side by side on threads.
 #pragma once
 #include <memory>
 #include <span>
@@ -48,15 +48,11 @@ public:
     core::Operator::Usage usage() const;
 
 private:
-    struct PeriodResult {
-        double chi2 = 0.0;
-        std::vector<double> dS;
-        bool converged = true;
-    };
-    PeriodResult period_result(std::size_t p, const core::Model& model, bool with_gradient,
-                               core::AdjointSystem system) const;
+    // The fields of the X and the Y polarization of a period.
+    using Polarizations = std::array<core::Fields, 2>;
+    std::vector<Polarizations> solve_all(const core::Model& model) const;
     template <class Task>
-    void for_each_period(const Task& task) const;
+    void for_each_task(std::size_t count, const Task& task) const;
 
     core::Model model_;
     Data data_;

@@ -1,7 +1,6 @@
 #include "engine/core/adjoint.hpp"
 
 #include <algorithm>
-#include <mutex>
 
 #include "engine/core/error.hpp"
 #include "engine/core/operator_parts.hpp"
@@ -218,7 +217,6 @@ auto guarded(const Operator& op, const Model& model, const Run& run) {
     Operator::Parts& parts = OperatorAccess::parts(op);
     check_model(model);
     check_fit(parts.model, model);
-    const std::scoped_lock lock(parts.solving);
     try {
         return run(parts);
     } catch (const Error&) {

@@ -1,7 +1,6 @@
 // What an operator holds, for the core's solve: not part of the core's public interface.
 #pragma once
 #include <atomic>
-#include <mutex>
 #include <vector>
 
 #include "engine/core/operator.hpp"
@@ -38,8 +37,8 @@ struct Operator::Parts {
     engine::HeldSpectra spectra;  // the eight kernel spectra, written by the kernel step only
 
     int kernel_steps = 0;
-    // A solve at a time; what they did.
-    std::mutex solving;
+    // What the solves did. A solve works in a workspace of its own and only reads the rest, so
+    // solves on one operator may run side by side.
     std::atomic<long> solves{0}, passes{0};
 };
 

@@ -151,7 +151,6 @@ Fields solve(const Operator& op, const Model& model, const Source& source, const
     check_fit(parts.model, model);
     check_source(source, model);
     check_controls(controls);
-    const std::scoped_lock lock(parts.solving);
     try {
         Fields f = Solve(parts, model).run(source, controls, observer);
         ++parts.solves;

@@ -66,8 +66,8 @@ struct Fields {
 // may be any that pass the rules, so that one operator serves many conductance maps and any
 // number of sources. Throws core::Error for a model or source that breaks a rule, a model that
 // does not fit the operator, controls out of range (EPS0 not above 0, IT_MAX below 1) and an
-// iteration that diverges. Runs on the operator's threads; calls on one operator from several
-// threads run one after another.
+// iteration that diverges. Runs on the operator's threads; each call works in a workspace of its
+// own and only reads the operator, so calls on one operator from several threads run side by side.
 Fields solve(const Operator& op, const Model& model, const Source& source, const Controls& controls = {},
              const Observer& observer = {});
 

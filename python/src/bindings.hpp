@@ -19,5 +19,6 @@ struct ModelValue {
 void bind_model(py::module_& m);
 void bind_solve(py::module_& m);
 void bind_files(py::module_& m);
+void bind_invert(py::module_& m);
 
 }  // namespace sheet::python

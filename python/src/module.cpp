@@ -47,4 +47,5 @@ PYBIND11_MODULE(_thinsheet, m) {
     sheet::python::bind_model(m);
     sheet::python::bind_solve(m);
     sheet::python::bind_files(m);
+    sheet::python::bind_invert(m);
 }

@@ -33,6 +33,7 @@ from ._thinsheet import (
 from ._solve import Fields, solve
 from ._responses import Responses, mt_responses
 from ._files import WorkFile, read_deck, read_deck_sources, read_work_file
+from ._invert import invert
 
 __all__ = [
     "ElectricDipole",
@@ -45,6 +46,7 @@ __all__ = [
     "Responses",
     "WorkFile",
     "__version__",
+    "invert",
     "mt_responses",
     "read_deck",
     "read_deck_sources",

@@ -12,21 +12,20 @@
 namespace sheet::invert {
 namespace {
 
-// The model of the evaluation: a 16 x 32 grid (the smallest with the 16 x 16 cells of the
-// region and NX·NY a multiple of 512) of 20 S; the data are those of a body of 300 S, the
-// gradient is taken at a random model of 5 .. 100 S in the region.
+// The model of the evaluation: a 16 x 16 grid of 20 S, every cell in the region; the data are
+// those of a body of 300 S, the gradient is taken at a random model of 5 .. 100 S.
 struct GradientCase {
     GradientCase()
-        : misfit(testing::background_model(16, 32, 20.0f), data(),
-                 Region::rectangle({16, 32, 2000.0f, 2000.0f}, {1, 9}, {16, 24}), kTight, 2) {
+        : misfit(testing::background_model(16, 16, 20.0f), data(),
+                 Region::rectangle({16, 16, 2000.0f, 2000.0f}, {1, 1}, {16, 16}), kTight, 2) {
         std::mt19937 rng(11);
         std::uniform_real_distribution<double> u(std::log(5.0), std::log(100.0));
         m.resize(misfit.region().size());
         for (double& v : m) v = u(rng);
     }
     static Data data() {
-        core::Model truth = testing::background_model(16, 32, 20.0f);
-        testing::add_body(truth, {6, 13}, {10, 18}, 300.0f);
+        core::Model truth = testing::background_model(16, 16, 20.0f);
+        testing::add_body(truth, {6, 5}, {10, 10}, 300.0f);
         return testing::synthetic_data(truth, {3.0f, 100.0f}, testing::station_lattice(truth.grid, 3, 3), {});
     }
     // The iteration converged to EPS0 = 1e-7, near the single-precision floor of the fields.
@@ -85,7 +84,7 @@ double worst_disagreement(const GradientCase& c, core::AdjointSystem system) {
 
 TEST(InvertGradient, TheAdjointGradientAgreesWithCentralDifferences) {
     const GradientCase c;
-    // Measured: 1.5e-4; a broken adjoint is off by 0.5 or more.
+    // Measured: 2.3e-4; a broken adjoint is off by 1 or more.
     EXPECT_LT(worst_disagreement(c, core::AdjointSystem::transposed), 2e-3);
 }
 

@@ -1,4 +1,4 @@
-// The misfit and the inversion's rules: the periods on threads give the values of one thread to
+// The misfit and the inversion's rules: the solves on threads give the values of one thread to
 // the last bit, the error floors, and the cooling of the trade-off when the target cannot be met.
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@ struct SmallCase {
     Data data;
 };
 
-TEST(InvertMisfit, PeriodsOnThreadsGiveTheValuesOfOneThread) {
+TEST(InvertMisfit, SolvesOnThreadsGiveTheValuesOfOneThread) {
     const SmallCase c;
     std::vector<double> m = log_conductance(c.region, c.start.S);
     for (std::size_t k = 0; k < m.size(); ++k) m[k] += 0.5 * std::sin(0.7 * static_cast<double>(k));
