@@ -2,6 +2,7 @@
 #pragma once
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace sheet {
 
@@ -19,5 +20,15 @@ private:
     std::string message_;
     int status_;
 };
+
+// A message without the frame a program's screen shows it in, for front ends whose errors are
+// one plain line: "<<<  Wrong  Snrm    value  >>>" becomes "Wrong  Snrm    value".
+inline std::string unframed(std::string_view message) {
+    if (message.starts_with("<<<")) message.remove_prefix(3);
+    if (message.ends_with(">>>")) message.remove_suffix(3);
+    const auto first = message.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    return std::string(message.substr(first, message.find_last_not_of(' ') - first + 1));
+}
 
 }  // namespace sheet

@@ -117,9 +117,8 @@ int run_sheetinvert(const InvertOptions& options, std::ostream& err) {
         run(options, err);
         return 0;
     } catch (const FatalError& e) {
-        std::string message = e.message();
-        message = message.substr(0, message.find('\n'));
-        err << "sheetinvert: " << message << '\n';
+        const std::string& message = e.message();
+        err << "sheetinvert: " << unframed(std::string_view(message).substr(0, message.find('\n'))) << '\n';
     } catch (const std::exception& e) {
         err << "sheetinvert: " << e.what() << '\n';
     }

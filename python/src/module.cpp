@@ -14,16 +14,6 @@ namespace sheet::python {
 
 namespace {
 
-// The engine's message without the frame a program's screen shows it in: "<<<  Wrong  Snrm    value  >>>"
-// becomes "Wrong  Snrm    value".
-std::string unframed(std::string_view message) {
-    if (message.starts_with("<<<")) message.remove_prefix(3);
-    if (message.ends_with(">>>")) message.remove_suffix(3);
-    const auto first = message.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    return std::string(message.substr(first, message.find_last_not_of(' ') - first + 1));
-}
-
 // The engine's refusals become ValueError with the engine's message; a work file that cannot be
 // opened becomes OSError.
 void translate_engine_errors(std::exception_ptr error) {

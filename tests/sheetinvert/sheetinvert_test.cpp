@@ -105,6 +105,21 @@ TEST_F(SheetinvertTest, UsageErrorsAreOneLineWithStatusTwo) {
     }
 }
 
+// A refusal of the engine's (here a start deck cut short) is one plain line, without the frame
+// the dialogue programs show their messages in, and no output folder is made.
+TEST_F(SheetinvertTest, AnEngineRefusalIsOnePlainLine) {
+    make_survey();
+    const std::string deck = read_file(dir_ / "start.dck");
+    write_file(dir_ / "start.dck", deck.substr(0, deck.find('\n') + 1));
+    std::string errors;
+    EXPECT_EQ(run({"--model", "start.dck", "--edi", "edi", "--out", "result"}, errors), 1);
+    EXPECT_TRUE(errors.starts_with("sheetinvert: ")) << errors;
+    EXPECT_EQ(errors.find("<<<"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find(">>>"), std::string::npos) << errors;
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    EXPECT_FALSE(fs::exists(dir_ / "result"));
+}
+
 TEST_F(SheetinvertTest, ASmallSurveyIsInvertedIntoEveryOutput) {
     make_survey();
     std::string errors;
