@@ -68,11 +68,9 @@ std::string progress_text(const ProgressState& state) {
 }
 
 ProgressLine::ProgressLine(std::ostream* out, std::chrono::milliseconds delay, Now now)
-    : out_(out), now_(std::move(now)) {
-    const Clock::time_point start = now_();
-    shown_from_ = start + delay;
-    stage_began_ = start;
-    last_drawn_ = start - kRedrawInterval;
+    : out_(out), delay_(delay), now_(std::move(now)) {
+    stage_began_ = now_();
+    last_drawn_ = stage_began_ - kRedrawInterval;
 }
 
 ProgressLine::~ProgressLine() { clear(); }
@@ -83,9 +81,10 @@ void ProgressLine::show(ProgressState state) {
     if (state.stage != stage_) {
         stage_ = state.stage;
         stage_began_ = t;
+        last_drawn_ = t - kRedrawInterval;
     }
     const bool last_step = state.total > 0 && state.done == state.total;
-    if (t < shown_from_ || (t - last_drawn_ < kRedrawInterval && !last_step)) return;
+    if (t - stage_began_ < delay_ || (t - last_drawn_ < kRedrawInterval && !last_step)) return;
     if (!state.seconds_left)
         state.seconds_left =
             time_left(std::chrono::duration<double>(t - stage_began_).count(), state.done, state.total);
@@ -95,6 +94,17 @@ void ProgressLine::show(ProgressState state) {
     out_->flush();
     width_ = text.size();
     last_drawn_ = t;
+}
+
+ProgressClearingBuffer::int_type ProgressClearingBuffer::overflow(int_type c) {
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    line_.clear();
+    return screen_->sputc(traits_type::to_char_type(c));
+}
+
+std::streamsize ProgressClearingBuffer::xsputn(const char* s, std::streamsize n) {
+    line_.clear();
+    return screen_->sputn(s, n);
 }
 
 void ProgressLine::clear() {

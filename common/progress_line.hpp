@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <ostream>
+#include <streambuf>
 #include <string>
 
 namespace sheet {
@@ -41,9 +42,9 @@ std::string duration_text(double seconds);
 // empty before the first step.
 std::optional<double> time_left(double elapsed, int done, int total);
 
-// The line on a stream. It shows nothing for the first `delay` of its life (a short run never
-// shows it), at most ten times a second (the last step of a stage always), and nothing at all
-// without a stream. It erases itself when destroyed.
+// The line on a stream. It shows a stage once the stage has run for `delay` (a short run never
+// shows it), then at most ten times a second within the stage (its last step always), and
+// nothing at all without a stream. It erases itself when destroyed.
 class ProgressLine {
 public:
     using Clock = std::chrono::steady_clock;
@@ -55,20 +56,36 @@ public:
     ProgressLine(const ProgressLine&) = delete;
     ProgressLine& operator=(const ProgressLine&) = delete;
 
-    // Shows `state`; for a counted stage the time left comes from the time since the stage began
-    // (a state whose stage differs from the one before begins a stage).
+    // Shows `state`; a state whose stage differs from the one before begins a stage. For a counted
+    // stage the time left comes from the time since the stage began.
     void show(ProgressState state);
     // Erases the line, if it shows; the next text the terminal gets starts a clean line.
     void clear();
 
 private:
     std::ostream* out_;
+    std::chrono::milliseconds delay_;
     Now now_;
-    Clock::time_point shown_from_;
     Clock::time_point stage_began_;
     Clock::time_point last_drawn_;
     std::string stage_;
     std::size_t width_ = 0;  // characters of the line on the terminal
+};
+
+// A stream buffer in front of a screen that erases the progress line before it passes any text
+// on, so that a terminal showing both keeps the screen's lines whole.
+class ProgressClearingBuffer : public std::streambuf {
+public:
+    ProgressClearingBuffer(std::streambuf* screen, ProgressLine& line) : screen_(screen), line_(line) {}
+
+protected:
+    int_type overflow(int_type c) override;
+    std::streamsize xsputn(const char* s, std::streamsize n) override;
+    int sync() override { return screen_->pubsync(); }
+
+private:
+    std::streambuf* screen_;
+    ProgressLine& line_;
 };
 
 }  // namespace sheet

@@ -169,4 +169,10 @@ void run_modelling(Console& console) {
 
 void run_sheetmodel(std::istream& keyboard, std::ostream& screen) { run_on_console(keyboard, screen, run_modelling); }
 
+void run_sheetmodel_showing_progress(std::istream& keyboard, std::ostream& screen, std::ostream& progress,
+                                     std::chrono::milliseconds delay) {
+    ProgressLine line(&progress, delay);
+    run_on_console(keyboard, screen, line, run_modelling);
+}
+
 }  // namespace sheet::engine

@@ -16,8 +16,11 @@ void run_kernel_step(const Model& m, RunFiles& files, Workspace& workspace, Cons
     if (!workspace.filters) workspace.filters.emplace();
     console.write("(3/,A)", {"   <<<   QX_KERN   >>>"});
     console.screen().flush();
+    ProgressLine& line = console.progress();
+    const auto show = [&line](int done, int total) { line.show(ProgressState::counted("kernel step", done, total)); };
+    show(0, kernel::kKernelSteps);
     kernel::qx_kern(kernel_model(m, m.Snorm), *workspace.filters, workspace.fft_plan(), files.spectra(),
-                    &workspace.workers());
+                    &workspace.workers(), show);
     write_kernel_fingerprint(m, files.kernel);
 }
 

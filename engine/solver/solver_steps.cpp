@@ -80,6 +80,7 @@ private:
     void show_pass(const PassOutcome& pass) {
         console_.write("(1X,I6,' ANORM=',1P,E10.4,' SNORM=',E10.4,' EPS=',E11.4,' R=',0P,G11.5)",
                        {pass.IT, pass.ANORM, pass.SNORM, pass.EPS, pass.R});
+        console_.progress().show(ProgressState::iteration_pass(pass.IT, pass.EPS, config_.EPS0));
     }
 
     GridPlane contrast() {

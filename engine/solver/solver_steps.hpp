@@ -16,7 +16,7 @@ void run_qx_itr0(const Model& m, const RunConfig& config, RunFiles& files, Works
 // Step 2: restarted GMRES on (I − 𝒦R)·U = χ0 until |EPS| < config.EPS0 at the closing pass of a
 // cycle or the iteration count reaches config.IT_MAX, continuing from the newest iterate of the
 // stored iteration state record. Writes its banner, one line per pass and, when it stops at
-// IT_MAX before EPS0, the line that says so.
+// IT_MAX before EPS0, the line that says so; shows each pass on the console's progress line.
 void run_qx_iter(const Model& m, const RunConfig& config, RunFiles& files, Workspace& workspace, Console& console);
 
 }  // namespace sheet::engine

@@ -58,16 +58,23 @@ std::string joined(std::initializer_list<std::string_view> parts) {
 
 std::string blanks(std::size_t n) { return std::string(n, ' '); }
 
-TEST(ProgressLine, ShowsNothingInAShortRunOrWithoutATerminal) {
+TEST(ProgressLine, ShowsAStageOnlyAfterItHasRunTwoSeconds) {
     TestClock clock;
     std::ostringstream out;
     {
         ProgressLine line(&out, 2s, clock.now());
+        line.show(ProgressState::counted("kernel step", 0, 9));
         clock.t += 1900ms;
         line.show(ProgressState::counted("kernel step", 9, 9));
+        line.show(ProgressState::iteration_pass(0, 1.0f, 1e-4f));  // a new stage waits its own two seconds
+        clock.t += 1900ms;
+        line.show(ProgressState::iteration_pass(5, 1e-3f, 1e-4f));
+        EXPECT_EQ(out.str(), "");
+        clock.t += 200ms;
+        line.show(ProgressState::iteration_pass(6, 1e-3f, 1e-4f));
+        EXPECT_NE(out.str(), "");
     }
-    EXPECT_EQ(out.str(), "");
-    ProgressLine none(nullptr, 0s, clock.now());
+    ProgressLine none(nullptr, 0s, clock.now());  // no terminal
     none.show(ProgressState::counted("kernel step", 1, 9));
     none.clear();
 }
@@ -76,18 +83,20 @@ TEST(ProgressLine, RewritesOneLineInPlaceAndErasesIt) {
     TestClock clock;
     std::ostringstream out;
     const std::string pass_text = "iteration, pass 1: EPS 5.00E-01 against EPS0 1.00E-04";
-    const std::string kernel_text = "kernel step 4/4, about 0 s left";
+    const std::string kernel_text = "periods 4/4, about 0 s left";
     {
-        ProgressLine line(&out, 2s, clock.now());
-        line.show(ProgressState::counted("kernel step", 0, 4));  // the stage begins at 0 s
+        ProgressLine line(&out, 0s, clock.now());
+        line.show(ProgressState::counted("periods", 0, 4));  // the stage begins at 0 s
+        EXPECT_EQ(out.str(), "\rperiods 0/4");
+        out.str("");
         clock.t += 3s;
-        line.show(ProgressState::counted("kernel step", 1, 4));  // 3 s a step, three to go
-        EXPECT_EQ(out.str(), "\rkernel step 1/4, about 9 s left");
+        line.show(ProgressState::counted("periods", 1, 4));  // 3 s a step, three to go
+        EXPECT_EQ(out.str(), "\rperiods 1/4, about 9 s left");
         clock.t += 50ms;
         out.str("");
-        line.show(ProgressState::counted("kernel step", 2, 4));  // too soon after the last
+        line.show(ProgressState::counted("periods", 2, 4));  // too soon after the last
         EXPECT_EQ(out.str(), "");
-        line.show(ProgressState::counted("kernel step", 4, 4));  // but the last step shows
+        line.show(ProgressState::counted("periods", 4, 4));  // but the last step shows
         EXPECT_EQ(out.str(), joined({"\r", kernel_text}));
         clock.t += 1s;
         out.str("");
@@ -103,12 +112,32 @@ TEST(ProgressLine, RewritesOneLineInPlaceAndErasesIt) {
         line.show(ProgressState::iteration_pass(1, 0.5f, 1e-4f));
         clock.t += 1s;
         out.str("");
-        line.show(ProgressState::counted("kernel step", 4, 4));  // a shorter text blanks the rest
+        line.show(ProgressState::counted("periods", 4, 4));  // a shorter text blanks the rest
         EXPECT_EQ(out.str(),
                   joined({"\r", kernel_text, blanks(pass_text.size() - kernel_text.size()), "\r", kernel_text}));
         out.str("");
     }
     EXPECT_EQ(out.str(), joined({"\r", blanks(kernel_text.size()), "\r"}));  // erased when the line ends
+}
+
+// A terminal that shows both the screen and the progress line: the screen's text starts where the
+// line was erased, whichever way it is written.
+TEST(ProgressLine, IsErasedBeforeTheScreenGetsText) {
+    TestClock clock;
+    std::ostringstream terminal;
+    ProgressLine line(&terminal, 0s, clock.now());
+    ProgressClearingBuffer clearing(terminal.rdbuf(), line);
+    std::ostream screen(&clearing);
+    line.show(ProgressState::counted("periods", 1, 2));
+    const std::string shown = terminal.str();
+    screen << "     1 ANORM=1.0000E+00\n";
+    EXPECT_EQ(terminal.str(), joined({shown, "\r", blanks(shown.size() - 1), "\r", "     1 ANORM=1.0000E+00\n"}));
+    clock.t += 1s;
+    line.show(ProgressState::counted("periods", 2, 2));
+    terminal.str("");  // a single character (overflow) erases it as well
+    screen.put('x').flush();
+    const std::size_t width = std::string("periods 2/2, about 0 s left").size();
+    EXPECT_EQ(terminal.str(), joined({"\r", blanks(width), "\r", "x"}));
 }
 
 }  // namespace
