@@ -3,14 +3,9 @@
 #include "engine/files/kernel_file.hpp"
 #include "engine/files/kernel_fingerprint.hpp"
 #include "engine/kernel/qx_kern.hpp"
+#include "engine/model/kernel_model.hpp"
 
 namespace sheet::engine {
-
-kernel::KernelModel kernel_model(const Model& m, float s0) {
-    return {m.T,   m.NX,    m.NY,
-            m.DX,  m.DY,    {m.NLAYER, std::span<const double>(m.DZ), std::span<const double>(m.SIGMA)},
-            m.DZ0, m.ZRECV, s0};
-}
 
 void run_kernel_step(const Model& m, RunFiles& files, Workspace& workspace, Console& console) {
     if (!workspace.filters) workspace.filters.emplace();

@@ -3,7 +3,6 @@
 #include "common/console.hpp"
 #include "engine/files/run_files.hpp"
 #include "engine/files/workspace.hpp"
-#include "engine/kernel/kernel_setup.hpp"
 #include "engine/model/model.hpp"
 
 namespace sheet::engine {
@@ -17,9 +16,5 @@ namespace sheet::engine {
 // Writes the banner "   <<<   QX_KERN   >>>" first, then shows its parts done on the console's
 // progress line.
 void run_kernel_step(const Model& m, RunFiles& files, Workspace& workspace, Console& console);
-
-// The model values of the kernels with the background sheet `s0`: the normal conductance, for
-// the kernel spectra and for the normal fields of electric dipoles.
-kernel::KernelModel kernel_model(const Model& m, float s0);
 
 }  // namespace sheet::engine

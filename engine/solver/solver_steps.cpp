@@ -121,11 +121,11 @@ private:
 
 }  // namespace
 
-void run_qx_itr0(const Model& m, const RunConfig& config, RunFiles& files, Workspace& workspace, Console& console) {
+void run_initial_approximation_step(const Model& m, const RunConfig& config, RunFiles& files, Workspace& workspace, Console& console) {
     Solver(m, config, files, workspace, console).initial_approximation();
 }
 
-void run_qx_iter(const Model& m, const RunConfig& config, RunFiles& files, Workspace& workspace, Console& console) {
+void run_iteration_step(const Model& m, const RunConfig& config, RunFiles& files, Workspace& workspace, Console& console) {
     Solver(m, config, files, workspace, console).iterations();
 }
 
