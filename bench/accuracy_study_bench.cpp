@@ -1,9 +1,10 @@
 // Accuracy study of the modelling program on a conductive block, in plane-wave mode
 // (polarization X) and in electric-dipole mode: the effect of the grid's margin (cells of the
 // normal conductance added on every side) and the convergence of the fields as the cells are
-// halved from 2 km to 1 km, 0.5 km and 0.25 km. Then a long body: a strip of the block's width
-// and conductance along y (plane wave, polarizations X and Y), whose length in the grid, cells
-// beside it and cell size are varied; it is compared on the 32 × 32 cells of its middle.
+// halved from 2 km to 1 km, 0.5 km, 0.25 km and (plane wave) 0.125 km. Then a long body: a strip
+// of the block's width and conductance along y (plane wave, polarizations X and Y), whose length
+// in the grid, cells beside it and cell size are varied; it is compared on the 32 × 32 cells of
+// its middle.
 //
 // The model: a 64 km × 64 km region of a 10 S sheet holding a 16 km × 16 km block of 200 S,
 // over 10 km of 0.01 S/m and 30 km of 0.001 S/m on a 0.1 S/m half-space; T = 10 s; the magnetic
@@ -16,7 +17,8 @@
 // Each figure is the largest change of one component over the compared cells as a share of that
 // component's largest value there. Runs go through the program's own dialogue in a folder under
 // the system's temporary folder, which is removed at the end. Usage: accuracy_study_bench
-// [--no-fine] (--no-fine leaves out the 0.5 km and 0.25 km runs).
+// [--no-fine] [--cell-size] (--no-fine leaves out the runs with cells under 1 km; --cell-size
+// runs the cell-size studies of the block only, without the margins and the strip).
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -54,7 +56,7 @@ enum class Body { block, strip };
 
 struct Run {
     Mode mode;
-    int refine;                      // fine cells per 2 km cell: 1, 2, 4
+    int refine;                      // fine cells per 2 km cell: 1, 2, 4, 8, 16
     int margin_x = 0, margin_y = 0;  // normal cells added on both sides along x and along y, in 2 km cells
     Body body = Body::block;
     int length = kCoarseCells;  // the region's 2 km cells along y (the strip's length)
@@ -229,7 +231,7 @@ void print_values(const char* label, const std::array<double, 5>& v) {
     std::printf("\n");
 }
 
-// Runs at 2, 1, 0.5 and 0.25 km cells (the last two left out without `fine`); the changes of
+// Runs at each refinement of the 2 km cells; the changes of
 // successive halvings, their observed order p = log2(change/next change), and from the finest
 // pair the error of f(h) = f + C·h^p at the finest but one cell size, change/(1 − 2^−p), and the
 // cell sizes that bring it to 1 % and 5 %.
@@ -300,8 +302,16 @@ void strip_study(bool fine, const fs::path& folder) {
     }
 }
 
+// The refinements of the block's cell-size study: to 0.125 km in plane-wave mode, to 0.25 km in
+// dipole mode, whose source square of 0.125 km cells would need more dipoles than a deck holds.
+std::vector<int> finest_refinements(Mode mode) {
+    return mode == Mode::plane_wave ? std::vector<int>{1, 2, 4, 8, 16} : std::vector<int>{1, 2, 4, 8};
+}
+
 int main(int argc, char** argv) {
-    const bool fine = !(argc > 1 && std::string_view(argv[1]) == "--no-fine");
+    const std::vector<std::string_view> options(argv + 1, argv + argc);
+    const auto given = [&](std::string_view o) { return std::find(options.begin(), options.end(), o) != options.end(); };
+    const bool fine = !given("--no-fine"), cell_size_only = given("--cell-size");
     const fs::path home = fs::current_path();
     const fs::path folder = fs::temp_directory_path() / ("accuracy_study_" + std::to_string(::getpid()));
     fs::create_directories(folder);
@@ -309,10 +319,10 @@ int main(int argc, char** argv) {
     try {
         for (Mode mode : {Mode::plane_wave, Mode::dipole}) {
             std::printf("\nCell size, %s (no margin; changes on the 2 km cells):\n", mode_name(mode));
-            convergence_study({mode, 1}, fine ? std::vector<int>{1, 2, 4, 8} : std::vector<int>{1, 2}, folder);
-            margin_study(mode, folder);
+            convergence_study({mode, 1}, fine ? finest_refinements(mode) : std::vector<int>{1, 2}, folder);
+            if (!cell_size_only) margin_study(mode, folder);
         }
-        strip_study(fine, folder);
+        if (!cell_size_only) strip_study(fine, folder);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "accuracy_study_bench: %s\n", e.what());
         fs::current_path(home);

@@ -27,8 +27,16 @@ std::vector<double> Console::read_reals(int count) {
 }
 
 void run_on_console(std::istream& keyboard, std::ostream& screen, const std::function<void(Console&)>& dialogue) {
-    LineTrackingStream tracked(screen);
-    Console console(keyboard, tracked);
+    ProgressLine silent;
+    run_on_console(keyboard, screen, silent, dialogue);
+}
+
+void run_on_console(std::istream& keyboard, std::ostream& screen, ProgressLine& progress,
+                    const std::function<void(Console&)>& dialogue) {
+    ProgressClearingBuffer clearing(screen.rdbuf(), progress);
+    std::ostream cleared(&clearing);
+    LineTrackingStream tracked(cleared);
+    Console console(keyboard, tracked, progress);
     try {
         dialogue(console);
     } catch (const FatalError&) {

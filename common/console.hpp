@@ -9,6 +9,7 @@
 
 #include "common/edit_list.hpp"
 #include "common/free_input.hpp"
+#include "common/progress_line.hpp"
 #include "common/text_input.hpp"
 
 namespace sheet {
@@ -16,9 +17,15 @@ namespace sheet {
 class Console {
 public:
     Console(std::istream& keyboard, std::ostream& screen) : in_(keyboard), out_(screen), input_(keyboard) {}
+    // A console whose long steps show their progress on `progress`.
+    Console(std::istream& keyboard, std::ostream& screen, ProgressLine& progress)
+        : in_(keyboard), out_(screen), input_(keyboard), progress_(&progress) {}
 
     std::istream& keyboard() { return in_; }
     std::ostream& screen() { return out_; }
+    // The line on which long steps show how far they have come (one that shows nothing unless
+    // the console was given one).
+    ProgressLine& progress() { return *progress_; }
     // The keyboard as a line source (for group input or free-form reads of other kinds).
     TextInput& input() { return input_; }
 
@@ -50,11 +57,16 @@ private:
     std::istream& in_;
     std::ostream& out_;
     TextInput input_;
+    ProgressLine silent_;
+    ProgressLine* progress_ = &silent_;
 };
 
 // Runs a program's dialogue on a console over `keyboard` and `screen`. A FatalError that ends it
 // passes on after the screen is flushed with its cursor at the start of a line, so that the
 // program's message stands on a line of its own, also right after a prompt.
 void run_on_console(std::istream& keyboard, std::ostream& screen, const std::function<void(Console&)>& dialogue);
+// The same with the console's progress on `progress`, erased before any text reaches the screen.
+void run_on_console(std::istream& keyboard, std::ostream& screen, ProgressLine& progress,
+                    const std::function<void(Console&)>& dialogue);
 
 }  // namespace sheet

@@ -303,7 +303,8 @@ HzKernels hz_kernels(const GridGeometry& g, const KernelBasis& basis) {
 }
 
 void store_kernels(const fft::FftPlan& plan, const GridGeometry& g, const KernelBasis& basis, fft::SpectrumStore& store,
-                   const fft::WorkerPool* pool) {
+                   const fft::WorkerPool* pool, const std::function<void()>& stored) {
+    static_assert(kRecipes.size() == kKernelCount);
     const KernelFunctions f(basis);
     const StaticTables tables = static_tables(g.dx, g.dy);
     std::mutex store_lock;
@@ -312,6 +313,7 @@ void store_kernels(const fft::FftPlan& plan, const GridGeometry& g, const Kernel
         fft::kernel_spectrum(plan, k.view(), recipe.record->signs, g.cell_area(), spectrum);
         const std::lock_guard lock(store_lock);
         store.hand_over(recipe.record->unit, std::move(spectrum));
+        if (stored) stored();
     };
     if (pool == nullptr) {
         for (const KernelRecipe& recipe : kRecipes) store_spectrum(recipe, make_kernel(recipe, g, f, tables));

@@ -11,6 +11,7 @@
 //   HS (horizontal H at the receiver level): Hy = HSxx∗Jx + HSxy∗Jy, Hx = −(HSxy∗Jx + HSyy∗Jy);
 //   H_z (vertical H at the receiver level): Hz = H_zx∗Jx + H_zy∗Jy.
 #pragma once
+#include <functional>
 #include <vector>
 
 #include "common/grid_geometry.hpp"
@@ -97,11 +98,16 @@ inline constexpr KernelRecord kHSyy{"HSyy", fft::unit::HSyy, {1, 1}};
 inline constexpr KernelRecord kH_zx{"H_zx", fft::unit::H_zx, {1, -1}};
 inline constexpr KernelRecord kH_zy{"H_zy", fft::unit::H_zy, {-1, 1}};
 
+inline constexpr int kKernelCount = 8;
+
 // The grid construction of all eight kernels, each laid out on the doubled grid with its mirror
 // signs and turned into its spectrum, and their storage in the kernel file (units 34 … 105).
 // Without a pool the kernels are made and stored one after the other in the table order; with a
 // pool each kernel, from its cell integrals to its storage, is one task, the longest first.
+// `stored`, when given, is called after each kernel is stored, one call at a time (from the
+// pool's threads).
 void store_kernels(const fft::FftPlan& plan, const GridGeometry& grid, const KernelBasis& basis,
-                   fft::SpectrumStore& store, const fft::WorkerPool* pool = nullptr);
+                   fft::SpectrumStore& store, const fft::WorkerPool* pool = nullptr,
+                   const std::function<void()>& stored = {});
 
 }  // namespace sheet::kernel

@@ -11,7 +11,7 @@
 #include "common/text_input.hpp"
 #include "engine/core/model.hpp"
 #include "engine/model/model.hpp"
-#include "engine/run/run_config.hpp"
+#include "engine/model/run_config.hpp"
 
 namespace sheet::engine {
 

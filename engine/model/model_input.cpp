@@ -12,7 +12,6 @@
 #include "engine/model/model_deck.hpp"
 #include "engine/model/model_planes.hpp"
 #include "engine/model/polarization.hpp"
-#include "engine/sources/test_mode.hpp"
 
 namespace sheet::engine {
 
@@ -128,6 +127,13 @@ void write_planes(const Model& m, SourceMode SYB, const WorkFile& work, const Mo
         work.write_normal_h(Component::y, y.view());
         work.write_normal_h(Component::z, z.view());
     }
+}
+
+// The earth of the test mode: every layer below the gap and the half-space almost insulating,
+// SIGMA(2..NLAYER+1) = 1e-8 S/m (the single-precision 1e-8).
+void insulate_below_gap(Model& m) {
+    constexpr double kInsulatingSigma = static_cast<double>(1.0e-8f);
+    std::fill(m.SIGMA.begin() + 1, m.SIGMA.begin() + m.NLAYER + 1, kInsulatingSigma);
 }
 
 }  // namespace

@@ -149,7 +149,7 @@ private:
 
 }  // namespace
 
-void run_qx_oupt(const Model& m, const RunConfig& config, const SetUpValues& values, RunFiles& files,
+void run_output_step(const Model& m, const RunConfig& config, const SetUpValues& values, RunFiles& files,
                  Workspace& workspace, Report& report) {
     OutputStep(m, config, values, files, workspace, report).run();
 }

@@ -38,9 +38,9 @@ enum class Stage {
     kSetUp,            // the set-up phase (with the kernel step when NBSTEP = 0)
     kRestart,          // the run variables from the header record; none ends the run
     kRestartIfHeader,  // the same where there is a header record; none is no error
-    kStep1,
-    kStep2,
-    kStep3,
+    kInitialApproximationStep,
+    kIterationStep,
+    kOutputStep,
     kSetUpUnfinished,  // a set-up that did not finish: start again from step 0
     kStepNumberError,
     kBackToModeQuestion,
@@ -71,18 +71,18 @@ struct Road {
 const std::vector<Road>& roads() {
     using enum Stage;
     static const std::vector<Road> table{
-        {-1, {}, {kSetUp, kStep1, kStep2, kStep3}},
-        {0, {}, {kSetUp, kStep1, kStep2, kStep3}},
-        {1, Found::kSetUpFinished, {kRestart, kStep1, kStep2, kStep3}},
+        {-1, {}, {kSetUp, kInitialApproximationStep, kIterationStep, kOutputStep}},
+        {0, {}, {kSetUp, kInitialApproximationStep, kIterationStep, kOutputStep}},
+        {1, Found::kSetUpFinished, {kRestart, kInitialApproximationStep, kIterationStep, kOutputStep}},
         // Step 1 only follows a finished set-up; any other work file sends the dialogue back.
         {1, {}, {kRestartIfHeader, kBackToModeQuestion}},
         {2, Found::kSetUpStarted, {kSetUpUnfinished}},
         // The text "   0" is a positive integer word too: step 2 follows it.
-        {2, Found::kSetUpFinished, {kRestart, kStep2, kStep3}},
-        {2, Found::kStepDone, {kRestart, kStep2, kStep3}},
+        {2, Found::kSetUpFinished, {kRestart, kIterationStep, kOutputStep}},
+        {2, Found::kStepDone, {kRestart, kIterationStep, kOutputStep}},
         {2, {}, {kRestart, kStepNumberError}},
         {3, Found::kSetUpStarted, {kSetUpUnfinished}},
-        {3, {}, {kRestart, kStep3}},
+        {3, {}, {kRestart, kOutputStep}},
     };
     return table;
 }
@@ -112,14 +112,14 @@ bool run_stage(SheetRun& run, Stage stage) {
             else if (stage == Stage::kRestart)
                 no_header_error(run.files.work);
             return true;
-        case Stage::kStep1:
-            run_step1(run);
+        case Stage::kInitialApproximationStep:
+            run_initial_approximation_step(run);
             return true;
-        case Stage::kStep2:
-            run_step2(run);
+        case Stage::kIterationStep:
+            run_iteration_step(run);
             return true;
-        case Stage::kStep3:
-            run_step3(run);
+        case Stage::kOutputStep:
+            run_output_step(run);
             return true;
         case Stage::kSetUpUnfinished:
             throw FatalError("<<<  The set-up of " + run.files.work.name +
@@ -168,5 +168,11 @@ void run_modelling(Console& console) {
 }  // namespace
 
 void run_sheetmodel(std::istream& keyboard, std::ostream& screen) { run_on_console(keyboard, screen, run_modelling); }
+
+void run_sheetmodel_showing_progress(std::istream& keyboard, std::ostream& screen, std::ostream& progress,
+                                     std::chrono::milliseconds delay) {
+    ProgressLine line(&progress, delay);
+    run_on_console(keyboard, screen, line, run_modelling);
+}
 
 }  // namespace sheet::engine

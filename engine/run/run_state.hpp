@@ -14,8 +14,8 @@
 #include "engine/files/run_files.hpp"
 #include "engine/files/workspace.hpp"
 #include "engine/model/model.hpp"
-#include "engine/run/run_config.hpp"
-#include "engine/run/set_up_values.hpp"
+#include "engine/model/run_config.hpp"
+#include "engine/model/set_up_values.hpp"
 
 namespace sheet::engine {
 

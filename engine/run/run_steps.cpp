@@ -53,22 +53,22 @@ void clear_iterate_slots(SheetRun& run) {
     run.files.kernel.clear_iterate_slots(static_cast<std::size_t>(run.model.NXY));
 }
 
-void run_step1(SheetRun& run) {
+void run_initial_approximation_step(SheetRun& run) {
     prepare_sources(run);
     if (run.config.SBL == StartMode::INTL) clear_iterate_slots(run);
-    run_qx_itr0(run.model, run.config, run.files, run.workspace, run.console);
+    run_initial_approximation_step(run.model, run.config, run.files, run.workspace, run.console);
     write_status_integer(run.files.work, 1);
 }
 
-void run_step2(SheetRun& run) {
-    run_qx_iter(run.model, run.config, run.files, run.workspace, run.console);
+void run_iteration_step(SheetRun& run) {
+    run_iteration_step(run.model, run.config, run.files, run.workspace, run.console);
     write_status_integer(run.files.work, 2);
 }
 
-void run_step3(SheetRun& run) {
+void run_output_step(SheetRun& run) {
     write_report_head(run);
     run.console.write("(3/,A)", {"   <<<   QX_OUPT   >>>"});
-    run_qx_oupt(run.model, run.config, run.set_up, run.files, run.workspace, run.report);
+    run_output_step(run.model, run.config, run.set_up, run.files, run.workspace, run.report);
     write_status_text(run.files.work, 3);
     run.report.print.close();
     run.files.work.store().close();

@@ -3,7 +3,6 @@
 #include "common/console.hpp"
 #include "engine/files/run_files.hpp"
 #include "engine/files/workspace.hpp"
-#include "engine/kernel/kernel_setup.hpp"
 #include "engine/model/model.hpp"
 
 namespace sheet::engine {
@@ -14,11 +13,8 @@ namespace sheet::engine {
 // spectra of the operator of the uniform Snorm sheet over the layered section (units 34..98) and
 // the fingerprint record to the open kernel file of `files` (unit length 4 NXY bytes) and leaves
 // the Hankel filter tables in workspace.filters for the magnetic-dipole step of the same run.
-// Writes the banner "   <<<   QX_KERN   >>>" first.
+// Writes the banner "   <<<   QX_KERN   >>>" first, then shows its parts done on the console's
+// progress line.
 void run_kernel_step(const Model& m, RunFiles& files, Workspace& workspace, Console& console);
-
-// The model values of the kernels with the background sheet `s0`: the normal conductance, for
-// the kernel spectra and for the normal fields of electric dipoles.
-kernel::KernelModel kernel_model(const Model& m, float s0);
 
 }  // namespace sheet::engine

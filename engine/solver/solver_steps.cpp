@@ -80,6 +80,7 @@ private:
     void show_pass(const PassOutcome& pass) {
         console_.write("(1X,I6,' ANORM=',1P,E10.4,' SNORM=',E10.4,' EPS=',E11.4,' R=',0P,G11.5)",
                        {pass.IT, pass.ANORM, pass.SNORM, pass.EPS, pass.R});
+        console_.progress().show(ProgressState::iteration_pass(pass.IT, pass.EPS, config_.EPS0));
     }
 
     GridPlane contrast() {
@@ -120,11 +121,11 @@ private:
 
 }  // namespace
 
-void run_qx_itr0(const Model& m, const RunConfig& config, RunFiles& files, Workspace& workspace, Console& console) {
+void run_initial_approximation_step(const Model& m, const RunConfig& config, RunFiles& files, Workspace& workspace, Console& console) {
     Solver(m, config, files, workspace, console).initial_approximation();
 }
 
-void run_qx_iter(const Model& m, const RunConfig& config, RunFiles& files, Workspace& workspace, Console& console) {
+void run_iteration_step(const Model& m, const RunConfig& config, RunFiles& files, Workspace& workspace, Console& console) {
     Solver(m, config, files, workspace, console).iterations();
 }
 

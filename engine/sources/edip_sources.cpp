@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/model/model_planes.hpp"
-#include "engine/solver/kernel_step.hpp"
+#include "engine/model/kernel_model.hpp"
 
 namespace sheet::engine {
 

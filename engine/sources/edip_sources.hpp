@@ -16,7 +16,7 @@
 #include "engine/files/workspace.hpp"
 #include "engine/kernel/edip_fields.hpp"
 #include "engine/model/model.hpp"
-#include "engine/run/run_config.hpp"
+#include "engine/model/run_config.hpp"
 
 namespace sheet::engine {
 

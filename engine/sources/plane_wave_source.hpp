@@ -4,7 +4,7 @@
 #include "engine/files/run_files.hpp"
 #include "engine/files/workspace.hpp"
 #include "engine/model/model.hpp"
-#include "engine/run/set_up_values.hpp"
+#include "engine/model/set_up_values.hpp"
 
 namespace sheet::engine {
 

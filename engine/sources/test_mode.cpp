@@ -69,12 +69,6 @@ void print_reference_vertical_maps(Report& report, const TestModel& model, std::
 
 }  // namespace
 
-void insulate_below_gap(Model& m) {
-    // The single-precision 1e-8 S/m.
-    constexpr double kInsulatingSigma = static_cast<double>(1.0e-8f);
-    std::fill(m.SIGMA.begin() + 1, m.SIGMA.begin() + m.NLAYER + 1, kInsulatingSigma);
-}
-
 void run_test_setup_hook(const Model& m, SetUpValues& values, const WorkFile& work) {
     GridPlane S = grid_plane(m), Sn = grid_plane(m);
     work.read_conductance(S);

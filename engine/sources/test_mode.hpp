@@ -5,13 +5,9 @@
 #include "engine/files/run_files.hpp"
 #include "engine/files/workspace.hpp"
 #include "engine/model/model.hpp"
-#include "engine/run/set_up_values.hpp"
+#include "engine/model/set_up_values.hpp"
 
 namespace sheet::engine {
-
-// The earth of the test mode, which model input gives the model: every layer below the gap and the
-// half-space almost insulating, SIGMA(2..NLAYER+1) = 1e-8 S/m.
-void insulate_below_gap(Model& m);
 
 // Set-up hook, after the title echo and before the contrast preparation: replaces S(x,y) and the
 // normal-conductance plane in the work file by the radial test anomaly and stores the test

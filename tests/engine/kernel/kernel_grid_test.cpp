@@ -13,6 +13,7 @@
 
 #include "adaptive_quadrature.hpp"
 #include "engine/kernel/cell_integrals.hpp"
+#include "engine/kernel/qx_kern.hpp"
 
 namespace {
 
@@ -226,6 +227,25 @@ TEST(KernelGrid, StoresTheSpectrumOfEachKernelAlikeWithAndWithoutAPool) {
             ASSERT_TRUE(store.arrays.contains(record.unit)) << record.name;
             EXPECT_EQ(store.arrays.at(record.unit), expected) << record.name << (pool ? " on a pool" : "");
         }
+    }
+}
+
+// The kernel step tells its progress once per part, in order, each part counted after it is done:
+// the basic functions first, then each kernel once it is in the store, alike with and without a
+// pool.
+TEST(KernelGrid, TellsItsProgressAfterEachPartIsDone) {
+    const KernelModel m = model(-0.5f);
+    const fft::FftPlan plan(fft::GridShape{m.nx, m.ny});
+    const fft::WorkerPool three(3);
+    for (const fft::WorkerPool* pool : {static_cast<const fft::WorkerPool*>(nullptr), &three}) {
+        RecordingStore store;
+        std::vector<int> done;
+        qx_kern(m, filters(), plan, store, pool, [&](int d, int total) {
+            EXPECT_EQ(total, kKernelSteps);
+            EXPECT_EQ(store.units.size(), static_cast<std::size_t>(d - 1)) << "step " << d;
+            done.push_back(d);
+        });
+        EXPECT_EQ(done, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9})) << (pool ? "on a pool" : "");
     }
 }
 

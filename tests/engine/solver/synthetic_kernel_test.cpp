@@ -80,7 +80,7 @@ TEST_F(SyntheticKernelTest, InitialApproximationAndTwoPassesMatchTheConvolutionS
     const Field chi0x = plus(gx, convolve(xx, xy, gx, gy, kCellArea));
     const Field chi0y = plus(gy, convolve(xy, yy, gx, gy, kCellArea));
     clear_iterate_slots(run);
-    run_qx_itr0(run.model, run.config, run.files, run.workspace, run.console);
+    run_initial_approximation_step(run.model, run.config, run.files, run.workspace, run.console);
     EXPECT_LT(relative_difference(s.read_kernel_field(k.initial_x), chi0x), kTolerance);
     EXPECT_LT(relative_difference(s.read_kernel_field(k.initial_y), chi0y), kTolerance);
     const double anorm0 = norm(sum_of_squares(chi0x) + sum_of_squares(chi0y), kSn);
@@ -95,7 +95,7 @@ TEST_F(SyntheticKernelTest, InitialApproximationAndTwoPassesMatchTheConvolutionS
     // A closing pass from the cleared slot a: the residual is χ0 itself (EPS = 1, R = 1).
     run.config.EPS0 = 1e-3f;
     run.config.IT_MAX = 0;
-    run_qx_iter(run.model, run.config, run.files, run.workspace, run.console);
+    run_iteration_step(run.model, run.config, run.files, run.workspace, run.console);
     const IterateSlots first = state(run);
     EXPECT_EQ(first[0].plane_x, k.slot_x[2]);
     EXPECT_EQ(first[0].iteration, 0);
@@ -109,7 +109,7 @@ TEST_F(SyntheticKernelTest, InitialApproximationAndTwoPassesMatchTheConvolutionS
     // slot b), a cycle of one Krylov vector (pass 2) and its closing pass 3 (into slot a): the
     // iterate α·χ0 with the α that minimises |χ0 − α·A·χ0|, A·v = v − 𝒦(R·v).
     run.config.IT_MAX = 3;
-    run_qx_iter(run.model, run.config, run.files, run.workspace, run.console);
+    run_iteration_step(run.model, run.config, run.files, run.workspace, run.console);
     const Field Ax = plus(chi0x, convolve(xx, xy, times(m.R, chi0x), times(m.R, chi0y), kCellArea), -1.0);
     const Field Ay = plus(chi0y, convolve(xy, yy, times(m.R, chi0x), times(m.R, chi0y), kCellArea), -1.0);
     cdouble dot = 0.0;
@@ -173,7 +173,7 @@ TEST_P(OutputStepTest, FieldsFromTheNewestIterateAndTheSheetCurrent) {
     s.write_spectrum(98, Hzy);
     ASSERT_TRUE(run.report.print.select_file("syn.prn"));
 
-    run_qx_oupt(run.model, run.config, run.set_up, run.files, run.workspace, run.report);
+    run_output_step(run.model, run.config, run.set_up, run.files, run.workspace, run.report);
     run.report.print.close();
 
     // E = U/q + E0·Sn/S, q = 1 + S/Sn.

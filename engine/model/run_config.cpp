@@ -1,4 +1,4 @@
-#include "engine/run/run_config.hpp"
+#include "engine/model/run_config.hpp"
 
 namespace sheet::engine {
 
