@@ -43,8 +43,8 @@ TEST(MemoryPlan, PartsOfTheRunsThatNeedThem) {
         RunParts parts;
         std::uint64_t krylov, kernel_step;
     } cases[] = {
-        {"new run", {true, true}, 496 * c, 96 * c},
-        {"restart at step 1 or 2", {false, true}, 496 * c, 0},
+        {"new run", {true, true}, 256 * c, 96 * c},  // cycles of 15: 16 Krylov vectors in 1 GiB
+        {"restart at step 1 or 2", {false, true}, 256 * c, 0},
         {"output step only", {false, false}, 0, 0},
     };
     for (const auto& k : cases) {
