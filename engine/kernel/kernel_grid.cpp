@@ -311,7 +311,7 @@ void store_kernels(const fft::FftPlan& plan, const GridGeometry& g, const Kernel
         fft::DoubledGrid spectrum(plan.shape());
         fft::kernel_spectrum(plan, k.view(), recipe.record->signs, g.cell_area(), spectrum);
         const std::lock_guard lock(store_lock);
-        store.hand_over(recipe.record->unit, std::move(spectrum));
+        store.hand_over_kernel(recipe.record->unit, std::move(spectrum), recipe.record->signs);
     };
     if (pool == nullptr) {
         for (const KernelRecipe& recipe : kRecipes) store_spectrum(recipe, make_kernel(recipe, g, f, tables));
