@@ -77,15 +77,20 @@ Errors exponential_pair_errors() {
     return e;
 }
 
-TEST(HankelTransform, ExponentialPairOverFourDecades) {
-    const Errors e = exponential_pair_errors();
-    std::cout << "largest relative errors over " << e.radii << " radii: direct G " << e.g << ", direct DG " << e.dg
-              << ", derivative G " << e.derivative_g << ", derivative DG " << e.derivative_dg << "\n";
-    EXPECT_GT(e.radii, 300);
+// The accuracy both transforms reach on the closed forms, over more than `radii` radii.
+void expect_closed_form_accuracy(const Errors& e, int radii) {
+    EXPECT_GT(e.radii, radii);
     EXPECT_LT(e.g, 1e-12);
     EXPECT_LT(e.dg, 1e-12);
     EXPECT_LT(e.derivative_g, 1e-9);
     EXPECT_LT(e.derivative_dg, 1e-9);
+}
+
+TEST(HankelTransform, ExponentialPairOverFourDecades) {
+    const Errors e = exponential_pair_errors();
+    std::cout << "largest relative errors over " << e.radii << " radii: direct G " << e.g << ", direct DG " << e.dg
+              << ", derivative G " << e.derivative_g << ", derivative DG " << e.derivative_dg << "\n";
+    expect_closed_form_accuracy(e, 300);
 }
 
 // A complex spectrum transforms linearly: real and imaginary parts separately.
@@ -174,11 +179,7 @@ TEST(HankelTransform, LongFarTablesReachTheDiagonalOfTheLargestGrids) {
         for (double c_over_rmax : {0.1, 1.0, 10.0}) {
             add_pair_errors(table, ExponentialPair{c_over_rmax * rmax}, 1e-2, 1e2, e);
         }
-        EXPECT_GT(e.radii, 120);
-        EXPECT_LT(e.g, 1e-12);
-        EXPECT_LT(e.dg, 1e-12);
-        EXPECT_LT(e.derivative_g, 1e-9);
-        EXPECT_LT(e.derivative_dg, 1e-9);
+        expect_closed_form_accuracy(e, 120);
     }
 }
 
