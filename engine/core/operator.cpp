@@ -41,7 +41,7 @@ Operator::Parts::Parts(const Model& m, float T, int threads)
       shape{m.grid.NX, m.grid.NY},
       workers(threads),
       plan(shape, fft::PlanRigour::Estimate, &workers),
-      spectra(shape) {
+      spectra(shape, engine::kernel_form(shape)) {
     kernel::qx_kern(kernel_model(), filters, plan, spectra, &workers);
     ++kernel_steps;
 }

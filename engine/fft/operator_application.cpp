@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <vector>
 
+#include "engine/fft/folded_spectrum.hpp"
 #include "engine/fft/spectral_ops.hpp"
 
 namespace sheet::fft {
@@ -49,6 +51,33 @@ void held_tensor_product(const DoubledGrid& ka, const DoubledGrid& sx, const Dou
         part(0, p.size());
     else
         pool->run(p.size(), part);
+}
+
+// The same product with folded kernel spectra: each row of K_a and K_b is expanded into a row
+// buffer of the thread that forms the row, then swept as above.
+void folded_tensor_product(const FoldedSpectrum& ka, const DoubledGrid& sx, const FoldedSpectrum& kb,
+                           const DoubledGrid& sy, IdentityTerm identity, DoubledGrid& p, const WorkerPool* pool) {
+    const float f = identity_factor(p.shape());
+    const float fx = identity == IdentityTerm::x_source ? f : 0.0f;
+    const float fy = identity == IdentityTerm::y_source ? f : 0.0f;
+    const std::size_t row = static_cast<std::size_t>(p.shape().doubled_nx());
+    const auto rows = [&](std::size_t first, std::size_t last) {
+        std::vector<float> buffers(4 * row);
+        const std::span<float> ar(buffers.data(), row), ai(buffers.data() + row, row),
+            br(buffers.data() + 2 * row, row), bi(buffers.data() + 3 * row, row);
+        for (std::size_t b = first; b < last; ++b) {
+            ka.expand_row(b, ar, ai);
+            kb.expand_row(b, br, bi);
+            const std::size_t o = b * row;
+            product_sweep(row, ar.data(), ai.data(), sx.re().data() + o, sx.im().data() + o, fx, br.data(), bi.data(),
+                          sy.re().data() + o, sy.im().data() + o, fy, p.re().data() + o, p.im().data() + o);
+        }
+    };
+    const std::size_t n = static_cast<std::size_t>(p.shape().doubled_ny());
+    if (pool == nullptr)
+        rows(0, n);
+    else
+        pool->run(n, rows);
 }
 
 // p := K·conj(S) (+ conj(S)/NTOT), K read from `kernel_unit`, S from the source's unit.
@@ -106,6 +135,12 @@ void form_tensor_product(SpectrumStore& store, TensorUnits units, IdentityTerm i
     const DoubledGrid* sy = store.held(unit::source_y);
     if (ka && sx && kb && sy) {
         held_tensor_product(*ka, *sx, *kb, *sy, identity, p, pool);
+        return;
+    }
+    const FoldedSpectrum* fa = store.folded(units.a);
+    const FoldedSpectrum* fb = store.folded(units.b);
+    if (fa && sx && fb && sy) {
+        folded_tensor_product(*fa, *sx, *fb, *sy, identity, p, pool);
         return;
     }
     form_term(store, units.a, Source::x, identity == IdentityTerm::x_source, p, work);

@@ -53,7 +53,8 @@ void store_source_spectrum(const FftPlan& plan, Source source, ConstPlaneView g,
 // P = K_a·conj(S_x) + K_b·conj(S_y) (+ conj(S_x or S_y)/NTOT for the identity term) into `p`:
 // from the arrays the store holds, or with `work` as the second array, reading units a, 18, b,
 // 26 and 58 and writing unit 58. Both ways give the same values to the last bit; with a pool,
-// the held arrays' sweep is shared out among its threads.
+// the held arrays' sweep is shared out among its threads. Kernel spectra the store keeps folded
+// are expanded row by row in the sweep.
 void form_tensor_product(SpectrumStore& store, TensorUnits units, IdentityTerm identity, DoubledGrid& p,
                          DoubledGrid& work, const WorkerPool* pool = nullptr);
 

@@ -2,13 +2,17 @@
 #pragma once
 #include <map>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "common/kernel_units.hpp"
 #include "engine/fft/doubled_grid.hpp"
 #include "engine/fft/grid_shape.hpp"
+#include "engine/fft/kernel_spectrum.hpp"
 
 namespace sheet::fft {
+
+class FoldedSpectrum;
 
 // Kernel-file units (records of 4·NXY bytes, one grid plane each) used by the operator
 // application, from the kernel file's table. A doubled-grid array takes 8 units: 4 of real parts,
@@ -41,9 +45,16 @@ public:
     // write() of a whole array that the caller no longer needs: a store that holds its arrays
     // in memory keeps this one as it is, without a copy.
     virtual void hand_over(int first_unit, DoubledGrid&& a) { write(first_unit, a.re(), a.im()); }
+    // hand_over() of a kernel spectrum laid out with `signs`: a store that keeps kernel spectra
+    // folded keeps its quarter.
+    virtual void hand_over_kernel(int first_unit, DoubledGrid&& a, MirrorSigns /*signs*/) {
+        hand_over(first_unit, std::move(a));
+    }
     // The whole array at `first_unit` when the store keeps it in memory, so that an application
     // can use it where it lies; nullptr when it does not (the caller then reads it).
     virtual const DoubledGrid* held(int /*first_unit*/) { return nullptr; }
+    // The kernel spectrum at `first_unit` when the store keeps it folded; nullptr otherwise.
+    virtual const FoldedSpectrum* folded(int /*first_unit*/) { return nullptr; }
 };
 
 // A SpectrumStore in memory, unit by unit like the kernel file, so that arrays written at

@@ -10,6 +10,7 @@
 #include "common/errors.hpp"
 #include "common/kernel_units.hpp"
 #include "common/work_file.hpp"
+#include "engine/solve/krylov.hpp"
 
 namespace sheet::engine {
 
@@ -24,9 +25,9 @@ constexpr std::uint64_t kApplicationArrays = 2;
 // The contrast, the initial approximation (2 complex), three iterate slots (2 complex each) and
 // five complex planes of the steps (residual, product, output fields).
 constexpr std::uint64_t kPlaneBytes = kPlane + (2 + 3 * 2 + 5) * kComplexPlane;
-// The solver's GMRES basis: its restart length (30, the solver's) plus one vectors of 2c complex values.
-constexpr std::uint64_t kKrylovVectors = 31;
-constexpr std::uint64_t kKrylovVector = 2 * kComplexPlane;
+// The solver's GMRES basis: its restart length plus one vectors of 2c complex values.
+static_assert(kKrylovBytesPerCell == 2 * kComplexPlane);
+std::uint64_t krylov_vectors(std::uint64_t cells) { return static_cast<std::uint64_t>(gmres_restart(cells)) + 1; }
 // The kernel step's lags of the eight components (complex, NX·NY each) and its cell tables.
 constexpr std::uint64_t kKernelStepBytes = 8 * kComplexPlane + 4 * kComplexPlane;
 constexpr std::uint64_t kFixedBytes = std::uint64_t{16} << 20;
@@ -43,7 +44,7 @@ MemoryPlan memory_plan(int NX, int NY, RunParts parts) {
     p.spectra = kHeldSpectra * kDoubledArray * c;
     p.applications = kApplicationArrays * kDoubledArray * c;
     p.planes = kPlaneBytes * c;
-    p.krylov = parts.iterates ? kKrylovVectors * kKrylovVector * c : 0;
+    p.krylov = parts.iterates ? krylov_vectors(c) * kKrylovBytesPerCell * c : 0;
     p.kernel_step = parts.kernel_step ? kKernelStepBytes * c : 0;
     p.fixed = kFixedBytes;
     p.work_file = (5 + kWorkFilePlanes * static_cast<std::uint64_t>(plane_records(static_cast<std::int32_t>(c)))) *

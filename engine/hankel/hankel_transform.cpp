@@ -18,11 +18,11 @@ constexpr double kTwoPi = 2.0 * std::numbers::pi;
 double clamp_exp(double x) { return exp_clamp(x, kEngineExpLimit); }
 
 // Index (0-based) of the wavenumber that meets filter coefficient i on radius j (both 0-based).
-constexpr int wavenumber_index(int j, int i) { return kNcoeff - 1 + j - i; }
+constexpr std::size_t wavenumber_index(std::size_t j, int i) { return kNcoeff - 1 + j - i; }
 
-void check_spectrum_size(std::span<const cd> values) {
-    if (values.size() != static_cast<std::size_t>(kWavenumbers))
-        throw std::invalid_argument("a Hankel transform needs one spectral value per wavenumber (931)");
+void check_spectrum_size(const RadialTable& table, std::span<const cd> values) {
+    if (values.size() != table.lambda.size())
+        throw std::invalid_argument("a Hankel transform needs one spectral value per wavenumber of its table");
 }
 
 std::vector<double> filter_table(HankelCoefficientGenerator& generator, const FilterDesign& design,
@@ -55,12 +55,15 @@ HankelFilters::HankelFilters() : h_(filter_step()) {
     h1_ = filter_table(generator, design, x_);
 }
 
-RadialTable radial_table(double R0) {
+RadialTable radial_table(double R0, int radii) {
+    if (radii < 2 || radii > kMaxRadii) throw std::invalid_argument("a radial table holds 2 to 331 radii");
     const double h = filter_step();
     RadialTable table;
     table.R0 = R0;
-    for (int j = 0; j < kRadii; ++j) table.r[j] = R0 * clamp_exp(j * h);
-    for (int k = 0; k < kWavenumbers; ++k) table.lambda[k] = clamp_exp((300 - k) * h) / R0;
+    table.r.resize(radii);
+    table.lambda.resize(wavenumbers_for(radii));
+    for (int j = 0; j < radii; ++j) table.r[j] = R0 * clamp_exp(j * h);
+    for (int k = 0; k < wavenumbers_for(radii); ++k) table.lambda[k] = clamp_exp((300 - k) * h) / R0;
     return table;
 }
 
@@ -69,24 +72,28 @@ RadialTable near_radial_table(double dx, double dy) {
     return radial_table(2.0 * diagonal * clamp_exp(-129.0 * filter_step()));
 }
 
-RadialTable far_radial_table(int nx, int ny, double dx, double dy) {
+int far_table_radii(int nx, int ny, double dx, double dy) {
     const double r0 = std::min(dx, dy);
     const double rmax = std::sqrt((nx * dx) * (nx * dx) + (ny * dy) * (ny * dy));
-    const int n = static_cast<int>(kNdec * std::log10(rmax / r0) + 1.0);
-    if (n > kRadii) throw FatalError("<<<   Too large   Rmax/R0   >>>");
-    return radial_table(r0);
+    const double n = std::trunc(kNdec * std::log10(rmax / r0) + 1.0);
+    if (!(n < kMaxRadii)) throw FatalError("<<<   Too large   Rmax/R0   >>>");
+    return n <= kRadii ? kRadii : static_cast<int>(n) + 1;
+}
+
+RadialTable far_radial_table(int nx, int ny, double dx, double dy) {
+    return radial_table(std::min(dx, dy), far_table_radii(nx, ny, dx, dy));
 }
 
 RadialFunction direct_transform(const HankelFilters& filters, const RadialTable& table, std::span<const cd> f) {
-    check_spectrum_size(f);
+    check_spectrum_size(table, f);
     const auto h0 = filters.H0();
     const auto h1 = filters.H1();
-    RadialFunction out;
-    for (int j = 0; j < kRadii; ++j) {
+    RadialFunction out(table.r.size());
+    for (std::size_t j = 0; j < table.r.size(); ++j) {
         cd s1 = 0.0;
         cd s0 = 0.0;
         for (int i = 0; i < kNcoeff; ++i) {
-            const int k = wavenumber_index(j, i);
+            const std::size_t k = wavenumber_index(j, i);
             s1 += f[k] * h1[i];
             s0 += f[k] * table.lambda[k] * h0[i];
         }
@@ -99,15 +106,15 @@ RadialFunction direct_transform(const HankelFilters& filters, const RadialTable&
 
 RadialFunction derivative_transform(const HankelFilters& filters, const RadialTable& table,
                                     std::span<const cd> f_prime) {
-    check_spectrum_size(f_prime);
+    check_spectrum_size(table, f_prime);
     const auto h0 = filters.H0();
     const auto h1 = filters.H1();
-    RadialFunction out;
-    for (int j = 0; j < kRadii; ++j) {
+    RadialFunction out(table.r.size());
+    for (std::size_t j = 0; j < table.r.size(); ++j) {
         cd t0 = 0.0;
         cd t1 = 0.0;
         for (int i = 0; i < kNcoeff; ++i) {
-            const int k = wavenumber_index(j, i);
+            const std::size_t k = wavenumber_index(j, i);
             t0 += f_prime[k] * h0[i];
             t1 -= f_prime[k] * table.lambda[k] * h1[i];
         }

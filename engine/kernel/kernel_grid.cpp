@@ -24,15 +24,15 @@ RadialTable cell_table(const hankel::RadialTable& table, const hankel::RadialFun
 
 // Basic functions formed table entry by table entry, for G and for DG.
 hankel::RadialFunction difference(const hankel::RadialFunction& f, const hankel::RadialFunction& g) {
-    hankel::RadialFunction out;
-    for (int j = 0; j < hankel::kRadii; ++j) {
+    hankel::RadialFunction out(f.G.size());
+    for (std::size_t j = 0; j < f.G.size(); ++j) {
         out.G[j] = f.G[j] - g.G[j];
         out.DG[j] = f.DG[j] - g.DG[j];
     }
     return out;
 }
 
-hankel::RadialFunction negated(const hankel::RadialFunction& f) { return difference(hankel::RadialFunction{}, f); }
+hankel::RadialFunction negated(const hankel::RadialFunction& f) { return difference(hankel::RadialFunction(f.G.size()), f); }
 
 // One basic function on both tables with its singular constants.
 struct TwoTables {
@@ -312,7 +312,7 @@ void store_kernels(const fft::FftPlan& plan, const GridGeometry& g, const Kernel
         fft::DoubledGrid spectrum(plan.shape());
         fft::kernel_spectrum(plan, k.view(), recipe.record->signs, g.cell_area(), spectrum);
         const std::lock_guard lock(store_lock);
-        store.hand_over(recipe.record->unit, std::move(spectrum));
+        store.hand_over_kernel(recipe.record->unit, std::move(spectrum), recipe.record->signs);
         if (stored) stored();
     };
     if (pool == nullptr) {

@@ -120,14 +120,14 @@ SpectralValues far_gap(const KernelSetup& s, const SectionResponse& r) {
     return v;
 }
 
-// Evaluates `values` at the 931 wavenumbers of `table` and transforms each function with the
+// Evaluates `values` at the wavenumbers of `table` and transforms each function with the
 // transform chosen for it.
 template <class Values, class Transform, class TransformZ>
 BasicFunctions table_functions(const hankel::RadialTable& table, Values values, Transform transform,
                                TransformZ transform_z) {
-    std::vector<cd> tor(hankel::kWavenumbers), pol(hankel::kWavenumbers), hs(hankel::kWavenumbers),
-        hz(hankel::kWavenumbers);
-    for (int k = 0; k < hankel::kWavenumbers; ++k) {
+    const std::size_t n = table.lambda.size();
+    std::vector<cd> tor(n), pol(n), hs(n), hz(n);
+    for (std::size_t k = 0; k < n; ++k) {
         const SpectralValues v = values(table.lambda[k]);
         tor[k] = v.tor;
         pol[k] = v.pol;
@@ -174,7 +174,7 @@ TableFunctions far_basic_functions(const hankel::HankelFilters& filters, const K
 
 void receiver_correction(hankel::RadialFunction& mag_hs, const hankel::RadialTable& near_table, double zr) {
     const double zeta = std::abs(zr);
-    for (int j = 0; j < hankel::kRadii; ++j) {
+    for (std::size_t j = 0; j < near_table.r.size(); ++j) {
         const double r = near_table.r[j];
         const double rr2 = r * r + zeta * zeta;
         const double c = zeta / std::sqrt(rr2);

@@ -53,8 +53,9 @@ cd dipole_spectrum(const DipoleEarth& earth, DipolePass pass, double lambda) {
 
 DipoleBasis dipole_basis(const hankel::HankelFilters& filters, const hankel::RadialTable& table,
                          const DipoleEarth& earth, DipolePass pass, double d) {
-    std::vector<cd> weighted(hankel::kWavenumbers), plain(hankel::kWavenumbers);
-    for (int k = 0; k < hankel::kWavenumbers; ++k) {
+    const std::size_t n = table.lambda.size();
+    std::vector<cd> weighted(n), plain(n);
+    for (std::size_t k = 0; k < n; ++k) {
         const double lambda = table.lambda[k];
         const cd s = dipole_spectrum(earth, pass, lambda);
         const double e = hankel::exp_clamp(-lambda * d, hankel::kEngineExpLimit);
@@ -65,7 +66,7 @@ DipoleBasis dipole_basis(const hankel::HankelFilters& filters, const hankel::Rad
                     hankel::direct_transform(filters, table, plain)};
     if (pass == DipolePass::electric) {
         const cd i_omega_mu0(0.0, earth.omega_mu0);
-        for (int j = 0; j < hankel::kRadii; ++j) {
+        for (std::size_t j = 0; j < table.r.size(); ++j) {
             out.weighted.G[j] *= i_omega_mu0;
             out.weighted.DG[j] *= i_omega_mu0;
             out.plain.G[j] *= -i_omega_mu0;

@@ -12,11 +12,6 @@ namespace sheet::engine {
 
 namespace {
 
-// The Krylov vectors of a cycle. 30 vectors of 16·NXY bytes and one more take 32 MB on the
-// largest grid (256 × 256); on the ocean model (3000 S next to 1 S) cycles of 30 need 80 passes to
-// EPS0 = 1e-6, cycles of 10 need 120.
-constexpr int kRestart = 30;
-
 // A norm that is not finite makes every later pass meaningless: the iteration ends before anyone
 // takes the pass, so that the last finite iterate stays the newest.
 void require_finite_norm(float ANORM, const std::string& which) {
@@ -95,7 +90,7 @@ InitialApproximation initial_approximation(Convolution& op, const IterationGrid&
 PassOutcome iterate(const IterationGrid& grid, const LinearOperator& A, const KrylovVector& chi0, KrylovVector& x,
                     PassOutcome newest, const IterationControls& controls, const IterationHooks& hooks) {
     KrylovVector r = solver_vector(grid.NXY());
-    Gmres gmres(x.size(), kRestart);
+    Gmres gmres(x.size(), gmres_restart(grid.NXY()));
     PassOutcome pass = newest;
     float smallest = INFINITY;  // the smallest residual of this call's closing passes
     for (;;) {

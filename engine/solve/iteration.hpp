@@ -54,7 +54,7 @@ struct IterationHooks {
     std::function<void(const KrylovVector& x, const PassOutcome&)> closing_pass;
 };
 
-// Restarted GMRES(30) on (I − 𝒦R)·U = χ0 from the iterate x, whose pass was `newest` (IT and
+// Restarted GMRES (cycles of gmres_restart(NXY) passes) on (I − 𝒦R)·U = χ0 from the iterate x, whose pass was `newest` (IT and
 // ANORM are used; IT = −1 before the first pass), until |EPS| < EPS0 at a closing pass or the
 // pass IT_MAX − 1. Leaves the last closing pass's iterate in x and returns the last pass. A norm
 // that is not finite, or a closing pass whose residual grew past twice the smallest of this

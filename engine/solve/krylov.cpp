@@ -5,6 +5,8 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "common/limits.hpp"
+
 namespace sheet::engine {
 
 namespace {
@@ -105,6 +107,12 @@ void residual_from_product(const KrylovVector& b, KrylovVector& r) {
         r.re[k] = b.re[k] - r.re[k];
         r.im[k] = b.im[k] - r.im[k];
     }
+}
+
+int gmres_restart(std::uint64_t cells) {
+    if (cells <= static_cast<std::uint64_t>(kClassicNxyMax)) return kGmresRestart;
+    const std::uint64_t vectors = kKrylovBasisBudget / (kKrylovBytesPerCell * cells);
+    return static_cast<int>(std::clamp<std::uint64_t>(vectors, 2, kGmresRestart + 1)) - 1;
 }
 
 Gmres::Gmres(std::size_t n, int m) : m_(m) {

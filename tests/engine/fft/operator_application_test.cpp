@@ -1,9 +1,11 @@
-// The FFT operator application against the convolution sum written out directly.
+// The FFT operator application against the convolution sum written out directly, with the
+// kernel spectra whole and folded.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <memory>
 #include <random>
 #include <utility>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "engine/fft/operator_application.hpp"
 #include "engine/fft/spectrum_store.hpp"
 #include "engine/fft/worker_pool.hpp"
+#include "engine/solve/held_spectra.hpp"
 
 namespace sheet::fft {
 namespace {
@@ -79,32 +82,51 @@ cdouble convolution_at(GridShape s, const Kernel& a, const Kernel& b, const Plan
     return u;
 }
 
-// One application through the memory store, as the solver runs it.
+// One application through a store, as the solver runs it: the memory store unit by unit, or the
+// spectra an operator holds, its kernels whole or folded.
+enum class Store { units, whole, folded };
+
+std::unique_ptr<SpectrumStore> make_store(Store kind, GridShape s) {
+    if (kind == Store::units) return std::make_unique<MemorySpectrumStore>(s);
+    return std::make_unique<engine::HeldSpectra>(
+        s, kind == Store::folded ? engine::KernelForm::folded : engine::KernelForm::whole);
+}
+
 class Application {
 public:
-    Application(GridShape s, PlanRigour rigour, const WorkerPool* pool = nullptr)
-        : shape_(s), plan_(s, rigour, pool), store_(s), p_(s), work_(s) {}
+    Application(GridShape s, PlanRigour rigour, const WorkerPool* pool = nullptr, Store kind = Store::units)
+        : shape_(s), plan_(s, rigour, pool), store_(make_store(kind, s)), p_(s), work_(s) {}
 
     Plane apply(const Kernel& a, const Kernel& b, TensorUnits units, IdentityTerm identity, const Plane& gx,
                 const Plane& gy) {
         write_kernel(a, units.a);
         write_kernel(b, units.b);
-        store_source_spectrum(plan_, Source::x, gx.view(), work_, store_);
-        store_source_spectrum(plan_, Source::y, gy.view(), work_, store_);
+        store_source_spectrum(plan_, Source::x, gx.view(), work_, *store_);
+        store_source_spectrum(plan_, Source::y, gy.view(), work_, *store_);
         Plane u(shape_);
-        apply_tensor(plan_, store_, units, identity, p_, work_, u.view());
+        apply_tensor(plan_, *store_, units, identity, p_, work_, u.view());
         return u;
+    }
+
+    // The spectrum of `k` as the transform gives it, and as the store gives it back at `unit`.
+    std::pair<DoubledGrid, DoubledGrid> spectrum_and_stored(const Kernel& k, int unit) {
+        std::pair<DoubledGrid, DoubledGrid> out{DoubledGrid(shape_), DoubledGrid(shape_)};
+        kernel_spectrum(plan_, k.lags.view(), k.signs, kCellArea, out.first);
+        write_kernel(k, unit);
+        store_->read(unit, out.second.re(), out.second.im());
+        return out;
     }
 
 private:
     void write_kernel(const Kernel& k, int unit) {
-        kernel_spectrum(plan_, k.lags.view(), k.signs, kCellArea, p_);
-        store_.write(unit, p_.re(), p_.im());
+        DoubledGrid spectrum(shape_);
+        kernel_spectrum(plan_, k.lags.view(), k.signs, kCellArea, spectrum);
+        store_->hand_over_kernel(unit, std::move(spectrum), k.signs);
     }
 
     GridShape shape_;
     FftPlan plan_;
-    MemorySpectrumStore store_;
+    std::unique_ptr<SpectrumStore> store_;
     DoubledGrid p_, work_;
 };
 
@@ -220,6 +242,74 @@ TEST(OperatorApplication, ImpulseKernelAndIdentityTermReturnTheSource) {
             ASSERT_NEAR(u.im[k], c.expected.im[k], 2e-6) << "cell " << k;
         }
     }
+}
+
+// A kernel as the kernel step makes it: 0 at lag 0 along an odd axis, so that it is odd there.
+Kernel odd_where_signed(Kernel k, GridShape s) {
+    for (long p = 0; p < s.nx; ++p)
+        for (long q = 0; q < s.ny; ++q)
+            if ((p == 0 && k.signs.sx < 0) || (q == 0 && k.signs.sy < 0)) {
+                k.lags.re[q + p * s.ny] = 0.0f;
+                k.lags.im[q + p * s.ny] = 0.0f;
+            }
+    return k;
+}
+
+// Folded kernel spectra: every pair of mirror signs, shapes even and odd, the identity terms, on
+// the caller's thread and on a pool. The product equals the direct sum as the whole spectra's
+// does, the two agree to single-precision rounding, and the folded store gives the whole spectrum
+// back when it is read.
+TEST(OperatorApplication, FoldedKernelSpectraEqualTheDirectSum) {
+    const GridShape shapes[] = {{6, 4}, {5, 3}, {9, 20}, {1, 5}, {4, 1}};
+    const WorkerPool pool(3);
+    std::mt19937 rng(20261215);
+    for (const GridShape s : shapes) {
+        Application whole(s, PlanRigour::Estimate, nullptr, Store::whole);
+        Application folded(s, PlanRigour::Estimate, nullptr, Store::folded);
+        Application folded_on_pool(s, PlanRigour::Estimate, &pool, Store::folded);
+        for (std::size_t n = 0; n < std::size(kSignPairs); ++n) {
+            const Kernel a = odd_where_signed({random_plane(s, rng), kSignPairs[n]}, s);
+            const Kernel b = odd_where_signed({random_plane(s, rng), kSignPairs[(n + 1) % std::size(kSignPairs)]}, s);
+            const Plane gx = random_plane(s, rng), gy = random_plane(s, rng);
+            SCOPED_TRACE(testing::Message()
+                         << s.nx << " x " << s.ny << ", signs of D_a (" << a.signs.sx << ", " << a.signs.sy << ")");
+            std::vector<cdouble> expected = convolution_sum(s, a, b, gx, gy);
+            const IdentityTerm identity = n % 2 == 0 ? IdentityTerm::x_source : IdentityTerm::y_source;
+            const Plane& g = n % 2 == 0 ? gx : gy;
+            for (std::size_t k = 0; k < expected.size(); ++k) expected[k] += g.at(k);
+            const Plane u = folded.apply(a, b, tensor::electric_x, identity, gx, gy);
+            const Plane v = folded_on_pool.apply(a, b, tensor::electric_x, identity, gx, gy);
+            const Plane w = whole.apply(a, b, tensor::electric_x, identity, gx, gy);
+            EXPECT_LT(relative_error(u, expected), 1e-5);
+            EXPECT_TRUE(u.re == v.re && u.im == v.im) << "the pool changed the result";
+            std::vector<cdouble> w_values(s.nxy());
+            for (std::size_t k = 0; k < s.nxy(); ++k) w_values[k] = w.at(k);
+            EXPECT_LT(relative_error(u, w_values), 2e-6);
+
+            const auto [spectrum, stored] = folded.spectrum_and_stored(a, unit::JSxx);
+            float error = 0.0f, scale = 0.0f;
+            for (std::size_t k = 0; k < spectrum.size(); ++k) {
+                error = std::max({error, std::abs(stored.re()[k] - spectrum.re()[k]),
+                                  std::abs(stored.im()[k] - spectrum.im()[k])});
+                scale = std::max({scale, std::abs(spectrum.re()[k]), std::abs(spectrum.im()[k])});
+            }
+            EXPECT_LE(error, 1e-6f * scale);
+        }
+    }
+}
+
+// Operators keep the spectra of grids up to 65,536 cells whole, those of larger grids folded.
+TEST(OperatorApplication, KernelFormByGridSize) {
+    const struct {
+        GridShape shape;
+        engine::KernelForm form;
+    } cases[] = {
+        {{256, 256}, engine::KernelForm::whole},
+        {{8192, 8}, engine::KernelForm::whole},
+        {{257, 256}, engine::KernelForm::folded},
+        {{2048, 2048}, engine::KernelForm::folded},
+    };
+    for (const auto& c : cases) EXPECT_EQ(engine::kernel_form(c.shape), c.form) << c.shape.nx << " x " << c.shape.ny;
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The filter tables and the two transforms against closed-form Hankel pairs, the radial tables
-// and the two fatal checks.
+// (the long far tables of large grids too) and the two fatal checks.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -42,46 +42,55 @@ struct Errors {
     int radii = 0;
 };
 
+// Adds the relative errors at every radius of `table` with lo ≤ r/c ≤ hi.
+void add_pair_errors(const RadialTable& table, const ExponentialPair& pair, double lo, double hi, Errors& e) {
+    const double c = pair.c;
+    std::vector<cd> f(table.lambda.size()), f_prime(table.lambda.size());
+    for (std::size_t k = 0; k < f.size(); ++k) {
+        f[k] = std::exp(-table.lambda[k] * c);
+        f_prime[k] = -c * f[k];
+    }
+    const RadialFunction direct = direct_transform(filters(), table, f);
+    const RadialFunction derivative = derivative_transform(filters(), table, f_prime);
+    for (std::size_t j = 0; j < table.r.size(); ++j) {
+        const double r = table.r[j];
+        if (r < lo * c * (1 - 1e-12) || r > hi * c * (1 + 1e-12)) continue;
+        ++e.radii;
+        e.g = std::max(e.g, std::abs(direct.G[j] - pair.g(r)) / pair.g(r));
+        e.dg = std::max(e.dg, std::abs(direct.DG[j] - pair.dg(r)) / pair.dg_scale(r));
+        e.derivative_g = std::max(e.derivative_g,
+                                  std::abs(derivative.G[j] - pair.g_minus_pole(r)) / std::abs(pair.g_minus_pole(r)));
+        e.derivative_dg =
+            std::max(e.derivative_dg, std::abs(derivative.DG[j] - pair.dg_minus_pole(r)) / pair.dg_minus_pole(r));
+    }
+}
+
 // Largest relative errors over every radius with 1e-2 ≤ r/c ≤ 1e2 of tables whose base radii
 // put the radii at different offsets from c.
 Errors exponential_pair_errors() {
     Errors e;
     for (double c : {1.0, 37.5}) {
-        const ExponentialPair pair{c};
         for (double r0_over_c : {1e-2, 0.013, 0.37, 1.0, 2.2}) {
-            const RadialTable table = radial_table(r0_over_c * c);
-            std::vector<cd> f(kWavenumbers), f_prime(kWavenumbers);
-            for (int k = 0; k < kWavenumbers; ++k) {
-                f[k] = std::exp(-table.lambda[k] * c);
-                f_prime[k] = -c * f[k];
-            }
-            const RadialFunction direct = direct_transform(filters(), table, f);
-            const RadialFunction derivative = derivative_transform(filters(), table, f_prime);
-            for (int j = 0; j < kRadii; ++j) {
-                const double r = table.r[j];
-                if (r < 1e-2 * c * (1 - 1e-12) || r > 1e2 * c * (1 + 1e-12)) continue;
-                ++e.radii;
-                e.g = std::max(e.g, std::abs(direct.G[j] - pair.g(r)) / pair.g(r));
-                e.dg = std::max(e.dg, std::abs(direct.DG[j] - pair.dg(r)) / pair.dg_scale(r));
-                e.derivative_g = std::max(
-                    e.derivative_g, std::abs(derivative.G[j] - pair.g_minus_pole(r)) / std::abs(pair.g_minus_pole(r)));
-                e.derivative_dg = std::max(e.derivative_dg,
-                                           std::abs(derivative.DG[j] - pair.dg_minus_pole(r)) / pair.dg_minus_pole(r));
-            }
+            add_pair_errors(radial_table(r0_over_c * c), ExponentialPair{c}, 1e-2, 1e2, e);
         }
     }
     return e;
+}
+
+// The accuracy both transforms reach on the closed forms, over more than `radii` radii.
+void expect_closed_form_accuracy(const Errors& e, int radii) {
+    EXPECT_GT(e.radii, radii);
+    EXPECT_LT(e.g, 1e-12);
+    EXPECT_LT(e.dg, 1e-12);
+    EXPECT_LT(e.derivative_g, 1e-9);
+    EXPECT_LT(e.derivative_dg, 1e-9);
 }
 
 TEST(HankelTransform, ExponentialPairOverFourDecades) {
     const Errors e = exponential_pair_errors();
     std::cout << "largest relative errors over " << e.radii << " radii: direct G " << e.g << ", direct DG " << e.dg
               << ", derivative G " << e.derivative_g << ", derivative DG " << e.derivative_dg << "\n";
-    EXPECT_GT(e.radii, 300);
-    EXPECT_LT(e.g, 1e-12);
-    EXPECT_LT(e.dg, 1e-12);
-    EXPECT_LT(e.derivative_g, 1e-9);
-    EXPECT_LT(e.derivative_dg, 1e-9);
+    expect_closed_form_accuracy(e, 300);
 }
 
 // A complex spectrum transforms linearly: real and imaginary parts separately.
@@ -137,23 +146,52 @@ TEST(HankelTransform, FilterParameterCheck) {
     }
 }
 
-TEST(HankelTransform, FarTableCheckAdmitsRatiosBelowTenToThe3_275) {
+TEST(HankelTransform, FarTableKeepsItsClassicLengthBelowTenToThe3_275) {
     // Square grid of square cells: Rmax/R0 = √2·NX.
     const double limit_nx = std::pow(10.0, 3.275) / std::sqrt(2.0);  // ≈ 1334.5
-    EXPECT_NO_THROW(far_radial_table(static_cast<int>(limit_nx), static_cast<int>(limit_nx), 10.0, 10.0));
-    // Rmax/R0 = 10^3.275·(1 − 1e-9) passes, 10^3.275·(1 + 1e-9) stops.
+    EXPECT_EQ(far_radial_table(static_cast<int>(limit_nx), static_cast<int>(limit_nx), 10.0, 10.0).r.size(), 131u);
+    EXPECT_EQ(far_radial_table(256, 256, 10.0, 10.0).lambda.size(), 931u);
+    // Rmax/R0 = 10^3.275·(1 − 1e-9) keeps 131 radii, 10^3.275·(1 + 1e-9) needs 132 + 1.
     const double dy = 1.0;
     const double nx_dx = std::pow(10.0, 3.275);
-    const auto far_for_ratio = [&](double factor) { return far_radial_table(1, 0, nx_dx * factor, dy); };
-    EXPECT_NO_THROW(far_for_ratio(1 - 1e-9));
+    EXPECT_EQ(far_table_radii(1, 0, nx_dx * (1 - 1e-9), dy), 131);
+    EXPECT_EQ(far_table_radii(1, 0, nx_dx * (1 + 1e-9), dy), 133);
+    const RadialTable far = far_radial_table(64, 32, 250.0, 100.0);
+    EXPECT_DOUBLE_EQ(far.R0, 100.0);
+}
+
+// The grids beyond the classic size: the last radius of the far table lies beyond the grid
+// diagonal, and both transforms there agree with the closed forms as well as on a classic table.
+TEST(HankelTransform, LongFarTablesReachTheDiagonalOfTheLargestGrids) {
+    struct Grid {
+        int nx, ny;
+        double dx, dy;
+    };
+    for (const Grid g : {Grid{2048, 2048, 1.0, 1.0}, Grid{8192, 512, 1.0, 1.0}, Grid{8192, 512, 1.0, 0.5},
+                         Grid{4096, 1024, 1000.0, 1.0}}) {
+        const RadialTable table = far_radial_table(g.nx, g.ny, g.dx, g.dy);
+        const double rmax = std::hypot(g.nx * g.dx, g.ny * g.dy);
+        ASSERT_GT(table.r.size(), 131u) << g.nx << " x " << g.ny;
+        EXPECT_GT(table.r.back(), rmax);
+        EXPECT_LT(table.r[table.r.size() - 3], rmax);  // no more radii than needed
+        EXPECT_EQ(table.lambda.size(), table.r.size() + 800);
+        Errors e;
+        for (double c_over_rmax : {0.1, 1.0, 10.0}) {
+            add_pair_errors(table, ExponentialPair{c_over_rmax * rmax}, 1e-2, 1e2, e);
+        }
+        expect_closed_form_accuracy(e, 120);
+    }
+}
+
+TEST(HankelTransform, FarTableCheckStopsBeyondTenToThe8_25) {
+    const double nx_dx = std::pow(10.0, 8.25);
+    EXPECT_EQ(far_table_radii(1, 0, nx_dx * (1 - 1e-9), 1.0), 331);
     try {
-        far_for_ratio(1 + 1e-9);
-        ADD_FAILURE() << "ratio above 10^3.275 passed";
+        far_radial_table(1, 0, nx_dx * (1 + 1e-9), 1.0);
+        ADD_FAILURE() << "ratio above 10^8.25 passed";
     } catch (const FatalError& e) {
         EXPECT_EQ(e.message(), "<<<   Too large   Rmax/R0   >>>");
     }
-    const RadialTable far = far_radial_table(64, 32, 250.0, 100.0);
-    EXPECT_DOUBLE_EQ(far.R0, 100.0);
 }
 
 TEST(HankelTransform, RejectsASpectrumOfTheWrongLength) {

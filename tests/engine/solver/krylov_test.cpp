@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <complex>
+#include <cstdint>
 #include <random>
 #include <vector>
 
@@ -141,6 +142,26 @@ TEST(Gmres, StopsWhenTheKrylovSpaceHoldsTheSolution) {
     for (std::size_t k = 0; k < n; ++k) {
         EXPECT_NEAR(x.re[k], b.re[k], 1e-6f);
         EXPECT_NEAR(x.im[k], b.im[k], 1e-6f);
+    }
+}
+
+// The cycle length by grid size: classic grids keep cycles of 30 whatever they cost; larger grids
+// take the longest cycle whose basis fits the budget, and never less than one pass.
+TEST(GmresRestart, ClassicGridsKeepThirtyLargerOnesFitTheBudget) {
+    const struct {
+        std::uint64_t cells;
+        int restart;
+    } cases[] = {
+        {1, 30}, {65536, 30}, {1024 * 1024, 30}, {2164802, 30}, {2164803, 29}, {2048 * 2048, 15},
+        {std::uint64_t{1} << 40, 1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(gmres_restart(c.cells), c.restart) << c.cells;
+        if (c.cells > 65536 && c.restart > 1) {
+            const auto basis = [&](int m) { return (m + 1) * kKrylovBytesPerCell * c.cells; };
+            EXPECT_LE(basis(c.restart), kKrylovBasisBudget) << c.cells;
+            if (c.restart < kGmresRestart) EXPECT_GT(basis(c.restart + 1), kKrylovBasisBudget) << c.cells;
+        }
     }
 }
 
