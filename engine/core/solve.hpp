@@ -55,16 +55,17 @@ struct Fields {
     GridValues Hx_normal, Hy_normal, Hz_normal;
     // The iteration: the passes it made (the last one's IT + 1), the error estimate EPS of its
     // last closing pass, and whether that met EPS0 (when it did not, the fields are those of the
-    // last iterate). EPS is the residual relative to the iterate U of the integral equation, not
-    // the error of the fields: near a high contrast the fields can err by far more than EPS.
-    // error_bound bounds the relative error of U (in the norm of all cells and both components)
-    // that the iteration leaves: EPS/(1 − ρ), ρ the largest |R| = |S − Snorm|/(S + Snorm) of
-    // the cells; about EPS·S/(2·Snorm) for S far above Snorm (80·EPS for 3200 S against 20 S).
-    // The anomalous fields and the tippers err by the same order. For fields good to ε, solve
-    // with EPS0 = ε·(1 − ρ).
+    // last iterate).
     int passes = 0;
     float error = 0.0f;
     bool converged = false;
+    // EPS is the residual relative to the iterate U of the integral equation, not the error of
+    // the fields: near a high contrast they can err by far more. This bounds the relative error
+    // of U (in the norm of all cells and both components) that the iteration leaves:
+    // EPS/(1 − ρ), ρ the largest |R| = |S − Snorm|/(S + Snorm) of the cells; about
+    // EPS·S/(2·Snorm) for S far above Snorm (80·EPS for 3200 S against 20 S). The anomalous
+    // fields and the tippers err by the same order. For fields good to ε, solve with
+    // EPS0 = ε·(1 − ρ).
     float error_bound = 0.0f;
 };
 
