@@ -57,6 +57,7 @@ public:
         f.passes = last.IT + 1;
         f.error = last.EPS;
         f.converged = engine::converged(last, controls.EPS0);
+        f.error_bound = static_cast<float>(last.EPS * engine::error_amplification(R_));
         return f;
     }
 

@@ -59,6 +59,14 @@ struct Fields {
     int passes = 0;
     float error = 0.0f;
     bool converged = false;
+    // EPS is the residual relative to the iterate U of the integral equation, not the error of
+    // the fields: near a high contrast they can err by far more. This bounds the relative error
+    // of U (in the norm of all cells and both components) that the iteration leaves:
+    // EPS/(1 − ρ), ρ the largest |R| = |S − Snorm|/(S + Snorm) of the cells; about
+    // EPS·S/(2·Snorm) for S far above Snorm (80·EPS for 3200 S against 20 S). The anomalous
+    // fields and the tippers err by the same order. For fields good to ε, solve with
+    // EPS0 = ε·(1 − ρ).
+    float error_bound = 0.0f;
 };
 
 // Solves for `source` on `op` and synthesises the fields. `model` must have the grid, the cell

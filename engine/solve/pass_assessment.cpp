@@ -1,5 +1,6 @@
 #include "engine/solve/pass_assessment.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "common/number_text.hpp"
@@ -26,6 +27,12 @@ PassOutcome assess_pass(std::int32_t IT, double residual, double solution, float
 bool converged(float ANORM, float EPS, float EPS0) {
     if (!std::isfinite(ANORM) || !std::isfinite(EPS)) return false;
     return ANORM == 0.0f || std::fabs(EPS) < EPS0;
+}
+
+double error_amplification(std::span<const float> R) {
+    double rho = 0.0;
+    for (const float r : R) rho = std::max(rho, std::fabs(static_cast<double>(r)));
+    return 1.0 / (1.0 - rho);
 }
 
 std::string not_converged_line(std::int32_t IT, float EPS, float EPS0) {

@@ -2,6 +2,7 @@
 // convergence test. Pure numerics on plain values.
 #pragma once
 #include <cstdint>
+#include <span>
 #include <string>
 
 namespace sheet::engine {
@@ -32,6 +33,12 @@ PassOutcome assess_pass(std::int32_t IT, double residual, double solution, float
 // not finite never counts as convergence.
 bool converged(float ANORM, float EPS, float EPS0);
 inline bool converged(const PassOutcome& pass, float EPS0) { return converged(pass.ANORM, pass.EPS, EPS0); }
+
+// How much larger than EPS the relative error of the iterate can be: for (I − 𝒦R)·U = χ0 with
+// |𝒦| ≤ 1, |U − U_exact| ≤ |(I − 𝒦R)⁻¹|·ANORM ≤ ANORM/(1 − ρ), ρ the largest |R| of the cells, so
+// |U − U_exact|/|U| ≤ EPS/(1 − ρ). With S above the reference 1/(1 − ρ) = (S + Snorm)/(2·Snorm):
+// 80 for 3200 S against 20 S, and so also for 0.125 S against 20 S. Infinite when some |R| is 1.
+double error_amplification(std::span<const float> R);
 
 // The line of the screen and the report for an iteration that stopped at IT_MAX after pass IT
 // with EPS not below EPS0.

@@ -1,4 +1,5 @@
 // The operator, the solve and the magnetotelluric responses of one period.
+#include <algorithm>
 #include <pybind11/complex.h>
 #include <pybind11/stl.h>
 
@@ -97,6 +98,7 @@ py::dict fields_dict(core::Fields&& f) {
     d["passes"] = f.passes;
     d["error"] = f.error;
     d["converged"] = f.converged;
+    d["error_bound"] = f.error_bound;
     using core::Fields;
     const std::pair<const char*, core::GridValues Fields::*> arrays[] = {
         {"ex", &Fields::Ex},
@@ -170,6 +172,7 @@ py::dict period_responses(const OperatorValue& o, const py::array_t<double, py::
     d["t_singular"] = t_singular;
     d["cells"] = cells;
     d["converged"] = x.converged && y.converged;
+    d["error_bound"] = std::max(x.error_bound, y.error_bound);
     d["passes"] = std::pair(x.passes, y.passes);
     return d;
 }

@@ -58,3 +58,18 @@ def test_the_responses_do_not_depend_on_the_thread_count(block_responses):
     two = ts.mt_responses(block_model(), periods=[3.0, 30.0], stations=STATIONS, threads=2)
     np.testing.assert_allclose(two.z, block_responses.z, rtol=1e-5)
     np.testing.assert_allclose(two.tipper, block_responses.tipper, rtol=1e-5, atol=1e-7)
+
+
+def test_a_coasts_tippers_err_by_up_to_the_error_bound_not_eps0():
+    # 3000 S of sea against 20 S of land: a converged eps0 = 1e-3 gives tippers far more than
+    # 1e-3 off those of a solve at single precision's floor, and within the reported bound.
+    conductance = np.full((32, 16), 20.0)
+    conductance[:, 8:] = 3000.0
+    model = ts.Model(conductance=conductance, dx=8000.0, dy=8000.0, s_normal=20.0,
+                     earth=ts.LayeredEarth(thickness=[30e3], conductivity=[0.01, 0.1]))
+    stations = np.array([[x, y] for x in (-60e3, 4e3, 60e3) for y in (-36e3, -4e3, 4e3, 36e3)])
+    loose = ts.mt_responses(model, [1000.0], stations, eps0=1e-3)
+    tight = ts.mt_responses(model, [1000.0], stations, eps0=1e-7, it_max=400)
+    assert loose.converged[0] and tight.converged[0]
+    error = np.abs(loose.tipper - tight.tipper).max()
+    assert 5e-3 < error <= loose.error_bound[0] + tight.error_bound[0]

@@ -26,6 +26,7 @@ class Responses:
       z_singular, t_singular: (p, n) where the two polarizations' horizontal magnetic fields are
         parallel; z, tipper are 0 and the derived values NaN there
       converged: (p,) whether both polarizations met eps0
+      error_bound: (p,) the larger of the two polarizations' error bounds (see Fields)
     """
 
     def __init__(self, model, periods, stations, names, per_period):
@@ -35,7 +36,7 @@ class Responses:
         self.names = list(names)
         self.cells = per_period[0]["cells"]
         for key in ("z", "tipper", "rho_a", "phase", "real_arrow", "imaginary_arrow", "z_singular",
-                    "t_singular", "converged"):
+                    "t_singular", "converged", "error_bound"):
             setattr(self, key, np.stack([np.asarray(r[key]) for r in per_period]))
 
     def __repr__(self):

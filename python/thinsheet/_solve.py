@@ -12,7 +12,12 @@ class Fields:
         source over the sheet of normal conductance
     and period (s), receiver_level (m, z down), passes (of the iteration), error (its last
     error estimate) and converged (whether that met eps0; if not, the fields are those of the
-    last iterate).
+    last iterate), and error_bound: a bound on the relative error that the iteration leaves.
+    error is the residual of the integral equation relative to its solution, and near a high
+    contrast the fields can err by far more: error_bound = error/(1 - rho), rho the largest
+    |S - Snorm|/(S + Snorm) of the cells, about 80 * error for 3200 S against 20 S. The
+    anomalous fields and tippers err by the same order. For fields good to eps, solve with
+    eps0 = eps * (1 - rho).
 
     Time convention: complex amplitudes carry the time factor e^(+iwt) (MT software's); the
     engine's e^(-iwt) values are conjugated at the module's boundary.
@@ -33,7 +38,8 @@ def solve(model, period, source, threads=1, eps0=1e-4, it_max=100):
     source: a PlaneWave, an ElectricDipole, a MagneticDipole, or a list of dipoles of one kind.
     threads: the threads of the kernel step and the iteration.
     eps0: the iteration stops at the first closing pass of a GMRES cycle whose error estimate
-        is below eps0 (above 0), or after it_max passes (at least 1).
+        is below eps0 (above 0), or after it_max passes (at least 1). The fields can err by more
+        than eps0 near a high contrast: see Fields.error_bound.
 
     Returns Fields. The GIL is released while the engine works; Ctrl-C raises
     KeyboardInterrupt within a pass. A model or source the engine refuses raises ValueError

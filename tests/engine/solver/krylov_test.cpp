@@ -1,6 +1,7 @@
 // Restarted GMRES on small dense complex systems, against solutions by Gaussian elimination in
-// double precision: the iterate, the residual and solution norms it reports, restarts, and an
-// exact solution found before the cycle ends.
+// double precision: the iterate, the residual and solution norms it reports, restarts, an exact
+// solution found before the cycle ends, and the bound on the error that a converged iteration
+// leaves behind its error estimate EPS.
 #include <gtest/gtest.h>
 
 #include <complex>
@@ -8,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "engine/solve/iteration.hpp"
 #include "engine/solve/krylov.hpp"
 
 namespace sheet::engine {
@@ -161,6 +163,62 @@ TEST(GmresRestart, ClassicGridsKeepThirtyLargerOnesFitTheBudget) {
             const auto basis = [&](int m) { return (m + 1) * kKrylovBytesPerCell * c.cells; };
             EXPECT_LE(basis(c.restart), kKrylovBasisBudget) << c.cells;
             if (c.restart < kGmresRestart) EXPECT_GT(basis(c.restart + 1), kKrylovBasisBudget) << c.cells;
+        }
+    }
+}
+
+// A random unitary matrix: Gram–Schmidt on random complex columns (held as rows).
+Matrix random_unitary(std::size_t n, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::normal_distribution<double> g;
+    Matrix Q(n, std::vector<cd>(n));
+    for (std::size_t i = 0; i < n; ++i) {
+        for (cd& v : Q[i]) v = {g(rng), g(rng)};
+        for (std::size_t k = 0; k < i; ++k) {
+            cd p = 0.0;
+            for (std::size_t j = 0; j < n; ++j) p += std::conj(Q[k][j]) * Q[i][j];
+            for (std::size_t j = 0; j < n; ++j) Q[i][j] -= p * Q[k][j];
+        }
+        double size = 0.0;
+        for (const cd& v : Q[i]) size += std::norm(v);
+        for (cd& v : Q[i]) v /= std::sqrt(size);
+    }
+    return Q;
+}
+
+// With |K| = 1 (unitary) and the contrasts R up to ρ, the iteration stopped at EPS0 leaves U
+// within EPS/(1 − ρ) of the exact solution, relatively; with eigenvalues of K near 1 the error
+// exceeds EPS0 many times, so that EPS alone would promise too much.
+TEST(Gmres, AConvergedIterateLiesWithinTheErrorBound) {
+    constexpr std::size_t n = 60;
+    const IterationGrid grid{static_cast<int>(n / 2), 1, 1.0f, 1.0f, 1.0f};  // two components
+    for (const float rho : {0.5f, 0.9f, 0.98f, 0.995f}) {
+        SCOPED_TRACE(rho);
+        const Matrix K = random_unitary(n, 3);
+        std::vector<float> R(n);
+        for (std::size_t j = 0; j < n; ++j) R[j] = rho * (j % 3 == 0 ? -1.0f : 1.0f - 0.1f * (j % 2));
+        Matrix A(n, std::vector<cd>(n));
+        for (std::size_t i = 0; i < n; ++i)
+            for (std::size_t j = 0; j < n; ++j) A[i][j] = (i == j ? 1.0 : 0.0) - K[i][j] * static_cast<double>(R[j]);
+        std::vector<cd> b(n);
+        for (std::size_t k = 0; k < n; ++k) b[k] = {std::cos(0.3 * k), std::sin(0.7 * k)};
+        const std::vector<cd> exact = solve(A, b);
+        for (const float EPS0 : {1e-3f, 1e-4f}) {
+            SCOPED_TRACE(EPS0);
+            KrylovVector x(n);
+            PassOutcome start;
+            start.IT = -1;
+            const PassOutcome last = iterate(grid, product(A), vector_of(b), x, start, {EPS0, 1000},
+                                             {[](const PassOutcome&) {}, [](const KrylovVector&, const PassOutcome&) {}});
+            ASSERT_TRUE(converged(last, EPS0));
+            // |U − U_exact|/|U|, as EPS is relative to the iterate U.
+            const double error = distance(x, exact) * norm(vector_of(exact)) / norm(x);
+            const double bound = last.EPS * error_amplification(R);
+            EXPECT_NEAR(error_amplification(R), 1.0 / (1.0 - rho), 1e-3 / (1.0 - rho));
+            EXPECT_LE(error, bound);
+            if (rho > 0.97f) {
+                EXPECT_GT(error, 5.0 * EPS0);
+            }
         }
     }
 }
