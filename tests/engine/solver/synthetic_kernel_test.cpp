@@ -8,7 +8,7 @@
 #include "common/work_header.hpp"
 #include "engine/output/output_step.hpp"
 #include "engine/solver/solver_steps.hpp"
-#include "synthetic_s.hpp"
+#include "synthetic_run.hpp"
 
 namespace sheet::engine::testing {
 namespace {
