@@ -21,7 +21,6 @@
 #include <filesystem>
 #include <optional>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -31,7 +30,8 @@
 
 #include "engine/fft/worker_pool.hpp"
 #include "engine/files/kernel_file.hpp"
-#include "engine/run/run_state.hpp"
+#include "engine/files/run_files.hpp"
+#include "engine/files/workspace.hpp"
 #include "engine/solve/iteration.hpp"
 
 namespace {
@@ -75,23 +75,30 @@ void fill_random(std::span<float> a, std::mt19937& rng, float size) {
     for (float& v : a) v = u(rng);
 }
 
-// A run on new files `name`.wkf and `name`.wkg holding a contrast plane, an initial
-// approximation, an iterate in slot a and the three electric spectra, all random (the same in
-// every call).
-void prepare_files(SheetRun& run, const std::string& name) {
-    std::mt19937 rng(1);
-    run.files.work.name = name + ".wkf";
-    run.files.kernel.name = name + ".wkg";
-    run.files.work.store().open('n', run.files.work.name);
-    run.files.kernel.store().open('n', run.files.kernel.name);
-    Model m = run.model;
-    m.DX = m.DY = 1000.0f;
-    run.set_model(m);
-    run.set_up.S0 = 10.0f;
+// The solver's files `name`.wkf and `name`.wkg, new, and a workspace with `threads` threads.
+struct PassFiles {
+    fft::GridShape shape{kNX, kNY};
+    RunFiles files{shape};
+    Workspace workspace;
+    PassFiles(int threads, const std::string& name) : workspace(shape, threads) {
+        files.work.name = name + ".wkf";
+        files.kernel.name = name + ".wkg";
+        files.work.store().open('n', files.work.name);
+        files.kernel.store().open('n', files.kernel.name);
+    }
+    ~PassFiles() {
+        files.work.store().close();
+        files.kernel.store().close();
+    }
+};
 
-    const KernelFilePlan& k = run.files.kernel.plan();
-    std::vector<float> re(run.model.NXY), im(run.model.NXY);
-    PlaneFile units = run.files.kernel.by_unit();
+// The kernel file of `f`: a contrast plane, an initial approximation, an iterate in slot a and
+// the three electric spectra, all random (the same in every call).
+void prepare_files(PassFiles& f) {
+    std::mt19937 rng(1);
+    const KernelFilePlan& k = f.files.kernel.plan();
+    std::vector<float> re(f.shape.nxy()), im(f.shape.nxy());
+    PlaneFile units = f.files.kernel.by_unit();
     fill_random(re, rng, 0.9f);
     units.write(k.contrast, re);
     for (std::int32_t unit : {k.initial_x, k.initial_y}) {
@@ -99,8 +106,8 @@ void prepare_files(SheetRun& run, const std::string& name) {
         fill_random(im, rng, 1.0f);
         units.write(unit, re, im);
     }
-    fft::DoubledGrid spectrum(grid_shape(run.model));
-    KernelFileSpectra spectra(run.files.kernel.store(), run.files.kernel.name, grid_shape(run.model));
+    fft::DoubledGrid spectrum(f.shape);
+    KernelFileSpectra spectra(f.files.kernel.store(), f.files.kernel.name, f.shape);
     for (std::int32_t unit : {k.JSxx, k.JSxy, k.JSyy}) {
         fill_random(spectrum.re(), rng, 1e-3f);
         fill_random(spectrum.im(), rng, 1e-3f);
@@ -108,34 +115,27 @@ void prepare_files(SheetRun& run, const std::string& name) {
     }
 }
 
-// A run of its own, with `threads` threads, on files `name`.wkf and `name`.wkg, and its pass:
-// one application of the system operator to a vector.
+// Files and a workspace of their own, with `threads` threads, on files `name`.wkf and
+// `name`.wkg, and their pass: one application of the system operator to a vector.
 class PassRun {
 public:
-    PassRun(int threads, const std::string& name) : run_(console_, kNX, kNY, threads) { prepare_files(run_, name); }
-    ~PassRun() {
-        run_.files.work.store().close();
-        run_.files.kernel.store().close();
-    }
-    int threads() const { return run_.workspace.workers().threads(); }
+    PassRun(int threads, const std::string& name) : files_(threads, name) { prepare_files(files_); }
+    int threads() const { return files_.workspace.workers().threads(); }
     double pass() {
-        Convolution op = run_.workspace.convolution(run_.files.spectra());
+        Convolution op = files_.workspace.convolution(files_.files.spectra());
         apply_system(op, R_, v_, y_);
         return y_.re[0];
     }
 
 private:
-    std::istringstream keyboard_;
-    std::ostringstream screen_;
-    Console console_{keyboard_, screen_};
-    SheetRun run_;
-    KrylovVector v_ = solver_vector(static_cast<std::size_t>(run_.model.NXY));
-    KrylovVector y_ = solver_vector(static_cast<std::size_t>(run_.model.NXY));
+    PassFiles files_;
+    KrylovVector v_ = solver_vector(files_.shape.nxy());
+    KrylovVector y_ = solver_vector(files_.shape.nxy());
     GridPlane R_ = contrast();
 
     GridPlane contrast() {
-        GridPlane R = grid_plane(run_);
-        run_.files.kernel.read_contrast(R);
+        GridPlane R(files_.shape.nxy());
+        files_.files.kernel.read_contrast(R);
         return R;
     }
 };

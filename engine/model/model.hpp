@@ -42,4 +42,14 @@ struct Model {
     Model() { POINT.fill(std::string(kPointNameWidth, ' ')); }
 };
 
+// A model of NX × NY cells, every other value at its default: what a run knows after the mesh
+// question, before the deck is read.
+inline Model grid_model(int NX, int NY) {
+    Model m;
+    m.NX = NX;
+    m.NY = NY;
+    m.NXY = NX * NY;
+    return m;
+}
+
 }  // namespace sheet::engine

@@ -3,10 +3,10 @@
 namespace sheet::engine {
 
 SheetRun::SheetRun(Console& console, int NX, int NY, int threads)
-    : console(console), report(console.screen()), files({NX, NY}), workspace({NX, NY}, threads) {
-    model_.NX = NX;
-    model_.NY = NY;
-    model_.NXY = NX * NY;
-}
+    : console(console),
+      report(console.screen()),
+      files({NX, NY}),
+      workspace({NX, NY}, threads),
+      model_(grid_model(NX, NY)) {}
 
 }  // namespace sheet::engine

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "../runs/spine_fixture.hpp"
+#include "run_fixture.hpp"
 #include "common/work_file.hpp"
 #include "engine/run/dialogue.hpp"
 #include "engine/run/run_header.hpp"

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "../runs/spine_fixture.hpp"
+#include "run_fixture.hpp"
 #include "engine/hankel/normal_response.hpp"
 #include "engine/model/model_planes.hpp"
 #include "engine/run/dialogue.hpp"

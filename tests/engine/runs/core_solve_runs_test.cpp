@@ -11,6 +11,7 @@
 
 #include "engine/core/solve.hpp"
 #include "engine/files/run_files.hpp"
+#include "engine/solve/grid_planes.hpp"
 #include "spine_fixture.hpp"
 
 namespace sheet::engine::testing {

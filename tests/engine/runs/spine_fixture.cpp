@@ -9,8 +9,6 @@
 #include <stdexcept>
 
 #include "common/errors.hpp"
-#include "engine/run/dialogue.hpp"
-#include "engine/run/setup_phase.hpp"
 #include "engine/run/sheetmodel.hpp"
 
 namespace sheet::engine::testing {
@@ -97,8 +95,6 @@ std::string SpineTest::status_bytes(const fs::path& file) const { return content
 
 namespace {
 
-constexpr int kScreenMapWidth = 25;
-
 std::string read_source(const char* relative) {
     std::ifstream in(fs::path(SUITE_SOURCE_DIR) / relative, std::ios::binary);
     if (!in) throw std::runtime_error(std::string("missing ") + relative);
@@ -106,22 +102,6 @@ std::string read_source(const char* relative) {
 }
 
 }  // namespace
-
-void open_run(SheetRun& run, const std::string& name, const std::string& mode, int NBSTEP) {
-    run.config.DATAFN.assign(name + ".dat");
-    run.config.WORKFN.assign(name + ".wkf");
-    run.config.GKRNFN.assign(name + ".wkg");
-    const ModeAnswer m = parse_mode_answer(mode);
-    run.config.set_modes(m.SBL, m.SYB);
-    run.config.NBSTEP = NBSTEP;
-    open_run_files(run);
-}
-
-void set_up_run(SheetRun& run, const std::string& name, const std::string& mode, int NBSTEP) {
-    open_run(run, name, mode, NBSTEP);
-    run.screen_window = MAP_WINDOW(kScreenMapWidth, run.model.NX, run.model.NY);
-    run_setup_phase(run);
-}
 
 std::string sample_deck() { return read_source("examples/block32.dat"); }
 std::string sample_answers_x() { return read_source("examples/block32_x.ans"); }

@@ -13,8 +13,6 @@
 #include <utility>
 #include <vector>
 
-#include "engine/run/run_state.hpp"
-
 namespace sheet::engine::testing {
 
 namespace fs = std::filesystem;
@@ -51,14 +49,6 @@ protected:
     fs::path dir_;
     fs::path previous_;
 };
-
-// What the driver does with a run's answers before the set-up or the restart: the deck, work and
-// kernel files `name`.dat, `name`.wkf and `name`.wkg, the mode answer (as "intllocl") and the
-// first step; the files opened.
-void open_run(SheetRun& run, const std::string& name, const std::string& mode, int NBSTEP);
-
-// open_run, then the screen map window and the set-up phase.
-void set_up_run(SheetRun& run, const std::string& name, const std::string& mode, int NBSTEP);
 
 // The sample deck and its X answers, read from examples/.
 std::string sample_deck();

@@ -5,12 +5,13 @@
 
 #include <array>
 #include <random>
-#include <sstream>
 #include <utility>
 #include <vector>
 
 #include "../runs/spine_fixture.hpp"
 #include "engine/files/kernel_file.hpp"
+#include "engine/files/run_files.hpp"
+#include "engine/files/workspace.hpp"
 #include "engine/solve/iteration.hpp"
 
 namespace sheet::engine::testing {
@@ -38,42 +39,42 @@ void expect_same_results(const std::vector<KrylovVector>& a, const std::vector<K
 
 class SolverPassThreads : public SpineTest {
 protected:
-    // A run with `threads` threads on the files pass.wkf and pass.wkg, opened with `mode`.
+    // The solver's files pass.wkf and pass.wkg, opened with `mode`, and a workspace with
+    // `threads` threads.
     struct Run {
-        std::istringstream keyboard;
-        std::ostringstream screen;
-        Console console{keyboard, screen};
-        SheetRun run;
-        Run(int threads, char mode) : run(console, kNX, kNY, threads) {
-            run.files.work.name = "pass.wkf";
-            run.files.kernel.name = "pass.wkg";
-            run.files.work.store().open(mode, run.files.work.name);
-            run.files.kernel.store().open(mode, run.files.kernel.name);
+        fft::GridShape shape{kNX, kNY};
+        RunFiles files{shape};
+        Workspace workspace;
+        Run(int threads, char mode) : workspace(shape, threads) {
+            files.work.name = "pass.wkf";
+            files.kernel.name = "pass.wkg";
+            files.work.store().open(mode, files.work.name);
+            files.kernel.store().open(mode, files.kernel.name);
         }
         ~Run() {
-            run.files.work.store().close();
-            run.files.kernel.store().close();
+            files.work.store().close();
+            files.kernel.store().close();
         }
         KrylovVector apply(const KrylovVector& v) {
-            const auto NXY = static_cast<std::size_t>(run.model.NXY);
+            const std::size_t NXY = shape.nxy();
             KrylovVector y = solver_vector(NXY);
             GridPlane R(NXY);
-            run.files.kernel.read_contrast(R);
-            Convolution op = run.workspace.convolution(run.files.spectra());
+            files.kernel.read_contrast(R);
+            Convolution op = workspace.convolution(files.spectra());
             apply_system(op, R, v, y);
             return y;
         }
     };
 
     // New files with a random contrast, χ0 and electric spectra (the same for every call).
-    static void write_inputs(SheetRun& run) {
+    static void write_inputs(Run& run) {
         std::mt19937 rng(20);
         std::uniform_real_distribution<float> u(-1.0f, 1.0f);
         const auto fill = [&](std::span<float> a, float size) {
             for (float& v : a) v = size * u(rng);
         };
         const KernelFilePlan& k = run.files.kernel.plan();
-        std::vector<float> re(static_cast<std::size_t>(run.model.NXY)), im(re.size());
+        std::vector<float> re(run.shape.nxy()), im(re.size());
         PlaneFile units = run.files.kernel.by_unit();
         fill(re, 0.9f);
         units.write(k.contrast, re);
@@ -82,8 +83,8 @@ protected:
             fill(im, 1.0f);
             units.write(unit, re, im);
         }
-        fft::DoubledGrid spectrum(grid_shape(run.model));
-        KernelFileSpectra spectra(run.files.kernel.store(), run.files.kernel.name, grid_shape(run.model));
+        fft::DoubledGrid spectrum(run.shape);
+        KernelFileSpectra spectra(run.files.kernel.store(), run.files.kernel.name, run.shape);
         for (const std::int32_t unit : {k.JSxx, k.JSxy, k.JSyy}) {
             fill(spectrum.re(), 1e-3f);
             fill(spectrum.im(), 1e-3f);
@@ -99,7 +100,7 @@ protected:
         Passes p;
         {
             Run r(threads, first == 0 ? 'n' : 'o');
-            if (first == 0) write_inputs(r.run);
+            if (first == 0) write_inputs(r);
             for (int k = first; k < last; ++k) p.results.push_back(v = r.apply(v));
         }
         p.kernel = contents("pass.wkg");

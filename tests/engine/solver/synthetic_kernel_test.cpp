@@ -7,7 +7,6 @@
 #include "../runs/spine_fixture.hpp"
 #include "common/work_header.hpp"
 #include "engine/output/output_step.hpp"
-#include "engine/run/run_steps.hpp"
 #include "engine/solver/solver_steps.hpp"
 #include "synthetic_run.hpp"
 
@@ -35,17 +34,14 @@ Model write_model(SyntheticRun& s) {
     m.E0x = s.random_field(0.01);
     m.E0y = s.random_field(0.01);
 
-    SheetRun& run = s.run();
-    const WorkFilePlan& w = run.files.work.plan();
+    const WorkFilePlan& w = s.files.work.plan();
     s.write_work_plane(w.conductance, m.S);
     s.write_work_plane(w.normal_conductance, m.Sn);
     s.write_work_field(w.source_x, m.E0x);
     s.write_work_field(w.source_y, m.E0y);
-    s.write_kernel_plane(run.files.kernel.plan().contrast, m.R);
-    sheet::engine::Model with_normal = run.model;
-    with_normal.Snorm = static_cast<float>(kSn);
-    run.set_model(with_normal);
-    run.set_up.S0 = 44.0f;  // S0 is only shown: no value below may depend on it
+    s.write_kernel_plane(s.files.kernel.plan().contrast, m.R);
+    s.model.Snorm = static_cast<float>(kSn);
+    s.set_up.S0 = 44.0f;  // S0 is only shown: no value below may depend on it
     return m;
 }
 
@@ -55,8 +51,8 @@ struct Tensor {
 
 double norm(double sum, double Sn) { return std::sqrt(sum * SyntheticRun::DX * SyntheticRun::DY * Sn); }
 
-IterateSlots state(SheetRun& run) {
-    const std::optional<IterateSlots> slots = read_iteration_state(run.files.work.store());
+IterateSlots state(const SyntheticRun& s) {
+    const std::optional<IterateSlots> slots = read_iteration_state(s.files.work.store());
     if (!slots) throw std::runtime_error("no iteration state record");
     return *slots;
 }
@@ -65,10 +61,9 @@ class SyntheticKernelTest : public SpineTest {};
 
 TEST_F(SyntheticKernelTest, InitialApproximationAndTwoPassesMatchTheConvolutionSums) {
     SyntheticRun s("LOCL");
-    SheetRun& run = s.run();
     const Model m = write_model(s);
     const Kernel xx = s.random_kernel({1, 1}), xy = s.random_kernel({-1, -1}), yy = s.random_kernel({1, -1});
-    const KernelFilePlan& k = run.files.kernel.plan();
+    const KernelFilePlan& k = s.files.kernel.plan();
     s.write_spectrum(k.JSxx, xx);
     s.write_spectrum(k.JSxy, xy);
     s.write_spectrum(k.JSyy, yy);
@@ -79,12 +74,12 @@ TEST_F(SyntheticKernelTest, InitialApproximationAndTwoPassesMatchTheConvolutionS
     const Field gx = times(w, m.E0x), gy = times(w, m.E0y);
     const Field chi0x = plus(gx, convolve(xx, xy, gx, gy, kCellArea));
     const Field chi0y = plus(gy, convolve(xy, yy, gx, gy, kCellArea));
-    clear_iterate_slots(run);
-    run_initial_approximation_step(run.model, run.config, run.files, run.workspace, run.console);
+    s.files.kernel.clear_iterate_slots(static_cast<std::size_t>(NX * NY));
+    run_initial_approximation_step(s.model, s.config, s.files, s.workspace, s.console);
     EXPECT_LT(relative_difference(s.read_kernel_field(k.initial_x), chi0x), kTolerance);
     EXPECT_LT(relative_difference(s.read_kernel_field(k.initial_y), chi0y), kTolerance);
     const double anorm0 = norm(sum_of_squares(chi0x) + sum_of_squares(chi0y), kSn);
-    const IterateSlots initial = state(run);
+    const IterateSlots initial = state(s);
     EXPECT_NEAR(initial[0].ANORM, anorm0, 1e-4 * anorm0);
     for (int slot = 0; slot < 3; ++slot) {
         EXPECT_EQ(initial[slot].plane_x, k.slot_x[slot]);
@@ -93,10 +88,10 @@ TEST_F(SyntheticKernelTest, InitialApproximationAndTwoPassesMatchTheConvolutionS
     }
 
     // A closing pass from the cleared slot a: the residual is χ0 itself (EPS = 1, R = 1).
-    run.config.EPS0 = 1e-3f;
-    run.config.IT_MAX = 0;
-    run_iteration_step(run.model, run.config, run.files, run.workspace, run.console);
-    const IterateSlots first = state(run);
+    s.config.EPS0 = 1e-3f;
+    s.config.IT_MAX = 0;
+    run_iteration_step(s.model, s.config, s.files, s.workspace, s.console);
+    const IterateSlots first = state(s);
     EXPECT_EQ(first[0].plane_x, k.slot_x[2]);
     EXPECT_EQ(first[0].iteration, 0);
     EXPECT_NEAR(first[0].ANORM, anorm0, 1e-4 * anorm0);
@@ -108,8 +103,8 @@ TEST_F(SyntheticKernelTest, InitialApproximationAndTwoPassesMatchTheConvolutionS
     // A second step-2 call goes on from the record: the closing pass 1 of the zero iterate (into
     // slot b), a cycle of one Krylov vector (pass 2) and its closing pass 3 (into slot a): the
     // iterate α·χ0 with the α that minimises |χ0 − α·A·χ0|, A·v = v − 𝒦(R·v).
-    run.config.IT_MAX = 3;
-    run_iteration_step(run.model, run.config, run.files, run.workspace, run.console);
+    s.config.IT_MAX = 3;
+    run_iteration_step(s.model, s.config, s.files, s.workspace, s.console);
     const Field Ax = plus(chi0x, convolve(xx, xy, times(m.R, chi0x), times(m.R, chi0y), kCellArea), -1.0);
     const Field Ay = plus(chi0y, convolve(xy, yy, times(m.R, chi0x), times(m.R, chi0y), kCellArea), -1.0);
     cdouble dot = 0.0;
@@ -119,7 +114,7 @@ TEST_F(SyntheticKernelTest, InitialApproximationAndTwoPassesMatchTheConvolutionS
     Field ux = chi0x, uy = chi0y;
     for (cdouble& v : ux.v) v *= alpha;
     for (cdouble& v : uy.v) v *= alpha;
-    const IterateSlots second = state(run);
+    const IterateSlots second = state(s);
     EXPECT_EQ(second[0].plane_x, k.slot_x[0]);
     EXPECT_EQ(second[0].plane_y, k.slot_y[0]);
     EXPECT_EQ(second[0].iteration, 3);
@@ -147,10 +142,9 @@ class OutputStepTest : public SpineTest, public ::testing::WithParamInterface<co
 TEST_P(OutputStepTest, FieldsFromTheNewestIterateAndTheSheetCurrent) {
     const std::string SYB = GetParam();
     SyntheticRun s(SYB, 11);
-    SheetRun& run = s.run();
     const Model m = write_model(s);
-    const KernelFilePlan& k = run.files.kernel.plan();
-    const WorkFilePlan& w = run.files.work.plan();
+    const KernelFilePlan& k = s.files.kernel.plan();
+    const WorkFilePlan& w = s.files.work.plan();
 
     // The newest iterate in slot b and the normal fields.
     const Field Ux = s.random_field(0.01), Uy = s.random_field(0.01);
@@ -159,7 +153,7 @@ TEST_P(OutputStepTest, FieldsFromTheNewestIterateAndTheSheetCurrent) {
     const IterateSlots slots{{{k.slot_x[1], k.slot_y[1], 7, 1.5e-3f, 2.5f, 3.25e-4f, 1.75f},
                               {k.slot_x[0], k.slot_y[0], 6, 0.0f, 0.0f, 0.0f, 0.0f},
                               {k.slot_x[2], k.slot_y[2], 5, 0.0f, 0.0f, 0.0f, 0.0f}}};
-    ASSERT_EQ(write_iteration_state(run.files.work.store(), slots, kIterationStateShort), RecordStore::kOk);
+    ASSERT_EQ(write_iteration_state(s.files.work.store(), slots, kIterationStateShort), RecordStore::kOk);
     const Field H0x = s.random_field(), H0y = s.random_field(), H0z = s.random_field();
     s.write_work_field(w.normal_hx, H0x);
     s.write_work_field(w.normal_hy, H0y);
@@ -171,10 +165,10 @@ TEST_P(OutputStepTest, FieldsFromTheNewestIterateAndTheSheetCurrent) {
     s.write_spectrum(82, HSyy);
     s.write_spectrum(90, Hzx);
     s.write_spectrum(98, Hzy);
-    ASSERT_TRUE(run.report.print.select_file("syn.prn"));
+    ASSERT_TRUE(s.report.print.select_file("syn.prn"));
 
-    run_output_step(run.model, run.config, run.set_up, run.files, run.workspace, run.report);
-    run.report.print.close();
+    run_output_step(s.model, s.config, s.set_up, s.files, s.workspace, s.report);
+    s.report.print.close();
 
     // E = U/q + E0·Sn/S, q = 1 + S/Sn.
     RealField invQ(NX, NY), e0_factor(NX, NY), a(NX, NY);

@@ -7,22 +7,17 @@
 
 namespace sheet::engine::testing {
 
-SyntheticRun::SyntheticRun(const std::string& SYB, unsigned seed) : rng_(seed) {
-    console_ = std::make_unique<Console>(keyboard_, screen_);
-    run_ = std::make_unique<SheetRun>(*console_, NX, NY);
-    SheetRun& r = *run_;
-    r.files.work.name = "syn.wkf";
-    r.files.kernel.name = "syn.wkg";
-    r.files.work.store().open('n', r.files.work.name);
-    r.files.kernel.store().open('n', r.files.kernel.name);
-    Model m = r.model;
-    m.DX = DX;
-    m.DY = DY;
-    m.DXDY = DX * DY;
-    r.set_model(m);
-    r.config.set_modes("INTL", SYB);
-    r.report.window = MAP_WINDOW(40, NX, NY);
-    r.report.print.select_discard();
+SyntheticRun::SyntheticRun(const std::string& SYB, unsigned seed) : rng_(seed), model(grid_model(NX, NY)) {
+    files.work.name = "syn.wkf";
+    files.kernel.name = "syn.wkg";
+    files.work.store().open('n', files.work.name);
+    files.kernel.store().open('n', files.kernel.name);
+    model.DX = DX;
+    model.DY = DY;
+    model.DXDY = DX * DY;
+    config.set_modes("INTL", SYB);
+    report.window = MAP_WINDOW(40, NX, NY);
+    report.print.select_discard();
 }
 
 Field SyntheticRun::random_field(double scale) {
@@ -41,39 +36,39 @@ Kernel SyntheticRun::random_kernel(fft::MirrorSigns signs) {
 }
 
 void SyntheticRun::write_work_plane(std::int32_t record, const RealField& f) {
-    run_->files.work.by_record().write(record, real_plane(f, true));
+    files.work.by_record().write(record, real_plane(f, true));
 }
 
 void SyntheticRun::write_work_field(std::int32_t record, const Field& f) {
-    run_->files.work.by_record().write(record, part(f, true, false), part(f, true, true));
+    files.work.by_record().write(record, part(f, true, false), part(f, true, true));
 }
 
 void SyntheticRun::write_kernel_plane(std::int32_t unit, const RealField& f) {
-    run_->files.kernel.by_unit().write(unit, real_plane(f, false));
+    files.kernel.by_unit().write(unit, real_plane(f, false));
 }
 
 void SyntheticRun::write_kernel_field(std::int32_t unit, const Field& f) {
-    run_->files.kernel.by_unit().write(unit, part(f, false, false), part(f, false, true));
+    files.kernel.by_unit().write(unit, part(f, false, false), part(f, false, true));
 }
 
 void SyntheticRun::write_spectrum(std::int32_t unit, const Kernel& k) {
     // The kernel step's grid arrays run y fastest.
     const std::vector<float> re = part(k.lags, true, false), im = part(k.lags, true, true);
-    fft::DoubledGrid d(grid_shape(run_->model));
-    fft::kernel_spectrum(run_->workspace.fft_plan(), {re, im}, k.signs, DX * DY, d);
-    KernelFileSpectra(run_->files.kernel.store(), run_->files.kernel.name, grid_shape(run_->model))
+    fft::DoubledGrid d(grid_shape(model));
+    fft::kernel_spectrum(workspace.fft_plan(), {re, im}, k.signs, DX * DY, d);
+    KernelFileSpectra(files.kernel.store(), files.kernel.name, grid_shape(model))
         .write(unit, d.re(), d.im());
 }
 
 Field SyntheticRun::read_work_field(std::int32_t record) {
     std::vector<float> re(NX * NY), im(NX * NY);
-    run_->files.work.by_record().read(record, re, im);
+    files.work.by_record().read(record, re, im);
     return field_of(re, im, NX, NY, true);
 }
 
 Field SyntheticRun::read_kernel_field(std::int32_t unit) {
     std::vector<float> re(NX * NY), im(NX * NY);
-    run_->files.kernel.by_unit().read(unit, re, im);
+    files.kernel.by_unit().read(unit, re, im);
     return field_of(re, im, NX, NY, false);
 }
 

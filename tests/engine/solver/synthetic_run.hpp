@@ -1,16 +1,20 @@
-// A small run of the solver and the output step on files written by the test itself: the work
+// The values the solver and output stages take, on files written by the test itself: the work
 // file's planes, the contrast plane and synthetic kernel spectra laid out with the fft module,
-// and the fields that the steps must produce, computed by direct convolution sums in double.
+// and the fields that the stages must produce, computed by direct convolution sums in double.
 #pragma once
 #include <complex>
-#include <memory>
 #include <random>
 #include <sstream>
 #include <vector>
 
 #include "convolution_sums.hpp"
 #include "engine/fft/kernel_spectrum.hpp"
-#include "engine/run/run_state.hpp"
+#include "common/console.hpp"
+#include "engine/files/run_files.hpp"
+#include "engine/files/workspace.hpp"
+#include "engine/model/model.hpp"
+#include "engine/model/run_config.hpp"
+#include "engine/model/set_up_values.hpp"
 
 namespace sheet::engine::testing {
 
@@ -22,7 +26,6 @@ public:
     // Opens new files "syn.wkf" and "syn.wkg" in the current folder.
     explicit SyntheticRun(const std::string& SYB, unsigned seed = 7);
 
-    SheetRun& run() { return *run_; }
     std::string screen() const { return screen_.str(); }
     std::mt19937& rng() { return rng_; }
 
@@ -42,9 +45,18 @@ public:
 private:
     std::istringstream keyboard_;
     std::ostringstream screen_;
-    std::unique_ptr<Console> console_;
-    std::unique_ptr<SheetRun> run_;
     std::mt19937 rng_;
+
+public:
+    // What the stages take: the console shows the progress lines, the report is discarded
+    // unless a test selects a print file.
+    Console console{keyboard_, screen_};
+    Report report{screen_};
+    Model model;
+    RunConfig config;
+    SetUpValues set_up;
+    RunFiles files{{NX, NY}};
+    Workspace workspace{{NX, NY}, fft::thread_count_from_environment()};
 };
 
 }  // namespace sheet::engine::testing

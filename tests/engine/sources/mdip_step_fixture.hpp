@@ -7,12 +7,12 @@
 #include <complex>
 #include <filesystem>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/model/model_planes.hpp"
-#include "engine/run/run_state.hpp"
+#include "engine/files/run_files.hpp"
+#include "engine/files/workspace.hpp"
 #include "engine/sources/mdip_sources.hpp"
 
 namespace sheet::engine::testing {
@@ -73,11 +73,7 @@ protected:
     // a cell replaces an earlier one there); then the step, with or without filter tables left
     // in the run (by a kernel step of the same program run).
     StepRecords run_step(const StepModel& s, const std::vector<DeckDipole>& dipoles, bool filters_before = false) {
-        std::istringstream keyboard;
-        std::ostringstream screen;
-        Console console(keyboard, screen);
-        SheetRun run(console, s.NX, s.NY);
-        Model m = run.model;
+        Model m = grid_model(s.NX, s.NY);
         m.DX = s.DX;
         m.DY = s.DY;
         m.DXDY = s.DX * s.DY;
@@ -104,19 +100,20 @@ protected:
                 moments[c].im[cell_index(d.i, d.j, s.NY)] = d.m[c].imag();
             }
         }
-        run.set_model(m);
-        run.files.work.name = "mdip.wkf";
-        EXPECT_EQ(run.files.work.store().open('n', run.files.work.name), RecordStore::kOk);
-        const WorkFilePlan& w = run.files.work.plan();
-        PlaneFile file = run.files.work.by_record();
+        RunFiles files(grid_shape(m));
+        Workspace workspace(grid_shape(m), fft::thread_count_from_environment());
+        files.work.name = "mdip.wkf";
+        EXPECT_EQ(files.work.store().open('n', files.work.name), RecordStore::kOk);
+        const WorkFilePlan& w = files.work.plan();
+        PlaneFile file = files.work.by_record();
         file.write(w.normal_hx, moments[0].re, moments[0].im);
         file.write(w.normal_hy, moments[1].re, moments[1].im);
         file.write(w.normal_hz, moments[2].re, moments[2].im);
-        if (filters_before) run.workspace.filters.emplace();
+        if (filters_before) workspace.filters.emplace();
 
         StepRecords out;
-        run_mdip_sources(run.model, run.files.work, run.workspace);
-        out.filters_after = run.workspace.filters.has_value();
+        run_mdip_sources(m, files.work, workspace);
+        out.filters_after = workspace.filters.has_value();
         const auto read = [&](std::int32_t record) {
             Plane p{std::vector<float>(n), std::vector<float>(n)};
             file.read(record, p.re, p.im);
@@ -127,8 +124,7 @@ protected:
         out.hx = read(w.normal_hx);
         out.hy = read(w.normal_hy);
         out.hz = read(w.normal_hz);
-        EXPECT_TRUE(screen.str().empty()) << "the step prints nothing";
-        run.files.work.store().close();
+        files.work.store().close();
         return out;
     }
 

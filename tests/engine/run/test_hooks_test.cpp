@@ -1,6 +1,6 @@
-// The three hooks of the test mode in a run of their own: what the set-up hook leaves in the work
-// file and the model, the rejection of a deck without an anomaly, the planes of the excitation
-// hook, and the reference maps with their scales and lines.
+// The three hooks of the test mode in a run set up by the driver's set-up phase: what the set-up
+// hook leaves in the work file and the model, the rejection of a deck without an anomaly, the
+// planes of the excitation hook, and the reference maps with their scales and lines.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,13 +9,14 @@
 #include <sstream>
 
 #include "../runs/spine_fixture.hpp"
+#include "../sources/report_maps.hpp"
 #include "common/errors.hpp"
 #include "common/work_header.hpp"
 #include "engine/run/dialogue.hpp"
 #include "engine/run/setup_phase.hpp"
 #include "engine/sources/test_mode.hpp"
 #include "engine/sources/test_mode_fields.hpp"
-#include "report_maps.hpp"
+#include "run_fixture.hpp"
 
 namespace sheet::engine::testing {
 namespace {
