@@ -49,11 +49,12 @@ class Solve {
 public:
     Solve(Operator::Parts& op, const Model& m) : op_(op), m_(m), space_(op, m) {}
 
+    // The normal planes are formed twice, for the initial approximation and for the fields, so
+    // that the iteration, whose Krylov vectors are most of a run's memory, does not hold them.
     Fields run(const Source& source, const Controls& controls, const Observer& observer) {
-        const NormalPlanes normal = normal_planes(op_, source);
         engine::KrylovVector U = engine::solver_vector(grid_.NXY());
-        const engine::PassOutcome last = iterate(normal, controls, observer, U);
-        Fields f = fields(normal, U);
+        const engine::PassOutcome last = iterate(initial_approximation(source), controls, observer, U);
+        Fields f = fields(normal_planes(op_, source), U);
         f.passes = last.IT + 1;
         f.error = last.EPS;
         f.converged = engine::converged(last, controls.EPS0);
@@ -62,13 +63,16 @@ public:
     }
 
 private:
-    // The iteration from U = 0; U becomes the last closing pass's iterate.
-    engine::PassOutcome iterate(const NormalPlanes& normal, const Controls& controls, const Observer& observer,
-                                engine::KrylovVector& U) {
+    engine::InitialApproximation initial_approximation(const Source& source) {
+        const NormalPlanes normal = normal_planes(op_, source);
         GridPlane w = x_fastest(m_.S, m_.grid);
         engine::source_weight(w, x_fastest(m_.Sn, m_.grid), w);
-        const engine::InitialApproximation a =
-            engine::initial_approximation(convolution_, grid_, normal.Ex.view(), normal.Ey.view(), w);
+        return engine::initial_approximation(convolution_, grid_, normal.Ex.view(), normal.Ey.view(), w);
+    }
+
+    // The iteration from U = 0; U becomes the last closing pass's iterate.
+    engine::PassOutcome iterate(const engine::InitialApproximation& a, const Controls& controls,
+                                const Observer& observer, engine::KrylovVector& U) {
         const engine::LinearOperator A = [&](const engine::KrylovVector& v, engine::KrylovVector& y) {
             engine::apply_system(convolution_, R_, v, y);
             ++op_.passes;

@@ -8,10 +8,10 @@
 //   planes        108·c   contrast, initial approximation, three held iterates, the steps' planes
 //   krylov     16·(m+1)·c the solver's m + 1 Krylov vectors of 2c complex values for cycles of
 //                         m = gmres_restart(c) passes (runs that iterate): 496·c up to
-//                         2,164,802 cells, at most 1 GiB beyond (256·c at 2048 × 2048)
+//                         1,623,601 cells, at most 768 MiB beyond (192·c at 2048 × 2048)
 //   kernel step    96·c   the lags of the kernel components while their spectra are formed
 //   fixed         16 MiB  the program, the Hankel filter tables, the threads' buffers
-// A new run: 1,084 bytes a cell and 16 MiB, 88 MB at 256 × 256; 3.56 GB at 2048 × 2048. Measured
+// A new run: 1,084 bytes a cell and 16 MiB, 88 MB at 256 × 256; 3.29 GB at 2048 × 2048. Measured
 // peaks of new plane-wave runs (11 passes): 75.7 MB at 256 × 256, 278.5 MB at 512 × 512, 1,082 MB
 // at 1024 × 1024, about 1,030 bytes a cell and 8 MB; the plan stays a little above them.
 // On disk: the work file 88·c bytes (22 planes of 4 bytes, records of 4096 bytes) and the

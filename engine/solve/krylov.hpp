@@ -39,12 +39,13 @@ using CycleStep = std::function<bool(const CycleEstimate&)>;
 
 // The restart length of the solver's GMRES: the Krylov vectors of a cycle. Grids of up to 65,536
 // cells take cycles of 30 (on the ocean model, 3000 S next to 1 S, cycles of 30 need 80 passes to
-// EPS0 = 1e-6, cycles of 10 need 120). A larger grid takes the longest cycle of at most 30 whose
-// basis, restart + 1 vectors of kKrylovBytesPerCell bytes a cell, fits kKrylovBasisBudget
-// (1 GiB): 30 up to 2,164,802 cells (1024 × 2048 and below), 15 at 2048 × 2048.
+// EPS0 = 1e-6, cycles of 15 need 95, of 11 116, of 7 176). A larger grid takes the longest cycle
+// of at most 30 whose basis, restart + 1 vectors of kKrylovBytesPerCell bytes a cell, fits
+// kKrylovBasisBudget (768 MiB): 30 up to 1,623,601 cells (1024 × 1024 and below), 11 at
+// 2048 × 2048, which keeps that grid's solve within 2 GB.
 inline constexpr int kGmresRestart = 30;
 inline constexpr std::uint64_t kKrylovBytesPerCell = 16;  // 2 components of one complex value in single precision
-inline constexpr std::uint64_t kKrylovBasisBudget = std::uint64_t{1} << 30;
+inline constexpr std::uint64_t kKrylovBasisBudget = std::uint64_t{768} << 20;
 int gmres_restart(std::uint64_t cells);
 
 // GMRES(m): the Krylov basis of a cycle is kept between cycles, so that a run allocates it once,

@@ -43,8 +43,8 @@ TEST(MemoryPlan, PartsOfTheRunsThatNeedThem) {
         RunParts parts;
         std::uint64_t krylov, kernel_step;
     } cases[] = {
-        {"new run", {true, true}, 256 * c, 96 * c},  // cycles of 15: 16 Krylov vectors in 1 GiB
-        {"restart at step 1 or 2", {false, true}, 256 * c, 0},
+        {"new run", {true, true}, 192 * c, 96 * c},  // cycles of 11: 12 Krylov vectors in 768 MiB
+        {"restart at step 1 or 2", {false, true}, 192 * c, 0},
         {"output step only", {false, false}, 0, 0},
     };
     for (const auto& k : cases) {
@@ -82,7 +82,7 @@ TEST(FreeMemory, ReadsMemAvailableAndByteCounts) {
 }
 
 TEST(FreeMemory, RefusesARunThatNeedsMoreThanIsFree) {
-    const MemoryPlan p = memory_plan(2048, 2048, {});  // about 3557 MB
+    const MemoryPlan p = memory_plan(2048, 2048, {});  // about 3288 MB
     const auto message = [&](std::optional<std::uint64_t> free, int runs) -> std::string {
         try {
             check_memory(p, 2048, 2048, free, runs);
@@ -94,10 +94,10 @@ TEST(FreeMemory, RefusesARunThatNeedsMoreThanIsFree) {
     EXPECT_EQ(message(p.memory(), 1), "");
     EXPECT_EQ(message(std::nullopt, 1), "");  // nothing known: nothing refused
     EXPECT_EQ(message(std::uint64_t{3000} * 1000000, 1),
-              "<<<  The run needs about 3557 MB of memory for 2048 x 2048 cells; only 3000 MB are free: use fewer "
+              "<<<  The run needs about 3288 MB of memory for 2048 x 2048 cells; only 3000 MB are free: use fewer "
               "cells, or free memory  >>>");
     EXPECT_EQ(message(std::uint64_t{6000} * 1000000, 2),
-              "<<<  The sweep's 2 runs side by side need about 7114 MB of memory for 2048 x 2048 cells; only 6000 MB "
+              "<<<  The sweep's 2 runs side by side need about 6577 MB of memory for 2048 x 2048 cells; only 6000 MB "
               "are free: give fewer --jobs  >>>");
 }
 

@@ -154,7 +154,7 @@ TEST(GmresRestart, ClassicGridsKeepThirtyLargerOnesFitTheBudget) {
         std::uint64_t cells;
         int restart;
     } cases[] = {
-        {1, 30}, {65536, 30}, {1024 * 1024, 30}, {2164802, 30}, {2164803, 29}, {2048 * 2048, 15},
+        {1, 30}, {65536, 30}, {1024 * 1024, 30}, {1623601, 30}, {1623602, 29}, {2048 * 2048, 11},
         {std::uint64_t{1} << 40, 1},
     };
     for (const auto& c : cases) {
