@@ -134,7 +134,7 @@ TEST_F(OperatorFile, RefusesAFileMadeForAnotherModel) {
     };
     const Case cases[] = {
         {"grid", [](core::Model& x, float&) { x = block_model({16, 20, 1000.0f, 1000.0f}, 5.0f, 100.0f, x.earth); },
-         "it holds 108832 bytes, where the kernels of a 16 x 20 grid take 134400"},
+         "it holds 107936 bytes, where the kernels of a 16 x 20 grid take 134400"},
         {"DX", [](core::Model& x, float&) { x.grid.DX = 1500.0f; }, "its DX differs (1000 in the file, 1500 in this run)"},
         {"DY", [](core::Model& x, float&) { x.grid.DY = 900.0f; }, "its DY differs (1000 in the file, 900 in this run)"},
         {"period", [](core::Model&, float& T) { T = 20.0f; }, "its period differs (10 in the file, 20 in this run)"},
