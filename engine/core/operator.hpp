@@ -3,6 +3,7 @@
 // in memory. Saving the spectra to a kernel file is the programs' business, not the core's. It
 // keeps what a solve needs of the model besides S and Sn (see solve.hpp).
 #pragma once
+#include <functional>
 #include <memory>
 #include <span>
 
@@ -15,6 +16,14 @@ public:
     // Checks the model and the period (core::Error), then runs the kernel step on `threads`
     // threads; the spectra are the same for every number of threads.
     Operator(const Model& model, float period, int threads = 1);
+
+    // Fills the kernel spectrum whose array starts at `first_unit` as read_spectrum gives it.
+    using SpectrumReader = std::function<void(int first_unit, std::span<float> re, std::span<float> im)>;
+    // An operator whose kernel spectra are read in (saved from one made for the same model and
+    // period) instead of computed: `spectra` is called once for each of kernel_units(), and no
+    // kernel step runs. Checks the model and the period as the constructor above; what
+    // `spectra` throws passes through.
+    Operator(const Model& model, float period, const SpectrumReader& spectra, int threads = 1);
     ~Operator();
     Operator(Operator&&) noexcept;
     Operator& operator=(Operator&&) noexcept;
@@ -34,6 +43,10 @@ public:
     // (fft::unit::JSxx … fft::unit::H_zy): 4·NX·NY real parts into `re`, as many imaginary parts
     // into `im`, for a caller to use or to save to a kernel file.
     void read_spectrum(int first_unit, std::span<float> re, std::span<float> im) const;
+    // The first units of the eight kernel spectra, in the order the kernel step writes them.
+    static std::span<const int> kernel_units();
+    // The model the operator was made with, its S and Sn empty.
+    const Model& model() const;
 
     struct Parts;  // engine/core/operator_parts.hpp, for the core's own use
 

@@ -23,7 +23,15 @@ struct SectionArrays {
 
 struct Operator::Parts {
     Parts(const Model& m, float T, int threads);
+    // Without the kernel step: the spectra read in by `spectra`.
+    Parts(const Model& m, float T, int threads, const Operator::SpectrumReader& spectra);
 
+private:
+    // Everything but the kernel spectra, which the public constructors fill.
+    struct WithoutSpectra {};
+    Parts(const Model& m, float T, int threads, WithoutSpectra);
+
+public:
     // The kernel model of the operator's grid, section, receiver level and reference Snorm.
     kernel::KernelModel kernel_model() const;
 

@@ -107,6 +107,25 @@ KernelFingerprint kernel_fingerprint(const Model& m) {
     return f;
 }
 
+KernelFingerprint kernel_fingerprint(const core::Model& m, float period) {
+    KernelFingerprint f;
+    f.NX = m.grid.NX;
+    f.NY = m.grid.NY;
+    f.DX = m.grid.DX;
+    f.DY = m.grid.DY;
+    f.T = period;
+    f.Sn = m.Snorm;
+    f.ZRECV = m.receiver_level;
+    f.DZ0 = hankel::effective_gap(m.earth.gap);
+    f.NLAYER = m.earth.NLAYER();
+    // DZ(k) and SIGMA(k) from k = 2 on: the conducting layers, then the half-space's SIGMA.
+    const std::size_t entries = f.DZ.size() - 1;
+    for (std::size_t k = 0; k < m.earth.thickness.size() && k < entries; ++k) f.DZ[k + 1] = m.earth.thickness[k];
+    for (std::size_t k = 0; k < m.earth.conductivity.size() && k < entries; ++k)
+        f.SIGMA[k + 1] = m.earth.conductivity[k];
+    return f;
+}
+
 std::array<std::byte, kFingerprintBytes> fingerprint_record(const KernelFingerprint& f) {
     std::array<std::byte, kFingerprintBytes> record{};
     std::memcpy(record.data(), kTag.data(), kTag.size());

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "common/console.hpp"
+#include "engine/core/model.hpp"
 #include "engine/files/run_files.hpp"
 #include "engine/model/model.hpp"
 
@@ -32,6 +33,9 @@ struct KernelFingerprint {
 
 // The fingerprint of the run's model.
 KernelFingerprint kernel_fingerprint(const Model& m);
+// The fingerprint of an operator of the core's model `m` at `period`: the same values as the
+// run's for the same deck and period.
+KernelFingerprint kernel_fingerprint(const core::Model& m, float period);
 
 // The record: the tag "QXKERNFP", then NX, NY, NLAYER (4-byte integers), DX, DY, T, Sn, ZRECV
 // (4-byte reals), DZ0, DZ(1..23), SIGMA(1..23) (8-byte reals), all little-endian.
