@@ -130,12 +130,16 @@ private:
         return name;
     }
 
+    // Far above any survey's frequencies, and within what a count can be converted to.
+    static constexpr double kMaxBlockCount = 1e6;
+
     // N of a "//N" word on a block's header line.
     std::optional<std::size_t> block_count(const std::vector<std::string>& w) const {
         for (const std::string& word : w)
             if (word.starts_with("//")) {
                 const auto v = number(word.substr(2));
                 if (!v || *v < 0.0 || *v != std::floor(*v)) fail("a block's count is not a whole number: " + word);
+                if (*v > kMaxBlockCount) fail("a block's count is too large: " + word);
                 return static_cast<std::size_t>(*v);
             }
         return std::nullopt;

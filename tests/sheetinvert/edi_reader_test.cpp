@@ -100,6 +100,8 @@ TEST(EdiReader, ABrokenFileIsRefusedNamingItsLine) {
         {changed(">FREQ //2\n  1.0 0.1\n", ""), "x.edi:8: the file has no >FREQ block"},
         {changed(">ZXYR //2\n  1 2", ">ZXYR //3\n  1 2 3"), "x.edi:6: the block ZXYR has 3 values for 2 frequencies"},
         {changed(">FREQ //2", ">FREQ //2.5"), "x.edi:4: a block's count is not a whole number: //2.5"},
+        {changed(">FREQ //2", ">FREQ //2E33"), "x.edi:4: a block's count is too large: //2E33"},
+        {changed(">FREQ //2", ">FREQ //INF"), "x.edi:4: a block's count is"},
         {changed(">END", ">=SPECTRASECT\n>END"), "x.edi:10: spectra are not read"},
         {"DATAID=\"M\"\n" + good, "x.edi:1: an EDI file starts with its >HEAD section"},
         {changed("LAT=10:00:00", "LAT=10:75:00"), "the station's LAT/LONG are not degrees"},
