@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <sstream>
+#include <stdexcept>
+
+#include "batch/station_list.hpp"
 
 namespace sheet::inversion {
 
@@ -21,12 +24,13 @@ SurveyStation place_station(const EdiStation& s, const std::string& file, const 
     } catch (const std::invalid_argument& e) {
         throw EdiError(file + ": " + e.what());
     }
-    const double x = at.x + 0.5 * g.NX * g.DX, y = at.y + 0.5 * g.NY * g.DY;
-    const int i = static_cast<int>(std::floor(x / g.DX)) + 1, j = static_cast<int>(std::floor(y / g.DY)) + 1;
-    if (i < 1 || i > g.NX || j < 1 || j > g.NY)
+    try {
+        const auto [i, j] = batch::station_cell({s.name, at}, {g.NX, g.NY, g.DX, g.DY});
+        return {s.name, {i, j}, at};
+    } catch (const std::invalid_argument&) {
         throw EdiError(file + ": the station lies off the grid, " + metres_text(at.x) + " m along x and " +
                        metres_text(at.y) + " m along y from its centre (is --origin right?)");
-    return {s.name, {i, j}, at};
+    }
 }
 
 invert::StationData station_data(const EdiSample& x, core::Cell cell) {
